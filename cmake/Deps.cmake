@@ -1,0 +1,31 @@
+# Every third-party dependency, found once; folders link the interface targets.
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(GLUT REQUIRED)
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc calib3d imgcodecs videoio OPTIONAL_COMPONENTS aruco)
+find_package(SDL REQUIRED)
+find_package(SDL_mixer REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Iconv)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+
+add_library(dep_gl INTERFACE)
+target_compile_definitions(dep_gl INTERFACE GL_GLEXT_PROTOTYPES=1)
+target_link_libraries(dep_gl INTERFACE GLUT::GLUT OpenGL::GL OpenGL::GLU OpenGL::GLX)
+
+add_library(dep_opencv INTERFACE)
+target_include_directories(dep_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
+target_link_libraries(dep_opencv INTERFACE opencv_core opencv_imgproc opencv_calib3d opencv_imgcodecs opencv_videoio)
+
+add_library(dep_sdl INTERFACE)
+target_include_directories(dep_sdl SYSTEM INTERFACE ${SDL_INCLUDE_DIR} ${SDL_MIXER_INCLUDE_DIRS})
+target_link_libraries(dep_sdl INTERFACE ${SDL_MIXER_LIBRARIES} ${SDL_LIBRARY})
+
+add_library(dep_imgui INTERFACE)
+target_include_directories(dep_imgui SYSTEM INTERFACE /usr/include/imgui/backends)
+target_link_libraries(dep_imgui INTERFACE PkgConfig::IMGUI PkgConfig::STB dep_gl)

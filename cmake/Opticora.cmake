@@ -1,0 +1,38 @@
+include(GoogleTest)
+
+# Environment every test runs with: no blocking message boxes, no sound card
+# needed, quiet OpenCV, data paths relative to the source tree.
+set(OPTICORA_TEST_ENV
+  "OPTICORA_BATCH=1"
+  "SDL_AUDIODRIVER=dummy"
+  "OPENCV_LOG_LEVEL=ERROR"
+  "OPTICORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
+# opticora_test(NAME n LABEL unit|gl|e2e SOURCES ... LIBS ...)
+# A GoogleTest executable; its cases are discovered when ctest runs (so a GL
+# test binary is never started at build time, outside Xvfb).
+function(opticora_test)
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${OPTICORA_TEST_ENV}" TIMEOUT 600)
+endfunction()
+
+# opticora_fuzzer(NAME n SOURCES ... LIBS ...): a libFuzzer target, built only
+# with OPTICORA_FUZZ; its seed corpus lives in tests/fuzz/<n>/.
+function(opticora_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT OPTICORA_FUZZ)
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_include_directories(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY OPTICORA_FUZZERS ${F_NAME})
+endfunction()

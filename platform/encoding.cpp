@@ -1,0 +1,73 @@
+#include "platform/encoding.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+bool isValidUtf8(const std::string &text)
+{
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
+    size_t n = text.size(), i = 0;
+    while (i < n) {
+        unsigned char c = s[i];
+        size_t len;
+        unsigned int cp;
+        if (c < 0x80) { i++; continue; }
+        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + len > n)
+            return false;
+        for (size_t k = 1; k < len; k++) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static const unsigned int minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+namespace {
+bool convert(const char *to, const char *from, const std::string &in, std::string &out)
+{
+    out.clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    bool ok = true;
+    char *src = const_cast<char *>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[1024];
+    while (srcLeft > 0) {
+        char *dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, dst - buffer);
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // Invalid or incomplete sequence: skip one byte and go on.
+            ok = false;
+            src++;
+            srcLeft--;
+        }
+    }
+    iconv_close(cd);
+    return ok;
+}
+}
+
+bool cp932ToUtf8(const std::string &in, std::string &out)
+{
+    return convert("UTF-8", "CP932", in, out);
+}
+
+bool utf8ToCp932(const std::string &in, std::string &out)
+{
+    return convert("CP932", "UTF-8", in, out);
+}
