@@ -1,36 +1,75 @@
+#include "app/diagnostics.h"
+#include "app/input.h"
+#include "app/scripted_run.h"
+#include "app/startup.h"
+#include "evaluation/exposure.h"
+#include "markers/tracking.h"
+#include "panel/control_panel.h"
+#include "render/scene.h"
+
 #include <GL/freeglut.h>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-const int WINDOW_WIDTH = 640;
-const int WINDOW_HEIGHT = 480 + 50;
-
-void displayFrame()
+void ignoreMotion(int, int)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glutSwapBuffers();
 }
 
-void keyEvent(unsigned char key, int, int)
+void pollJoystick()
 {
-    if (key == 0x1b)
-        std::exit(0);
+    glutForceJoystickFunc();
+}
+
+void redisplayMainWindow()
+{
+    if (gMainWindow > 0)
+        glutPostWindowRedisplay(gMainWindow);
+    else
+        glutPostRedisplay();
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    // Our own options first, so that --help works without a display.
+    int scripted = parseScriptedRun(argc, argv);
+    if (scripted != 0)
+        return scripted > 0 ? 0 : 2;
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
-    glutInitWindowPosition(0, 0);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    glutCreateWindow("Opticora");
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    // Closing the window ends the process through exit, like every other way out.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+
+    resetExposureState();
+    std::atexit(cleanup);
+    setTrackingHooks({pollJoystick, redisplayMainWindow, printDetectedMarkers, cleanup});
+    setPanelVisibility({hideControlPanel, showControlPanel});
+
+    if (appInit(argc, argv) < 0)
+        std::exit(0);
+
+    std::printf("===================================================================\n");
+    std::printf("Operation by a keyboard\n");
+    std::printf("Press S key to change the shutter On / Off \n");
+    std::printf("Press J Key to On / Off advice of the exposure result\n");
+    std::printf("===================================================================\n");
+
     glutKeyboardFunc(keyEvent);
+    glutKeyboardUpFunc(keyUpEvent);
+    glutSpecialFunc(specialKeyEvent);
+    glutSpecialUpFunc(specialKeyUpEvent);
+    glutJoystickFunc(joystickEvent, 10);
+    glutMouseFunc(mouseEvent);
+    glutMotionFunc(ignoreMotion);
+    glutPassiveMotionFunc(ignoreMotion);
     glutDisplayFunc(displayFrame);
+    glutVisibilityFunc(visibilityChanged);
+    glutReshapeFunc(reshapeWindow);
+
+    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, keyEvent, specialKeyEvent, mouseEvent, trackFrame});
+
     glutMainLoop();
     return 0;
 }

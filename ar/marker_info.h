@@ -2,6 +2,9 @@
 // One square found by arDetectMarker. Coordinates are pixels of the frame;
 // vertex and line are in ideal (undistorted) coordinates, pos is observed.
 
+// A frame's bytes (BGR, 3 bytes a pixel, top row first).
+typedef unsigned char ARUint8;
+
 #define AR_PATT_NUM_MAX 50
 #define AR_SQUARE_MAX 30
 #define AR_AREA_MAX 100000

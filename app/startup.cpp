@@ -1,0 +1,225 @@
+#include "app/startup.h"
+
+#include "app/frame_update.h"
+#include "app/scripted_run.h"
+#include "ar/detector_modes.h"
+#include "ar/gl.h"
+#include "ar/param.h"
+#include "ar/pattern.h"
+#include "ar/video.h"
+#include "assets/mqo_model.h"
+#include "assets/texture_font.h"
+#include "assets/texture_pool.h"
+#include "markers/marker_table.h"
+#include "markers/tracking.h"
+#include "panel/control_panel.h"
+#include "platform/debug_output.h"
+#include "platform/message_box.h"
+#include "render/scene.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int gScreenMode = 0;
+ARGL_CONTEXT_SETTINGS_REF gArglSettings = nullptr;
+int gMainWindow = 0;
+
+namespace {
+
+// What start-up acquired, so that shutdown releases only that.
+bool gVideoOpened = false;
+bool gVideoStarted = false;
+bool gCleanupDone = false;
+
+const char *const FULL_SCREEN_WORDS[] = {"full", "FULL", "-full", "-FULL"};
+
+void startupError(const char *text)
+{
+    std::printf("%s\n", text);
+    showMessageBox(text, "Error!");
+}
+
+}  // namespace
+
+int parseScreenMode(int argc, char **argv)
+{
+    if (argc == 1)
+        return 1;
+    for (int i = 0; i < argc; i++)
+        for (const char *word : FULL_SCREEN_WORDS)
+            if (std::strcmp(argv[i], word) == 0) {
+                std::printf("...引数にフルスクリーン指定を確認\n");
+                return 0;
+            }
+    return 1;
+}
+
+int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam)
+{
+    if (arVideoOpen(vconfName) < 0) {
+        startupError("Video Device Error");
+        return 0;
+    }
+    gVideoOpened = true;
+    if (arVideoInqSize(&gCameraParam.m_xsize, &gCameraParam.m_ysize) < 0) {
+        startupError("Image size was not able to be acquired.");
+        return 0;
+    }
+    std::printf("Image size (x,y) = (%d,%d)\n", gCameraParam.m_xsize, gCameraParam.m_ysize);
+
+    ARParam wparam;
+    if (arParamLoad(cparamName, 1, &wparam) < 0) {
+        startupError("Error: Load of Camera Parameter was wrong.");
+        return 0;
+    }
+    arParamChangeSize(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize, cparam);
+    arInitCparam(cparam);
+    std::printf("*** Camera Parameter ***\n");
+    arParamDisp(cparam);
+
+    if (arVideoCapStart() != 0) {
+        std::printf("Video capture error\n");
+        return 0;
+    }
+    gVideoStarted = true;
+    return 1;
+}
+
+int openMainWindow()
+{
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+    glutInitWindowPosition(0, 0);
+    glutInitWindowSize(arParam.xsize, arParam.ysize + 50);
+    gMainWindow = glutCreateWindow("Opticora");
+    gArglSettings = arglSetupForCurrentContext();
+    return gArglSettings ? 1 : 0;
+}
+
+int setupScreen()
+{
+    if (gScreenMode == 1)
+        return openMainWindow();
+
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+    char modeString[32];
+    std::snprintf(modeString, sizeof modeString, "%ix%i:%i@%i", 800, 600, 32, 30);
+    glutGameModeString(modeString);
+    if (glutEnterGameMode() == 0) {
+        // X servers without mode switching (Xvfb among them) refuse game mode.
+        std::printf("Full-screen mode %s is not available; using a full-screen window instead.\n", modeString);
+        glutInitWindowPosition(0, 0);
+        glutInitWindowSize(800, 600);
+        gMainWindow = glutCreateWindow("Opticora");
+        glutFullScreen();
+    }
+    gArglSettings = arglSetupForCurrentContext();
+    return gArglSettings ? 1 : 0;
+}
+
+int appInit(int argc, char **argv)
+{
+    gScreenMode = parseScreenMode(argc, argv);
+    if (!setupVideo(gCameraParam.m_vconfName, gCameraParam.m_cparamName, &gCameraParam.m_cparam))
+        return -1;
+
+    for (CObject &entry : gMarkerObjects) {
+        entry.m_pattId = arLoadPatt(entry.m_pattName);
+        if (entry.m_pattId < 0) {
+            std::printf("Pattern File load error : %s\n", entry.m_pattName);
+            return -1;
+        }
+    }
+
+    if (!setupScreen())
+        return -1;
+
+    mqoInitLoader();
+    for (CObject &entry : gMarkerObjects) {
+        if (entry.m_hasModel == 0)
+            continue;
+        entry.m_model = mqoCreateModel(entry.m_mqoName, static_cast<double>(entry.m_modelScale));
+        if (!entry.m_model) {
+            showMessageBox("3D Model load error", "Error!");
+            return -1;
+        }
+    }
+
+    fontInitVideo();
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    fontLoadTexture();
+    return 0;
+}
+
+void displayFrame()
+{
+    glDrawBuffer(GL_BACK);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    ARUint8 *picture = (arDebug && arImage) ? arImage : gCurrentImage;
+    if (picture)
+        arglDispImage(picture, &gCameraParam.m_cparam, 1.0, gArglSettings);
+    arVideoCapNext();
+    gCurrentImage = nullptr;
+
+    GLdouble projection[16];
+    arglCameraFrustumRH(&gCameraParam.m_cparam, 0.1, 10000.0, projection);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+
+    perFrameUpdate();
+    drawScene();
+    scriptedRunFrameDone();
+}
+
+void reshapeWindow(int, int)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    autoSetViewport();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void visibilityChanged(int state)
+{
+    glutIdleFunc(state == GLUT_VISIBLE ? trackFrame : nullptr);
+}
+
+void cleanup()
+{
+    if (gCleanupDone)
+        return;
+    gCleanupDone = true;
+    std::printf("cleanup start...");
+    debugOutput("cleanup!");
+    scriptedRunFinish();
+    if (gVideoStarted)
+        arVideoCapStop();
+    if (gVideoOpened)
+        arVideoClose();
+    gVideoStarted = gVideoOpened = false;
+    if (gArglSettings) {
+        arglCleanup(gArglSettings);
+        gArglSettings = nullptr;
+    }
+    for (CObject &entry : gMarkerObjects) {
+        mqoDeleteModel(entry.m_model);
+        std::free(entry.m_model);
+        entry.m_model = nullptr;
+    }
+    mqoClearTexturePool();
+    std::printf(" - cleanup end...");
+    std::fflush(stdout);
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include "ar/param.h"
+// Start-up, the display turn and shutdown of the trainer.
+
+// 1 = window, 0 = full screen; decided once from the command line.
+extern int gScreenMode;
+
+int parseScreenMode(int argc, char **argv);
+int appInit(int argc, char **argv);
+int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam);
+int setupScreen();
+int openMainWindow();
+
+void displayFrame();
+void reshapeWindow(int width, int height);
+void visibilityChanged(int state);
+
+// Runs once; later calls return at once. Releases only what was acquired.
+void cleanup();

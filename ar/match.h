@@ -1,0 +1,21 @@
+#pragma once
+// Detection stage 7, pattern half: sample the inside of a square and find the
+// loaded pattern it resembles most.
+
+#include "ar/pattern.h"
+
+// Samples the central half (the area inside a 25 % border) of the square whose
+// corners x[i], y[i] are given in contour order (observed pixels) into 16 x 16
+// cells of B, G, R: a projective map sends the unit square's corners
+// (0,0), (1,0), (1,1), (0,1) to corners 0..3, so columns run from corner 0 to 1
+// and rows from 0 to 3. Each axis takes 16, 32 or 64 samples (about one per
+// pixel); each sample is the pixel under it, points off the frame count as 0.
+// 0, or -1 for a degenerate quadrilateral.
+int arSamplePattern(const ARUint8 *image, const int x[4], const int y[4], ARUint8 cells[AR_PATT_CELLS * 3]);
+
+// Cosine similarity of the mean-removed, inverted sample with every active
+// pattern in each of its four orientations (colour or BW by
+// arTemplateMatchingMode). The strictly best score wins, ties keep the lower
+// slot and orientation; with no positive score id = dir = -1, cf = 0; a uniform
+// sample gives id 0, dir 0, cf -1.
+void arMatchPattern(const ARUint8 cells[AR_PATT_CELLS * 3], int *id, int *dir, double *cf);

@@ -1,0 +1,304 @@
+#include "ar/square.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ar/param.h"
+
+namespace {
+
+// Clockwise on screen (y down), starting east.
+const int DX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+const int DY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// Edge search along the normal: +-3 px in half-pixel steps.
+const int PROFILE_STEPS = 13;
+const double PROFILE_HALF = 3.0;
+// Summed-channel contrast (3 x grey levels) below which a profile is noise.
+const double MIN_EDGE_CONTRAST = 60.0;
+// At most this many refined points per edge: more add time, not accuracy.
+const int MAX_EDGE_SAMPLES = 32;
+
+// Scratch for one edge (an edge has fewer points than a contour).
+double gEdgeX[AR_CHAIN_MAX], gEdgeY[AR_CHAIN_MAX];
+
+bool findVertex(const int *xs, const int *ys, int st, int ed, double thresh, int *vertex, int *count)
+{
+    const double a = ys[ed] - ys[st];
+    const double b = xs[st] - xs[ed];
+    const double c = (double)xs[ed] * ys[st] - (double)ys[ed] * xs[st];
+    const double norm = a * a + b * b;
+    if (norm == 0.0) return false;
+    double dmax = 0.0;
+    int vmax = st;
+    for (int i = st + 1; i < ed; i++) {
+        const double d = a * xs[i] + b * ys[i] + c;
+        if (d * d > dmax) {
+            dmax = d * d;
+            vmax = i;
+        }
+    }
+    if (dmax / norm > thresh) {
+        if (!findVertex(xs, ys, st, vmax, thresh, vertex, count)) return false;
+        if (*count > 5) return false;
+        vertex[(*count)++] = vmax;
+        if (!findVertex(xs, ys, vmax, ed, thresh, vertex, count)) return false;
+    }
+    return true;
+}
+
+// Principal axis through the points; e is turned to point along (ex0, ey0).
+// Gives a line with a unit normal (a, b) = (ey, -ex).
+void fitLine(const double *x, const double *y, int n, double ex0, double ey0, double line[3])
+{
+    double mx = 0.0, my = 0.0;
+    for (int i = 0; i < n; i++) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= n;
+    my /= n;
+    double sxx = 0.0, sxy = 0.0, syy = 0.0;
+    for (int i = 0; i < n; i++) {
+        const double dx = x[i] - mx, dy = y[i] - my;
+        sxx += dx * dx;
+        sxy += dx * dy;
+        syy += dy * dy;
+    }
+    const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+    double ex = std::cos(theta), ey = std::sin(theta);
+    if (ex * ex0 + ey * ey0 < 0.0) {
+        ex = -ex;
+        ey = -ey;
+    }
+    line[0] = ey;
+    line[1] = -ex;
+    line[2] = -(line[0] * mx + line[1] * my);
+}
+
+// Summed channels at a sub-pixel position (bilinear); the caller keeps it inside.
+inline double sampleSum(const ARUint8 *image, int xsize, double x, double y)
+{
+    const int ix = (int)x, iy = (int)y;
+    const double fx = x - ix, fy = y - iy;
+    const ARUint8 *p = image + ((size_t)iy * xsize + ix) * 3;
+    const ARUint8 *q = p + (size_t)xsize * 3;
+    const double v00 = p[0] + p[1] + p[2], v10 = p[3] + p[4] + p[5];
+    const double v01 = q[0] + q[1] + q[2], v11 = q[3] + q[4] + q[5];
+    return (v00 * (1.0 - fx) + v10 * fx) * (1.0 - fy) + (v01 * (1.0 - fx) + v11 * fx) * fy;
+}
+
+// Where the light-to-dark step crosses its middle level along the inward
+// normal (nx, ny) from (x, y), as an offset; false for a flat or clipped profile.
+bool edgeOffset(const ARUint8 *image, double x, double y, double nx, double ny, double *offset)
+{
+    const int xsize = arParam.xsize, ysize = arParam.ysize;
+    const double x0 = x - PROFILE_HALF * nx, y0 = y - PROFILE_HALF * ny;
+    const double x1 = x + PROFILE_HALF * nx, y1 = y + PROFILE_HALF * ny;
+    if (std::min(x0, x1) < 0.0 || std::min(y0, y1) < 0.0 || std::max(x0, x1) >= xsize - 1 ||
+        std::max(y0, y1) >= ysize - 1)
+        return false;
+    double v[PROFILE_STEPS];
+    const double step = 2.0 * PROFILE_HALF / (PROFILE_STEPS - 1);
+    for (int k = 0; k < PROFILE_STEPS; k++) {
+        const double s = -PROFILE_HALF + k * step;
+        v[k] = sampleSum(image, xsize, x + s * nx, y + s * ny);
+    }
+    const double light = 0.5 * (v[0] + v[1]);
+    const double dark = 0.5 * (v[PROFILE_STEPS - 2] + v[PROFILE_STEPS - 1]);
+    if (light - dark < MIN_EDGE_CONTRAST) return false;
+    const double mid = 0.5 * (light + dark);
+    // The contour pixel is the outermost dark one: the edge lies about half a
+    // pixel outwards. Of several crossings (noise) take the one nearest that.
+    const double expected = -0.5;
+    double best = 0.0, bestDist = 1e9;
+    for (int k = 0; k + 1 < PROFILE_STEPS; k++) {
+        if (v[k] >= mid && v[k + 1] < mid) {
+            const double s = -PROFILE_HALF + (k + (v[k] - mid) / (v[k] - v[k + 1])) * step;
+            if (std::fabs(s - expected) < bestDist) {
+                bestDist = std::fabs(s - expected);
+                best = s;
+            }
+        }
+    }
+    if (bestDist > PROFILE_HALF) return false;
+    *offset = best;
+    return true;
+}
+
+// Refits one edge on sub-pixel edge points; keeps the first fit when too few
+// profiles are usable.
+void refineLine(const ARUint8 *image, const int *xs, const int *ys, int first, int last, int scale, double line[3])
+{
+    const int total = last - first + 1;
+    const int stride = (total + MAX_EDGE_SAMPLES - 1) / MAX_EDGE_SAMPLES;
+    const double *df = arParam.dist_factor;
+    int tried = 0, n = 0;
+    for (int i = first; i <= last; i += stride, tried++) {
+        const double x = (double)xs[i] * scale, y = (double)ys[i] * scale;
+        double off;
+        if (!edgeOffset(image, x, y, line[0], line[1], &off)) continue;
+        arParamObserv2Ideal(df, x + off * line[0], y + off * line[1], &gEdgeX[n], &gEdgeY[n]);
+        n++;
+    }
+    if (n < 4 || 2 * n < tried) return;
+    double refined[3];
+    fitLine(gEdgeX, gEdgeY, n, -line[1], line[0], refined);
+    // One pass without the outliers (a speck of dirt, a neighbouring edge).
+    double res[MAX_EDGE_SAMPLES];
+    const int m = n;
+    for (int i = 0; i < m; i++)
+        res[i] = std::fabs(refined[0] * gEdgeX[i] + refined[1] * gEdgeY[i] + refined[2]);
+    double sorted[MAX_EDGE_SAMPLES];
+    std::copy(res, res + m, sorted);
+    std::nth_element(sorted, sorted + m / 2, sorted + m);
+    const double limit = std::max(0.3, 3.0 * sorted[m / 2]);
+    int kept = 0;
+    for (int i = 0; i < m; i++) {
+        if (res[i] > limit) continue;
+        gEdgeX[kept] = gEdgeX[i];
+        gEdgeY[kept] = gEdgeY[i];
+        kept++;
+    }
+    if (kept >= 4 && kept < m) fitLine(gEdgeX, gEdgeY, kept, -refined[1], refined[0], refined);
+    for (int k = 0; k < 3; k++) line[k] = refined[k];
+}
+
+}  // namespace
+
+int arTraceContour(const ARRegion &region, int xs[AR_CHAIN_MAX], int ys[AR_CHAIN_MAX])
+{
+    const int *labels = arLabelImage();
+    const int width = arLabelWidth();
+    const int L = region.label;
+    auto at = [&](int x, int y) { return labels[(size_t)y * width + x] == L; };
+
+    const int sx = region.startX, sy = region.startY;
+    // Nothing lies above or left of the first pixel: look from the west round.
+    int first = -1;
+    for (int k = 0; k < 8; k++) {
+        const int d = (4 + k) % 8;
+        if (at(sx + DX[d], sy + DY[d])) {
+            first = d;
+            break;
+        }
+    }
+    int count = 0;
+    xs[count] = sx;
+    ys[count] = sy;
+    count++;
+    if (first >= 0) {
+        int x = sx + DX[first], y = sy + DY[first], dir = first;
+        for (;;) {
+            const int start = (dir & 1) ? (dir + 6) % 8 : (dir + 7) % 8;
+            int next = -1;
+            for (int k = 0; k < 8; k++) {
+                const int d = (start + k) % 8;
+                if (at(x + DX[d], y + DY[d])) {
+                    next = d;
+                    break;
+                }
+            }
+            // Back at the start and about to repeat the first step: closed.
+            if (x == sx && y == sy && next == first) break;
+            if (count >= AR_CHAIN_MAX - 1) return -1;
+            xs[count] = x;
+            ys[count] = y;
+            count++;
+            dir = next;
+            x += DX[dir];
+            y += DY[dir];
+        }
+    }
+    int far = 0;
+    long dmax = -1;
+    for (int i = 0; i < count; i++) {
+        const long dx = xs[i] - sx, dy = ys[i] - sy;
+        if (dx * dx + dy * dy > dmax) {
+            dmax = dx * dx + dy * dy;
+            far = i;
+        }
+    }
+    std::rotate(xs, xs + far, xs + count);
+    std::rotate(ys, ys + far, ys + count);
+    xs[count] = xs[0];
+    ys[count] = ys[0];
+    return count + 1;
+}
+
+int arGetSquareCorners(const int *xs, const int *ys, int count, int area, int corner[5])
+{
+    if (count < 5) return 0;
+    const int last = count - 1;  // the closing point, equal to point 0
+    const double thresh = (double)area / 0.75 * 0.01;
+    int far = 0;
+    long dmax = -1;
+    for (int i = 1; i < last; i++) {
+        const long dx = xs[i] - xs[0], dy = ys[i] - ys[0];
+        if (dx * dx + dy * dy > dmax) {
+            dmax = dx * dx + dy * dy;
+            far = i;
+        }
+    }
+    int w1[6], n1 = 0, w2[6], n2 = 0;
+    if (!findVertex(xs, ys, 0, far, thresh, w1, &n1) || !findVertex(xs, ys, far, last, thresh, w2, &n2))
+        return 0;
+    corner[0] = 0;
+    corner[4] = last;
+    if (n1 == 1 && n2 == 1) {
+        corner[1] = w1[0];
+        corner[2] = far;
+        corner[3] = w2[0];
+        return 1;
+    }
+    // One arc holds two corners: each half of it must hold exactly one.
+    int a[6], na = 0, b[6], nb = 0;
+    if (n1 > 1 && n2 == 0) {
+        const int mid = far / 2;
+        if (!findVertex(xs, ys, 0, mid, thresh, a, &na) || !findVertex(xs, ys, mid, far, thresh, b, &nb)) return 0;
+        if (na != 1 || nb != 1) return 0;
+        corner[1] = a[0];
+        corner[2] = b[0];
+        corner[3] = far;
+        return 1;
+    }
+    if (n1 == 0 && n2 > 1) {
+        const int mid = (far + last) / 2;
+        if (!findVertex(xs, ys, far, mid, thresh, a, &na) || !findVertex(xs, ys, mid, last, thresh, b, &nb))
+            return 0;
+        if (na != 1 || nb != 1) return 0;
+        corner[1] = far;
+        corner[2] = a[0];
+        corner[3] = b[0];
+        return 1;
+    }
+    return 0;
+}
+
+int arFitSquareLines(const ARUint8 *image, const int *xs, const int *ys, const int corner[5], int scale,
+                     double line[4][3], double vertex[4][2])
+{
+    const double *df = arParam.dist_factor;
+    for (int i = 0; i < 4; i++) {
+        const int s = corner[i], e = corner[i + 1];
+        const double r = (e - s + 1) * 0.05 + 0.5;
+        const int first = (int)(s + r), last = (int)(e - r);
+        const int n = last - first + 1;
+        if (n < 2) return 0;
+        for (int k = 0; k < n; k++)
+            arParamObserv2Ideal(df, (double)xs[first + k] * scale, (double)ys[first + k] * scale, &gEdgeX[k],
+                                &gEdgeY[k]);
+        // Direction from the edge's end back to its start: the normal then
+        // points into the square (the contour runs clockwise).
+        fitLine(gEdgeX, gEdgeY, n, (double)(xs[s] - xs[e]), (double)(ys[s] - ys[e]), line[i]);
+        refineLine(image, xs, ys, first, last, scale, line[i]);
+    }
+    for (int i = 0; i < 4; i++) {
+        const double *l1 = line[(i + 3) % 4], *l2 = line[i];
+        const double det = l1[0] * l2[1] - l2[0] * l1[1];
+        if (std::fabs(det) < 0.0001) return 0;
+        vertex[i][0] = (l1[1] * l2[2] - l2[1] * l1[2]) / det;
+        vertex[i][1] = (l2[0] * l1[2] - l1[0] * l2[2]) / det;
+    }
+    return 1;
+}

@@ -1,0 +1,230 @@
+// Video capture calls over the three sources, and the clock that paces the
+// file and synthetic sources (a camera paces itself).
+#include "ar/video.h"
+
+#include "ar/scene.h"
+#include "ar/video_config.h"
+#include "ar/video_sources.h"
+#include "ar/virtual_camera.h"
+#include "platform/app_clock.h"
+#include "platform/debug_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A paced source that fell further behind than this (the loop was held by a
+// message box or the exposure prompt) restarts its clock instead of racing
+// through the missed frames.
+const double MAX_LAG_SECONDS = 0.5;
+
+struct VideoState {
+    int open = 0;
+    int capturing = 0;
+    int failed = 0;
+    ARVideoConfig config;
+    int xsize = 0, ysize = 0;
+    double rate = 0.0;
+    std::vector<ARUint8> frame;     // the frame handed out (file and synthetic)
+    std::vector<ARUint8> row;       // for turning the synthetic picture upside down
+    long delivered = -1;            // index of the last frame handed out
+    long baseIndex = 0;             // index due when the clock started
+    long startClock = 0;            // platform::clock() at the start, ms
+};
+VideoState gVideo;
+Scene gVideoScene;
+
+int openSynthetic(const ARVideoConfig &config)
+{
+    if (sceneLoad(config.scene, &gVideoScene) < 0) return -1;
+    if (config.width > 0) {
+        gVideoScene.xsize = config.width;
+        gVideoScene.ysize = config.height;
+    }
+    if (config.rate > 0) gVideoScene.rate = config.rate;
+    if (vcamOpen(&gVideoScene) < 0) return -1;
+    vcamInqSize(&gVideo.xsize, &gVideo.ysize);
+    gVideo.rate = vcamRate();
+    return 0;
+}
+
+void flipRows(ARUint8 *image)
+{
+    size_t stride = static_cast<size_t>(gVideo.xsize) * AR_VIDEO_PIX_SIZE;
+    for (int top = 0, bottom = gVideo.ysize - 1; top < bottom; top++, bottom--) {
+        ARUint8 *a = image + top * stride, *b = image + bottom * stride;
+        std::memcpy(gVideo.row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, gVideo.row.data(), stride);
+    }
+}
+
+// Makes frame index of a file or synthetic source. 0 / -1.
+int produce(long index)
+{
+    if (gVideo.config.source == AR_VIDEO_FILE) return videoFileFrame(index, gVideo.frame.data());
+    if (vcamRender(index, gVideo.frame.data()) < 0) return -1;
+    if (gVideo.config.flipV) flipRows(gVideo.frame.data());
+    return 0;
+}
+
+}  // namespace
+
+int arVideoOpen(const char *config)
+{
+    if (gVideo.open) {
+        printf("arVideoOpen: a video source is already open\n");
+        return -1;
+    }
+    ARVideoConfig c;
+    if (arVideoConfigRead(config, &c) < 0) return -1;
+    int result = -1;
+    switch (c.source) {
+    case AR_VIDEO_SYNTHETIC: result = openSynthetic(c); break;
+    case AR_VIDEO_CAMERA:
+        result = videoCameraOpen(c, &gVideo.xsize, &gVideo.ysize);
+        gVideo.rate = c.rate;
+        break;
+    case AR_VIDEO_FILE:
+        result = videoFileOpen(c, &gVideo.xsize, &gVideo.ysize, &gVideo.rate);
+        if (c.rate > 0) gVideo.rate = c.rate;
+        break;
+    }
+    if (result < 0) return -1;
+    gVideo.config = c;
+    size_t bytes = static_cast<size_t>(gVideo.xsize) * gVideo.ysize * AR_VIDEO_PIX_SIZE;
+    gVideo.frame.assign(bytes, 0);
+    gVideo.row.assign(static_cast<size_t>(gVideo.xsize) * AR_VIDEO_PIX_SIZE, 0);
+    gVideo.delivered = -1;
+    gVideo.baseIndex = 0;
+    gVideo.capturing = 0;
+    gVideo.failed = 0;
+    gVideo.open = 1;
+    debugPrint("video: %s source, %dx%d", c.source == AR_VIDEO_CAMERA ? "camera" : c.source == AR_VIDEO_FILE ? "file"
+                                                                                                               : "synthetic",
+               gVideo.xsize, gVideo.ysize);
+    return 0;
+}
+
+int arVideoClose()
+{
+    if (!gVideo.open) return -1;
+    arVideoCapStop();
+    switch (gVideo.config.source) {
+    case AR_VIDEO_SYNTHETIC: vcamClose(); break;
+    case AR_VIDEO_CAMERA: videoCameraClose(); break;
+    case AR_VIDEO_FILE: videoFileClose(); break;
+    }
+    gVideo.open = 0;
+    return 0;
+}
+
+int arVideoDispOption()
+{
+    printf("The video configuration (the file given to arVideoOpen, such as\n"
+           "Data\\_WDM_camera\\WDM_camera_flipV_WebcamPro9000.xml) is an XML file\n"
+           "<video> ... </video> holding these settings, each optional:\n"
+           "\n"
+           " <source>synthetic|camera|file</source>\n"
+           "    where frames come from; default synthetic (the virtual camera)\n"
+           " <scene>PATH</scene>\n"
+           "    synthetic: the scene file rendered; default Data\\Scenes\\denisyuk.scene\n"
+           " <device>N|/dev/videoN</device>\n"
+           "    camera: V4L2 device index or path; default 0\n"
+           " <file>PATH</file>\n"
+           "    file: a video, a still image, or an image sequence such as frames\\f_%%04d.png\n"
+           " <width>W</width> <height>H</height>\n"
+           "    size of the frames handed out (16..4096); default the source's own\n"
+           " <rate>FPS</rate>\n"
+           "    frames per second; default the source's own\n"
+           " <paced>0|1</paced>\n"
+           "    1: file and synthetic frames follow the clock, 0: as fast as asked; default 1\n"
+           " <flipV>0|1</flipV>\n"
+           "    1: the picture is turned upside down; default 0\n"
+           "\n"
+           "The environment variable OPTICORA_VIDEO replaces the source:\n"
+           " camera:DEVICE | file:PATH | synthetic | synthetic:SCENE\n"
+           "\n");
+    return 0;
+}
+
+int arVideoInqSize(int *x, int *y)
+{
+    if (!gVideo.open) return -1;
+    *x = gVideo.xsize;
+    *y = gVideo.ysize;
+    return 0;
+}
+
+int arVideoCapStart()
+{
+    if (!gVideo.open || gVideo.capturing) return -1;
+    if (gVideo.config.source == AR_VIDEO_CAMERA && videoCameraStart() < 0) return -1;
+    gVideo.startClock = platform::clock();
+    gVideo.baseIndex = gVideo.delivered + 1;
+    gVideo.capturing = 1;
+    return 0;
+}
+
+int arVideoCapStop()
+{
+    if (!gVideo.open) return -1;
+    if (gVideo.capturing && gVideo.config.source == AR_VIDEO_CAMERA) videoCameraStop();
+    gVideo.capturing = 0;
+    return 0;
+}
+
+int arVideoCapNext()
+{
+    return gVideo.open ? 0 : -1;
+}
+
+ARUint8 *arVideoGetImage()
+{
+    if (!gVideo.open || !gVideo.capturing || gVideo.failed) return nullptr;
+    if (gVideo.config.source == AR_VIDEO_CAMERA) {
+        ARUint8 *image = videoCameraLatest();
+        if (!image && videoCameraEnded()) {
+            printf("Camera %s stopped delivering frames\n", gVideo.config.device);
+            gVideo.failed = 1;
+        }
+        return image;
+    }
+
+    long target = gVideo.delivered + 1;
+    if (gVideo.config.paced) {
+        long now = platform::clock();
+        target = gVideo.baseIndex + static_cast<long>(std::floor((now - gVideo.startClock) * gVideo.rate / 1000.0));
+        if (target <= gVideo.delivered) return nullptr;
+        if (target - gVideo.delivered > std::max(2.0, gVideo.rate * MAX_LAG_SECONDS)) {
+            gVideo.startClock = now;
+            gVideo.baseIndex = target = gVideo.delivered + 1;
+        }
+    }
+    if (produce(target) < 0) {
+        gVideo.failed = 1;
+        return nullptr;
+    }
+    gVideo.delivered = target;
+    return gVideo.frame.data();
+}
+
+void arVideoReset()
+{
+    arVideoClose();
+    gVideo.frame.clear();
+    gVideo.row.clear();
+    arVideoConfigInit(&gVideo.config);
+    gVideo.capturing = gVideo.failed = 0;
+    gVideo.xsize = gVideo.ysize = 0;
+    gVideo.rate = 0.0;
+    gVideo.delivered = -1;
+    gVideo.baseIndex = 0;
+    gVideo.startClock = 0;
+    sceneInit(&gVideoScene);
+    vcamReset();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Video capture with the calls the trainer makes: open a source named by a
+// video configuration (ar/video_config.h), start, take the newest frame without
+// waiting, stop, close.
+//
+// Frames: BGR, 3 bytes per pixel, tightly packed, top row first, left to right
+// (AR_VIDEO_PIX_SIZE bytes a pixel) - the format arDetectMarker and
+// arglDispImage take. A frame returned by arVideoGetImage belongs to this layer
+// and stays valid until the next arVideoGetImage, arVideoCapNext,
+// arVideoCapStop or arVideoClose.
+//
+// Sources: "camera" (a V4L2 webcam through OpenCV; a capture thread keeps only
+// the newest frame), "file" (a video file, one still image or an image
+// sequence, paced at its rate and looping at its end) and "synthetic" (the
+// virtual camera rendering a scene file, paced at the scene's rate). One
+// source is open at a time.
+
+#include "ar/marker_info.h"
+
+#define AR_VIDEO_PIX_SIZE 3
+
+// 0, or -1 after printing the reason (bad configuration, no such camera or
+// file, a source already open).
+int arVideoOpen(const char *config);
+// 0, -1 when nothing is open.
+int arVideoClose();
+
+// Prints the help of the video configuration to standard output. Returns 0.
+int arVideoDispOption();
+
+// Frame size of the open source. 0, -1 when nothing is open.
+int arVideoInqSize(int *x, int *y);
+
+// Starts delivering frames. 0; -1 when nothing is open or it already runs.
+int arVideoCapStart();
+// Stops delivering (file and synthetic sources pause and later resume where
+// they stopped). 0, -1 when nothing is open.
+int arVideoCapStop();
+// The frame returned last may be reused. 0, -1 when nothing is open.
+int arVideoCapNext();
+
+// The newest frame if one has arrived since the last call, else null (also
+// before arVideoCapStart and after a source failed). Never waits for a frame.
+ARUint8 *arVideoGetImage();
+
+// Closes any source and puts every global back to its start value (tests).
+void arVideoReset();

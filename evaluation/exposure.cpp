@@ -1,0 +1,127 @@
+#include "evaluation/exposure.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "evaluation/exposure_results.h"
+#include "evaluation/setup_evaluation.h"
+#include "optics/live_variables.h"
+#include "platform/app_clock.h"
+
+bool exposing = false;
+double exposureTime = 0;
+double exposureStart = 0;  // the clock reads 0 at start-up
+double exposureNow = 0;
+
+double exposureClock()
+{
+    return platform::clock() / 1000.0;
+}
+
+double reportExposureProgress()
+{
+    exposureNow = exposureClock();
+    std::cout.precision(3);
+    std::cout << "入力された露光時間" << exposureTime << "\n";
+    std::cout << "現在の経過時間: " << exposureNow - exposureStart << "\n";
+    return exposureNow - exposureStart;
+}
+
+static void evaluateAndReport()
+{
+    evaluateSetup();
+    printSetupReport();
+}
+
+// The next non-blank console line as a time in seconds. Anything else (not a
+// number, trailing text, 0 or less, not finite) and the end of input are
+// refused with a line saying so: the caller cancels the request, so that the
+// next "Shatter On" asks again instead of hanging on a dead entry.
+static bool readExposureTime(double &t)
+{
+    std::string line;
+    do {
+        if (!std::getline(std::cin, line)) {
+            std::cin.clear();
+            std::cout << "No exposure time entered (console input has ended): exposure cancelled.\n";
+            return false;
+        }
+    } while (line.find_first_not_of(" \t\r") == std::string::npos);
+
+    std::istringstream in(line);
+    double value;
+    if (!(in >> value) || !(in >> std::ws).eof() || !(value > 0) || !std::isfinite(value)) {
+        std::cout << "\"" << line << "\" is not a positive number of seconds: exposure cancelled."
+                  << " Press \"Shatter On\" to try again.\n";
+        return false;
+    }
+    t = value;
+    return true;
+}
+
+static void promptExposureTime()
+{
+    std::cout << "please input exposure time [sec]\n" << std::flush;
+    double t;
+    if (!readExposureTime(t)) {
+        exposing = false;
+        shutterRequested = false;
+        return;
+    }
+    std::cout << "Set Exposure Time:" << t << "[sec]\n";
+    exposureTime = t;
+    exposureStart = exposureClock();
+    shutterRequested = false;
+    exposing = true;
+}
+
+bool finishExposure()
+{
+    evaluateSetup();
+    const bool written = showExposureResults(exposureTime);
+    exposureTime = 0;
+    exposureStart = exposureClock();
+    laserOn = false;
+    exposing = false;
+    shutterRequested = false;
+    return written;
+}
+
+static void countDown()
+{
+    if (!(exposureTime > 0)) {
+        evaluateAndReport();
+        return;
+    }
+    const double elapsed = reportExposureProgress();
+    if (exposureTime >= elapsed)
+        laserOn = true;  // the laser shines for the whole exposure
+    else
+        finishExposure();
+}
+
+void exposureStep()
+{
+    if (shutterRequested && !exposing) {
+        // The request stays pending until the laser is switched off.
+        if (laserOn || exposureTime > 0) {
+            evaluateAndReport();
+            return;
+        }
+        promptExposureTime();
+    }
+    if (exposing)
+        countDown();
+    else
+        evaluateAndReport();
+}
+
+void resetExposureState()
+{
+    exposing = false;
+    exposureTime = 0;
+    exposureNow = 0;
+    exposureStart = exposureClock();
+}

@@ -1,0 +1,128 @@
+#include "evaluation/exposure_results.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "evaluation/fringe_file.h"
+#include "evaluation/fringes.h"
+#include "optics/hologram_setup.h"
+#include "optics/live_variables.h"
+#include "optics/power_polarisation.h"
+#include "platform/message_box.h"
+
+std::string gResultsText;
+std::string gFringeFileText;
+
+namespace {
+
+const char DENISYUK_RESULTS[] =
+    "The photography optical system of Denisyuk Hologram\n"
+    "angle of incidence of object light=%.1lf [deg]\n"
+    "angle of incidence of reference light=%.1lf [deg]\n"
+    "optical path difference=%.1lf [mm]\n"
+    "exposure value=%.1lf[μJ/cm2]";
+
+const char FRESNEL_RESULTS[] =
+    "The photography optical system of Fresnel Hologram\n"
+    "angle of incidence of object light=%.1lf [deg]\n"
+    "angle of incidence of reference light=%.1lf [deg]\n"
+    "optical path difference=%.1lf [mm] (%s is longer)";
+
+const char TRANSFER_RESULTS[] =
+    "The photography optical system of Transfer Hologram\n"
+    "angle of incidence of object light=%.1lf [deg]\n"
+    "angle of incidence of reference light=%.1lf [deg]\n"
+    "optical path difference=%.1lf [mm] (%s is longer)\n"
+    "exposure value=%.1lf[μJ/cm2]\n"
+    "the ratio of reproduction light and reference light=1:%.1lf\n"
+    "%s";
+
+const char *const VERDICT_TEXT[3] = {
+    "angle of polarization[OK]",
+    "angle of polarization[OK](A clear image will be obtained if you use P polarization. )",
+    "angle of polarization{NG]",
+};
+
+// printf into a string of exactly the printed length: a huge exposure time
+// prints hundreds of digits.
+std::string formatText(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatText(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::vector<char> buffer(length > 0 ? length + 1 : 1, '\0');
+    if (length > 0)
+        std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    va_end(again);
+    return std::string(buffer.data());
+}
+
+const char *longerBeamName(double pathDifference)
+{
+    return pathDifference >= 0 ? "object light" : "reference light";
+}
+
+const char *verdictText(int verdict)
+{
+    return verdict >= 0 && verdict <= 2 ? VERDICT_TEXT[verdict] : "";
+}
+
+} // namespace
+
+bool formatExposureResults(double t, std::string &text)
+{
+    const HologramSetup &s = hologramSetup;
+    const double exposure = (s.objectIrradiance + s.referenceIrradiance) * t;
+    switch (hologramMethod) {
+    case 0:
+        text = formatText(DENISYUK_RESULTS, s.objectIncidence, s.referenceIncidence, s.pathDifference,
+                          exposure);
+        return true;
+    case 1:
+        text = formatText(FRESNEL_RESULTS, s.objectIncidence, s.referenceIncidence,
+                          std::fabs(s.pathDifference), longerBeamName(s.pathDifference));
+        return true;
+    case 2:
+        text = formatText(TRANSFER_RESULTS, s.objectIncidence, s.referenceIncidence,
+                          std::fabs(s.pathDifference), longerBeamName(s.pathDifference), exposure,
+                          s.beamRatio, verdictText(polarisationVerdict()));
+        return true;
+    default:
+        text.clear();
+        return false;
+    }
+}
+
+bool showExposureResults(double t)
+{
+    std::string text;
+    if (!formatExposureResults(t, text))
+        return true;
+    gResultsText = text;
+    showMessageBox(text.c_str(), "Results");
+
+    const HologramSetup &s = hologramSetup;
+    if (hologramMethod == 1) {
+        computeFringes(masterFringes, s.plate, s.plate.angle, s.object, s.object.angle,
+                       s.referenceBeam.direction);
+        gFringeFileText = formatFringeFile(masterFringes);
+        if (gFringeFileOut)
+            return writeFringeFile(gFringeFileOut);
+    } else if (hologramMethod == 2) {
+        computeFringes(transferFringes, s.object, s.object.angle, s.image, s.image.angle,
+                       s.objectBeam.direction);
+    }
+    return true;
+}
+
+void resetExposureResults()
+{
+    gResultsText.clear();
+    gFringeFileText.clear();
+}

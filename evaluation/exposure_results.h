@@ -1,0 +1,24 @@
+#pragma once
+// The results of a finished exposure, shown in the modal "Results" box, and
+// what the recording leaves behind: the master hologram's fringes (Fresnel,
+// also written to the fringe file) or the transfer hologram's (Transfer).
+
+#include <string>
+
+// Formats the results text of hologramMethod for an exposure of t seconds
+// into text, sized to fit however long the numbers print. False (text empty)
+// for a method outside 0-2, which has no results.
+bool formatExposureResults(double t, std::string &text);
+
+// The box, then the fringes of the method. False only when a Fresnel fringe
+// file was due and could not be written.
+bool showExposureResults(double t);
+
+// What the last results box said, and the six lines of the last fringe
+// computation of a Fresnel exposure; both empty until there is one. Kept for
+// scripted runs that report the final state.
+extern std::string gResultsText;
+extern std::string gFringeFileText;
+
+// Tests: both texts empty.
+void resetExposureResults();

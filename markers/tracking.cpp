@@ -1,0 +1,93 @@
+#include "markers/tracking.h"
+
+#include "ar/detect.h"
+#include "ar/pose.h"
+#include "ar/util.h"
+#include "ar/video.h"
+#include "markers/marker_table.h"
+#include "markers/report_flags.h"
+#include "platform/message_box.h"
+
+#include <cstdlib>
+
+namespace {
+
+TrackingHooks gTrackingHooks = {nullptr, nullptr, nullptr, nullptr};
+
+void call(void (*hook)())
+{
+    if (hook)
+        hook();
+}
+
+// First candidate of the pattern, replaced only by a strictly better one.
+// An entry without a loaded pattern (-1) must not take the unmatched squares.
+int bestDetection(const ARMarkerInfo *info, int count, int pattId)
+{
+    int best = -1;
+    if (pattId < 0)
+        return best;
+    for (int k = 0; k < count; k++)
+        if (info[k].id == pattId && (best < 0 || info[k].cf > info[best].cf))
+            best = k;
+    return best;
+}
+
+}  // namespace
+
+void setTrackingHooks(const TrackingHooks &hooks)
+{
+    gTrackingHooks = hooks;
+}
+
+void trackFrame()
+{
+    if (cameraCaptureFlg == 0)
+        return;
+    if (gCameraParam.m_count == 0)
+        arUtilTimerReset();
+    gFrameCount = ++gCameraParam.m_count;
+    if (gFlgCameraParamUpdate >= 0)
+        gCameraParam.m_printThresh();
+    call(gTrackingHooks.pollJoystick);
+
+    ARUint8 *image = arVideoGetImage();
+    if (!image) {
+        arUtilSleep(2);
+        return;
+    }
+    gCurrentImage = image;
+    for (CObject &entry : gMarkerObjects)
+        entry.m_visible = 0;
+
+    ARMarkerInfo *info = nullptr;
+    int count = 0;
+    if (arDetectMarker(image, gCameraParam.m_thresh, &info, &count) < 0) {
+        showMessageBox("in arDetectMarker", "Error!");
+        call(gTrackingHooks.cleanup);
+        std::exit(0);
+    }
+
+    for (int i = 0; i < MARKER_COUNT; i++) {
+        CObject &entry = gMarkerObjects[i];
+        int k = bestDetection(info, count, entry.m_pattId);
+        if (k < 0)
+            continue;
+        m_infoSwitch = 1000;
+        storeMarkerInfo(i, info[k]);
+        computeEdgeAngle(i);
+        // One flag for the whole table: only the run's very first pose starts
+        // afresh; every later pose, even a newcomer's, continues from the last.
+        if (gFirstPose == 1)
+            arGetTransMat(&info[k], entry.m_pattCenter, entry.m_pattWidth, entry.m_pattTrans);
+        else
+            arGetTransMatCont(&info[k], entry.m_pattTrans, entry.m_pattCenter, entry.m_pattWidth,
+                              entry.m_pattTrans);
+        gFirstPose = 0;
+        entry.m_visible = 1;
+    }
+
+    if (flgF1 == 1)
+        call(gTrackingHooks.printDetectedMarkers);
+    call(gTrackingHooks.postRedisplay);
+}

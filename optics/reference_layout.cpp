@@ -1,0 +1,87 @@
+#include "optics/reference_layout.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "optics/element_table.h"
+#include "platform/profile.h"
+
+const char *referenceLayoutPath = "G:\\HolographyData.ini";
+
+static const char *const layoutSections[3] = {
+    "DenyusyukuHologram",
+    "FresnelHologram",
+    "TransferHologram",
+};
+
+// Key patterns in the order the values are stored: x, y, z, facing.
+static const char *const layoutKeys[4] = {
+    "%d番目のマーカーのx座標",
+    "%d番目のマーカーのy座標",
+    "%d番目のマーカーのz座標",
+    "%d番目のマーカーの向き",
+};
+
+static const int FIRST_LAYOUT_ELEMENT = MK_LASER;
+static const int PROFILE_VALUE_SIZE = 128;
+
+// The leading C decimal number of the text (blanks skipped), 0.0 without one.
+// Only the decimal form: hexadecimal, "inf" and "nan" texts read as 0.0 or as
+// their leading decimal digits.
+static double leadingDecimal(const char *text)
+{
+    const char *p = text;
+    while (isspace(static_cast<unsigned char>(*p)))
+        p++;
+    const char *start = p;
+    if (*p == '+' || *p == '-')
+        p++;
+    const char *digits = p;
+    while (isdigit(static_cast<unsigned char>(*p)))
+        p++;
+    bool any = p > digits;
+    if (*p == '.') {
+        p++;
+        const char *fraction = p;
+        while (isdigit(static_cast<unsigned char>(*p)))
+            p++;
+        any = any || p > fraction;
+    }
+    if (!any)
+        return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char *exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            exponent++;
+        if (isdigit(static_cast<unsigned char>(*exponent))) {
+            p = exponent;
+            while (isdigit(static_cast<unsigned char>(*p)))
+                p++;
+        }
+    }
+    char number[PROFILE_VALUE_SIZE];
+    const size_t length = static_cast<size_t>(p - start);  // within the 127-byte value
+    memcpy(number, start, length);
+    number[length] = '\0';
+    return strtod(number, nullptr);
+}
+
+void loadReferenceLayout(int method)
+{
+    if (method < 0 || method > 2)
+        return;
+    const char *section = layoutSections[method];
+    char key[64];
+    char value[PROFILE_VALUE_SIZE];
+    for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++) {
+        OpticalElement &e = elementTable[n];
+        double *const fields[4] = {&e.x, &e.y, &e.z, &e.angle};
+        for (int k = 0; k < 4; k++) {
+            snprintf(key, sizeof key, layoutKeys[k], n);
+            readProfileString(section, key, "", value, sizeof value, referenceLayoutPath);
+            *fields[k] = leadingDecimal(value);
+        }
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The instructors' reference layouts: one INI section per hologram method with
+// x, y, z and facing of elements 3..24, read afresh on every call so edits to
+// the file show at once. A missing file, section or key reads as 0.0.
+
+// Method 0 Denisyuk, 1 Fresnel, 2 Transfer; any other value reads nothing.
+void loadReferenceLayout(int method);
+
+// The layout file: the fixed path "G:\\HolographyData.ini" (mapped to
+// Data/HolographyData.ini); the headless evaluator's --layout points it elsewhere.
+extern const char *referenceLayoutPath;

@@ -1,0 +1,204 @@
+#include "panel/message_box_window.h"
+
+#include "panel/imgui_context.h"
+#include "panel/imgui_glut_input.h"
+#include "platform/debug_output.h"
+
+#include <GL/freeglut.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <imgui.h>
+#include <imgui_impl_glut.h>
+#include <imgui_impl_opengl2.h>
+#include <unistd.h>
+
+namespace {
+
+const unsigned char KEY_ENTER = 13;
+const unsigned char KEY_ESCAPE = 27;
+const float OK_BUTTON_WIDTH = 80.0f;
+const float WINDOW_MARGIN = 16.0f;   // the box keeps this far inside the main window
+const int IDLE_WAIT_US = 10000;      // between event checks while nothing changes
+
+int gMainWindow = 0;
+int gBoxWindow = 0;                  // a sub-window of its own, above the panel
+ImGuiContext *gBoxContext = nullptr;
+ImGuiGlutInput gBoxInput = {};
+bool gOpen = false;
+bool gDismissed = false;
+bool gNeedsFrame = false;
+int gFramesDrawn = 0;
+int gBoxX = 0, gBoxY = 0;            // place in the main window
+const char *gText = "";
+const char *gCaption = "";
+
+float wrapWidth(float mainWidth)
+{
+    const ImGuiStyle &style = ImGui::GetStyle();
+    return std::max(OK_BUTTON_WIDTH, mainWidth - 2.0f * (WINDOW_MARGIN + style.WindowPadding.x));
+}
+
+// Title bar, text, a gap, the OK button, within the padding.
+ImVec2 boxSize(float mainWidth)
+{
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    const float frame = font->FontSize + style.FramePadding.y * 2.0f;
+    ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrapWidth(mainWidth), gText);
+    ImVec2 title = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, gCaption);
+    float width = std::max({text.x, title.x + style.FramePadding.x * 2.0f, OK_BUTTON_WIDTH});
+    float height = frame + text.y + style.ItemSpacing.y * 2.0f + frame;
+    return ImVec2(std::ceil(width + style.WindowPadding.x * 2.0f), std::ceil(height + style.WindowPadding.y * 2.0f));
+}
+
+void drawBox()
+{
+    ImGuiIO &io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    char title[256];
+    std::snprintf(title, sizeof title, "%s###messageBox", gCaption);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                   ImGuiWindowFlags_NoSavedSettings;
+    ImGui::Begin(title, nullptr, flags);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(gText);
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    float contentWidth = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, contentWidth - OK_BUTTON_WIDTH) * 0.5f);
+    if (ImGui::Button("OK", ImVec2(OK_BUTTON_WIDTH, 0.0f)))
+        gDismissed = true;
+    if (gFramesDrawn == 0) {
+        // Tell scripts where OK is, in pixels of the main window.
+        ImVec2 min = ImGui::GetItemRectMin();
+        ImVec2 max = ImGui::GetItemRectMax();
+        debugPrint("message box \"%s\" OK at (%d, %d) size (%d, %d)\n", gCaption,
+                   static_cast<int>(min.x) + gBoxX, static_cast<int>(min.y) + gBoxY,
+                   static_cast<int>(max.x - min.x), static_cast<int>(max.y - min.y));
+    }
+    ImGui::End();
+}
+
+void boxDisplay()
+{
+    if (!gOpen)
+        return;
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gBoxContext);
+    bool more = inputApply(gBoxInput);
+    ImGuiIO &io = ImGui::GetIO();
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGLUT_NewFrame();
+    drawBox();
+    ImGui::Render();
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glutSwapBuffers();
+    ++gFramesDrawn;
+    gNeedsFrame = more || io.MouseDown[0];
+    ImGui::SetCurrentContext(previous);
+}
+
+void boxKeyboard(unsigned char key, int, int)
+{
+    messageBoxKeyboard(key);
+}
+
+void boxMouse(int button, int state, int x, int y)
+{
+    inputMouseButton(gBoxInput, button, state, x, y, glutGetModifiers());
+    gNeedsFrame = true;
+}
+
+void boxMotion(int x, int y)
+{
+    inputMouseMove(gBoxInput, x, y);
+    gNeedsFrame = true;
+}
+
+}  // namespace
+
+void initMessageBoxWindow(int mainWindow)
+{
+    gMainWindow = mainWindow;
+    const int previousWindow = glutGetWindow();
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    gBoxWindow = glutCreateSubWindow(mainWindow, 0, 0, 1, 1);
+    glutDisplayFunc(boxDisplay);
+    glutKeyboardFunc(boxKeyboard);
+    glutMouseFunc(boxMouse);
+    glutMotionFunc(boxMotion);
+    glutPassiveMotionFunc(boxMotion);
+    gBoxContext = createImGuiContext();
+    glutHideWindow();
+    ImGui::SetCurrentContext(previous);
+    glutSetWindow(previousWindow);
+}
+
+bool isMessageBoxOpen()
+{
+    return gOpen;
+}
+
+void runMessageBox(const char *text, const char *caption)
+{
+    if (gOpen || gBoxWindow <= 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "[%s] %s\n", caption, text);
+        return;
+    }
+    const int previousWindow = glutGetWindow();
+    gText = text;
+    gCaption = caption;
+
+    glutSetWindow(gMainWindow);
+    const int mainWidth = glutGet(GLUT_WINDOW_WIDTH);
+    const int mainHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gBoxContext);
+    ImVec2 size = boxSize(static_cast<float>(mainWidth));
+    ImGui::SetCurrentContext(previous);
+    const int width = std::min(static_cast<int>(size.x), mainWidth);
+    const int height = std::min(static_cast<int>(size.y), mainHeight);
+
+    gBoxX = (mainWidth - width) / 2;
+    gBoxY = (mainHeight - height) / 2;
+    glutSetWindow(gBoxWindow);
+    glutPositionWindow(gBoxX, gBoxY);
+    glutReshapeWindow(width, height);
+    glutShowWindow();
+    glutPostRedisplay();
+
+    gOpen = true;
+    gDismissed = false;
+    gFramesDrawn = 0;
+    inputClear(gBoxInput);
+    gNeedsFrame = true;
+    while (!gDismissed) {
+        if (gNeedsFrame)
+            glutPostWindowRedisplay(gBoxWindow);
+        glutMainLoopEvent();
+        if (!gNeedsFrame)
+            usleep(IDLE_WAIT_US);
+    }
+    glutSetWindow(gBoxWindow);
+    glutHideWindow();
+    gOpen = false;
+    // The scene was not drawn while the box was up.
+    glutPostWindowRedisplay(gMainWindow);
+    if (previousWindow > 0)
+        glutSetWindow(previousWindow);
+}
+
+void messageBoxKeyboard(unsigned char key)
+{
+    if (key == KEY_ENTER || key == KEY_ESCAPE)
+        gDismissed = true;
+}

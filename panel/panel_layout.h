@@ -1,0 +1,45 @@
+#pragma once
+// The panel's controls in their order, drawn with Dear ImGui inside the
+// panel's window. Used by the panel window and by tests.
+
+struct ImFont;
+
+// A control's callback waiting to run after the frame that fired it.
+struct PanelCall {
+    void (*callback)(int id);
+    int id;
+};
+const int MAX_PANEL_CALLS = 8;
+
+// Width the column needs with this font (labels, fields, padding, scroll bar).
+float panelContentWidth(const ImFont *font);
+
+// The panel's compact look (the whole column fits a 530-pixel window), for
+// the current ImGui context; before panelContentWidth.
+void setPanelStyle();
+
+// One frame of the panel: a window of this size filling the panel, with
+// the column. Call between ImGui::NewFrame and ImGui::Render. Returns true
+// when a control changed a value or fired.
+bool drawPanelWindow(float width, float height);
+
+// The callbacks fired by the last frame, in firing order; the list is emptied.
+int takePanelCalls(PanelCall *calls);
+
+// True while the trainee edits one of the panel's text fields.
+bool panelTextFieldActive();
+
+// What the control with this label shows: a spinner's or text field's
+// text, a button's name, a listbox's item, a radio group's chosen button
+// ("" when its value is none of them, or for any other label).
+const char *panelShownText(const char *label);
+
+// Where the last frame drew an item ("button", "spinner", "spinner up",
+// "radio", "rollout", "field", "listbox"; by its label) in the panel's own
+// pixels. False when it was not drawn.
+bool panelItemPlace(const char *kind, const char *name, int *x, int *y, int *w, int *h);
+
+// Writes each control's place (in pixels of the main window; the panel sits
+// offsetX to the right) to the debugger output when it changed since the
+// last call, so scripted tests can point at controls.
+void logPanelItemPlaces(int offsetX);

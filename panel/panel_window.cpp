@@ -1,0 +1,458 @@
+// The panel's GLUT sub-window and the event dispatch of the main window.
+//
+// The panel is a sub-window docked on the right, so the X server already
+// routes the pointer by position: clicks on the panel reach only the panel,
+// clicks on the scene only the application. Its frames are drawn when
+// something happens (input, a change), not every frame of the scene.
+//
+// [SECTION] State
+// [SECTION] Panel frames
+// [SECTION] Panel window events
+// [SECTION] Main window dispatch
+// [SECTION] Building, hiding, showing
+
+#include "panel/control_panel.h"
+
+#include "panel/imgui_context.h"
+#include "panel/imgui_glut_input.h"
+#include "panel/message_box_window.h"
+#include "panel/panel_layout.h"
+#include "platform/message_box.h"
+
+#include <GL/freeglut.h>
+#include <algorithm>
+#include <imgui.h>
+#include <imgui_impl_glut.h>
+#include <imgui_impl_opengl2.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] State
+//-----------------------------------------------------------------------------
+
+namespace {
+
+ControlPanelCallbacks gApp = {};
+int gMainWindow = 0;
+int gPanelWindow = 0;        // the panel's GLUT sub-window
+int gPanelWidth = 0;
+int gPanelLeft = 0;          // x of the panel in the main window
+bool gPanelShown = false;
+ImGuiContext *gPanelContext = nullptr;
+ImGuiGlutInput gPanelInput = {};
+int gSettleFrames = 0;       // frames still to draw after the last change
+bool gReshapePending = false;
+int gPendingWidth = 0, gPendingHeight = 0;
+
+// ImGui lays a window out once more after it changed (an opened rollout,
+// a new label), so draw one frame beyond the one that saw the change.
+const int SETTLE_FRAMES = 2;
+
+int panelLeft(int mainWidth)
+{
+    return std::max(0, mainWidth - gPanelWidth);
+}
+
+// Every callback the panel passes on runs with the main window current, and
+// every panel event ends with it current again, so that a redisplay request
+// from the application (the tracking step's) always reaches the scene.
+void makeMainCurrent()
+{
+    if (gMainWindow > 0 && glutGetWindow() != gMainWindow)
+        glutSetWindow(gMainWindow);
+}
+
+void requestPanelFrame()
+{
+    if (gPanelWindow > 0)
+        glutPostWindowRedisplay(gPanelWindow);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Panel frames
+//-----------------------------------------------------------------------------
+
+void runPanelCalls()
+{
+    PanelCall calls[MAX_PANEL_CALLS];
+    int count = takePanelCalls(calls);
+    makeMainCurrent();
+    for (int i = 0; i < count; ++i)
+        calls[i].callback(calls[i].id);
+}
+
+// One frame of the panel; leaves the main window current.
+void drawPanelFrame()
+{
+    glutSetWindow(gPanelWindow);
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gPanelContext);
+    bool inputWaits = inputApply(gPanelInput);
+    ImGuiIO &io = ImGui::GetIO();
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGLUT_NewFrame();
+    bool changed = drawPanelWindow(io.DisplaySize.x, io.DisplaySize.y);
+    ImGui::Render();
+
+    glViewport(0, 0, width, height);
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glutSwapBuffers();
+    logPanelItemPlaces(gPanelLeft);
+
+    // Keep drawing while input waits, a button is held (spinner arrows
+    // repeat) or a change still has to settle.
+    bool held = io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+    if (changed || inputWaits || held)
+        gSettleFrames = SETTLE_FRAMES;
+    if (gSettleFrames > 0) {
+        --gSettleFrames;
+        glutPostRedisplay();
+    }
+    ImGui::SetCurrentContext(previous);
+
+    runPanelCalls();
+    // A change in the panel redraws the scene.
+    if (changed)
+        glutPostWindowRedisplay(gMainWindow);
+}
+
+// Draw the frames that queued input still waits for, so that whether a text
+// field is being edited is known before a key is routed.
+void catchUpPanel()
+{
+    for (int i = 0; i < INPUT_QUEUE_SIZE && inputPending(gPanelInput) && gPanelShown; ++i)
+        drawPanelFrame();
+}
+
+bool panelTakesKeys()
+{
+    if (!gPanelShown)
+        return false;
+    catchUpPanel();
+    return panelTextFieldActive();
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Panel window events
+//-----------------------------------------------------------------------------
+
+void panelDisplay()
+{
+    drawPanelFrame();
+}
+
+void panelReshape(int, int)
+{
+    requestPanelFrame();
+    makeMainCurrent();
+}
+
+// A key on the panel is the panel's while a text field is edited; any
+// other key goes on to the application, as if typed on the scene.
+void panelKeyboard(unsigned char key, int x, int y)
+{
+    if (isMessageBoxOpen()) {
+        messageBoxKeyboard(key);
+        makeMainCurrent();
+        return;
+    }
+    int modifiers = glutGetModifiers();
+    bool forPanel = panelTakesKeys();
+    inputKey(gPanelInput, key, true, modifiers);
+    requestPanelFrame();
+    makeMainCurrent();
+    if (!forPanel && gApp.keyboard)
+        gApp.keyboard(key, x + gPanelLeft, y);
+}
+
+void panelKeyboardUp(unsigned char key, int, int)
+{
+    inputKey(gPanelInput, key, false, glutGetModifiers());
+    requestPanelFrame();
+    makeMainCurrent();
+}
+
+void panelSpecial(int key, int x, int y)
+{
+    if (isMessageBoxOpen()) {
+        makeMainCurrent();
+        return;
+    }
+    int modifiers = glutGetModifiers();
+    bool forPanel = panelTakesKeys();
+    inputSpecialKey(gPanelInput, key, true, modifiers);
+    requestPanelFrame();
+    makeMainCurrent();
+    if (!forPanel && gApp.special)
+        gApp.special(key, x + gPanelLeft, y);
+}
+
+void panelSpecialUp(int key, int, int)
+{
+    inputSpecialKey(gPanelInput, key, false, glutGetModifiers());
+    requestPanelFrame();
+    makeMainCurrent();
+}
+
+// The box is modal: a press on the panel is dropped, a release still goes
+// in so that no button stays held.
+void panelMouse(int button, int state, int x, int y)
+{
+    if (!isMessageBoxOpen() || state == GLUT_UP)
+        inputMouseButton(gPanelInput, button, state, x, y, glutGetModifiers());
+    requestPanelFrame();
+    makeMainCurrent();
+}
+
+void panelMotion(int x, int y)
+{
+    inputMouseMove(gPanelInput, x, y);
+    requestPanelFrame();
+    makeMainCurrent();
+}
+
+void panelWheel(int, int direction, int x, int y)
+{
+    if (!isMessageBoxOpen())
+        inputWheel(gPanelInput, direction, x, y);
+    requestPanelFrame();
+    makeMainCurrent();
+}
+
+// Hover ends when the pointer leaves the panel.
+void panelEntry(int state)
+{
+    if (state == GLUT_LEFT) {
+        inputMouseMove(gPanelInput, -100000, -100000);
+        requestPanelFrame();
+    }
+    makeMainCurrent();
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Main window dispatch
+//-----------------------------------------------------------------------------
+
+// While a text field of the panel is edited, keys typed on the scene go to
+// that field (pressed and released at once: their release reaches only the
+// application's key-up handler).
+void tapKeyIntoPanel(bool special, int key, int modifiers)
+{
+    if (special) {
+        inputSpecialKey(gPanelInput, key, true, modifiers);
+        inputSpecialKey(gPanelInput, key, false, modifiers);
+    } else {
+        inputKey(gPanelInput, static_cast<unsigned char>(key), true, modifiers);
+        inputKey(gPanelInput, static_cast<unsigned char>(key), false, modifiers);
+    }
+    requestPanelFrame();
+}
+
+// The scene stays frozen under a message box.
+void dispatchDisplay()
+{
+    if (!isMessageBoxOpen() && gApp.display)
+        gApp.display();
+}
+
+void applyReshape(int width, int height)
+{
+    if (gPanelWindow > 0) {
+        gPanelLeft = panelLeft(width);
+        glutSetWindow(gPanelWindow);
+        glutPositionWindow(gPanelLeft, 0);
+        glutReshapeWindow(gPanelWidth, height);
+        makeMainCurrent();
+    }
+    if (gApp.reshape)
+        gApp.reshape(width, height);
+    else
+        autoSetViewport();
+}
+
+// A resize during a message box waits for the box: the frame it interrupted
+// keeps its matrices and viewport.
+void dispatchReshape(int width, int height)
+{
+    if (isMessageBoxOpen()) {
+        gReshapePending = true;
+        gPendingWidth = width;
+        gPendingHeight = height;
+        return;
+    }
+    applyReshape(width, height);
+}
+
+void dispatchKeyboard(unsigned char key, int x, int y)
+{
+    if (isMessageBoxOpen()) {
+        messageBoxKeyboard(key);
+        return;
+    }
+    int modifiers = glutGetModifiers();
+    if (panelTakesKeys()) {
+        tapKeyIntoPanel(false, key, modifiers);
+        makeMainCurrent();
+        return;
+    }
+    makeMainCurrent();
+    if (gApp.keyboard)
+        gApp.keyboard(key, x, y);
+    requestPanelFrame();   // keys change what the panel shows (key 1: "Optical Model")
+}
+
+void dispatchSpecial(int key, int x, int y)
+{
+    if (isMessageBoxOpen())
+        return;
+    int modifiers = glutGetModifiers();
+    if (panelTakesKeys()) {
+        tapKeyIntoPanel(true, key, modifiers);
+        makeMainCurrent();
+        return;
+    }
+    makeMainCurrent();
+    if (gApp.special)
+        gApp.special(key, x, y);
+    requestPanelFrame();
+}
+
+// A click on the scene also ends editing in the panel, as a click anywhere
+// outside a text field does.
+void dispatchMouse(int button, int state, int x, int y)
+{
+    if (isMessageBoxOpen())
+        return;
+    if (state == GLUT_DOWN && gPanelShown && panelTextFieldActive()) {
+        inputClickOutside(gPanelInput);
+        requestPanelFrame();
+    }
+    makeMainCurrent();
+    if (gApp.mouse)
+        gApp.mouse(button, state, x, y);
+}
+
+void dispatchIdle()
+{
+    makeMainCurrent();
+    if (gApp.idle)
+        gApp.idle();
+}
+
+void showBoxInWindow(const char *text, const char *caption)
+{
+    runMessageBox(text, caption);
+    if (gReshapePending) {
+        gReshapePending = false;
+        const int window = glutGetWindow();
+        makeMainCurrent();
+        applyReshape(gPendingWidth, gPendingHeight);
+        if (window > 0)
+            glutSetWindow(window);
+    }
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Building, hiding, showing
+//-----------------------------------------------------------------------------
+
+void buildControlPanel(int mainWindow, const ControlPanelCallbacks &callbacks)
+{
+    if (gPanelWindow > 0)
+        return;
+    gApp = callbacks;
+    gMainWindow = mainWindow > 0 ? mainWindow : glutGetWindow();
+    glutSetWindow(gMainWindow);
+    resetControlPanel();
+
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    gPanelContext = createImGuiContext();
+    setPanelStyle();
+    gPanelWidth = static_cast<int>(panelContentWidth(ImGui::GetIO().Fonts->Fonts[0]));
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    // The panel's GL context is its own: the font texture is made there on
+    // the first frame.
+    gPanelLeft = panelLeft(width);
+    gPanelWindow = glutCreateSubWindow(gMainWindow, gPanelLeft, 0, gPanelWidth, height);
+    gPanelShown = true;
+    glutDisplayFunc(panelDisplay);
+    glutReshapeFunc(panelReshape);
+    glutKeyboardFunc(panelKeyboard);
+    glutKeyboardUpFunc(panelKeyboardUp);
+    glutSpecialFunc(panelSpecial);
+    glutSpecialUpFunc(panelSpecialUp);
+    glutMouseFunc(panelMouse);
+    glutMotionFunc(panelMotion);
+    glutPassiveMotionFunc(panelMotion);
+    glutMouseWheelFunc(panelWheel);
+    glutEntryFunc(panelEntry);
+
+    glutSetWindow(gMainWindow);
+    glutDisplayFunc(dispatchDisplay);
+    glutReshapeFunc(dispatchReshape);
+    glutKeyboardFunc(dispatchKeyboard);
+    glutSpecialFunc(dispatchSpecial);
+    glutMouseFunc(dispatchMouse);
+    if (gApp.idle)
+        glutIdleFunc(dispatchIdle);
+
+    initMessageBoxWindow(gMainWindow);
+    setMessageBoxHandler(showBoxInWindow);
+    ImGui::SetCurrentContext(previous);
+}
+
+void hideControlPanel()
+{
+    if (gPanelWindow <= 0 || !gPanelShown)
+        return;
+    const int window = glutGetWindow();
+    glutSetWindow(gPanelWindow);
+    glutHideWindow();
+    gPanelShown = false;
+    if (window > 0)
+        glutSetWindow(window);
+}
+
+void showControlPanel()
+{
+    if (gPanelWindow <= 0 || gPanelShown)
+        return;
+    const int window = glutGetWindow();
+    glutSetWindow(gPanelWindow);
+    glutShowWindow();
+    glutPostRedisplay();
+    gPanelShown = true;
+    if (window > 0)
+        glutSetWindow(window);
+}
+
+bool isControlPanelShown()
+{
+    return gPanelShown;
+}
+
+void autoSetViewport()
+{
+    const int window = glutGetWindow();
+    makeMainCurrent();
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    const int taken = gPanelShown ? std::min(gPanelWidth, width) : 0;
+    glViewport(0, 0, width - taken, height);
+    if (window > 0 && window != glutGetWindow())
+        glutSetWindow(window);
+}
+
+int controlPanelWidth()
+{
+    return gPanelWidth;
+}

@@ -1,0 +1,152 @@
+#include "render/scene.h"
+
+#include <GL/freeglut.h>
+
+#include "app/frame_update.h"
+#include "app/input.h"
+#include "ar/gl.h"
+#include "assets/mqo_draw.h"
+#include "markers/marker_table.h"
+#include "optics/element_table.h"
+#include "optics/live_variables.h"
+#include "render/beam_drawing.h"
+#include "render/lights.h"
+#include "render/overlays.h"
+#include "render/pose_matrix.h"
+#include "render/reconstructed_image.h"
+
+namespace {
+
+const double NEAR_PLANE = 0.1;      // mm
+const double FAR_PLANE = 10000.0;   // mm
+const double LASER_MODEL_BACK = -40.0;   // mm: the laser body sits behind its marker, opposite the beam
+const double OBJECT_MODEL_LIFT = 18.0;   // mm: the mascot stands on its base
+
+// Components drawBench draws, in this order; the dials, the switch, the reset
+// and the hologram-mode markers have no place on the bench.
+const int BENCH_COMPONENTS[] = {
+    MK_POL_MIRROR,       MK_POWER_METER,      MK_PBS,          MK_MIRROR_1,         MK_MIRROR_2,
+    MK_HOLOGRAM_1,       MK_OBJECT,           MK_COLLIMATE_LENS_3, MK_COLLIMATE_LENS_1,
+    MK_OBJECT_LENS_1,    MK_OBJECT_LENS_2,    MK_WAVE_PLATE_1, MK_WAVE_PLATE_2,     MK_POLARIZER_1,
+    MK_MIRROR_3,         MK_HOLOGRAM_2,       MK_COLLIMATE_LENS_2, MK_SHIELDING_SLAB,
+};
+
+const int LASER_OBJECT_ID = 1003;
+
+// Object ids whose model is drawn on their own marker while the laser marker
+// is hidden. The dials (1017, 1018, 1020), the hologram-mode marker (1011),
+// the switch (1000) and the reset marker (1099) have none.
+bool drawsOwnModel(int objectId)
+{
+    switch (objectId) {
+    case 1001: case 1002:
+    case 1004: case 1005: case 1006: case 1007: case 1008: case 1009: case 1010:
+    case 1012: case 1013: case 1014: case 1015: case 1016:
+    case 1019:
+    case 1021: case 1022: case 1023: case 1024:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The laser marker carries the whole bench and, while the laser is on, the
+// light: the image a recorded plate reconstructs, then both beams.
+void drawLaserMarkerScene()
+{
+    drawBench();
+    if (!laserOn)
+        return;
+    drawReconstructedImages();
+    drawBeam(0);
+    drawBeam(1);
+}
+
+void drawMarkerScenes()
+{
+    for (int i = 0; i < MARKER_COUNT; i++) {
+        const CObject &marker = gMarkerObjects[i];
+        if (!marker.m_visible)
+            continue;
+        glPushMatrix();
+        loadPoseMatrix(marker.m_pattTrans);
+        if (marker.m_objectId == LASER_OBJECT_ID)
+            drawLaserMarkerScene();
+        else if (drawsOwnModel(marker.m_objectId) && !laserMarkerVisible)
+            drawComponentModel(i, 0, 0, 0, 0);
+        glPopMatrix();
+    }
+}
+
+}  // namespace
+
+void makeMainWindowCurrent()
+{
+    if (gMainWindow > 0)
+        glutSetWindow(gMainWindow);
+}
+
+void drawScene()
+{
+    drawMarkerOutlines();
+    if (m_drawAnnotationFlg) {
+        setupCameraAndLights();
+        drawMarkerScenes();
+        if (gShowMascotView)
+            drawMascotView();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glutPostRedisplay();
+        makeMainWindowCurrent();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+    }
+    drawPowerText();
+    glutSwapBuffers();
+}
+
+void setupCameraAndLights()
+{
+    double projection[16];
+    arglCameraFrustumRH(&gCameraParam.m_cparam, NEAR_PLANE, FAR_PLANE, projection);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPushMatrix();
+    applyLights();
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glPopMatrix();
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_LIGHTING);
+}
+
+void drawComponentModel(int index, double x, double y, double z, double angle)
+{
+    glPushMatrix();
+    if (index == MK_OBJECT)
+        glTranslated(x, y, z + OBJECT_MODEL_LIFT);
+    else
+        glTranslated(x, y, z);
+    // Models are built with y up; the marker frame has z up.
+    glRotated(90, 1, 0, 0);
+    glRotated(angle, 0, 1, 0);
+    if (index == MK_OBJECT)
+        glRotated(-90, 0, 0, 1);
+    mqoDrawModel(gMarkerObjects[index].m_model);
+    glPopMatrix();
+}
+
+void drawBench()
+{
+    drawComponentModel(MK_LASER, 0, LASER_MODEL_BACK, 0, 0);
+    for (int i : BENCH_COMPONENTS) {
+        const OpticalElement &e = elementTable[i];
+        if (e.x != 0.0)
+            drawComponentModel(i, e.x, e.y, e.z, e.angle);
+    }
+}

@@ -1,0 +1,269 @@
+// opticora-eval end to end: the shipped reference layouts are ready to
+// expose for all three methods, its JSON parses, and its errors are clear.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "evaluation/scratch_dir.h"
+#include "platform/encoding.h"
+#include "platform/paths.h"
+
+namespace {
+
+struct EvalRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The paths handed over come from the scratch directory and the source tree
+// only, so plain quoting is enough.
+EvalRun runEval(const std::string &args, const ScratchDir &dir)
+{
+    const std::string errPath = dir.file("stderr.txt");
+    const std::string command = std::string(OPTICORA_EVAL) + " " + args + " 2>'" + errPath + "'";
+    EvalRun run{-1, "", ""};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        run.out.append(chunk, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = readAll(errPath);
+    return run;
+}
+
+int count(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+const char RULE78[] = "==============================================================================\n";
+
+} // namespace
+
+class OpticoraEval : public ::testing::Test {
+protected:
+    ScratchDir dir;
+
+    // The fringe file a Fresnel exposure of the shipped Fresnel layout writes.
+    std::string masterFringeFile()
+    {
+        const std::string path = dir.file("Fringes.txt");
+        const EvalRun fresnel = runEval("--method 1 --exposure 2 --fringes-out '" + path + "'", dir);
+        EXPECT_EQ(fresnel.status, 0) << fresnel.err;
+        return path;
+    }
+};
+
+TEST_F(OpticoraEval, ShippedDenisyukAndFresnelAreReadyToExpose)
+{
+    for (const char *method : {"0", "1"}) {
+        const EvalRun run = runEval(std::string("--method ") + method, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(RULE78, 0), 0u) << "only the report is on standard output";
+        EXPECT_EQ(count(run.out, RULE78), 2) << "one report: the last frame's";
+        EXPECT_EQ(count(run.out, ":OK\n"), 4) << run.out;
+        EXPECT_NE(run.out.find("\nReady to expose!!\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(OpticoraEval, ShippedTransferIsReadyWithTheMasterFringes)
+{
+    const std::string fringes = masterFringeFile();
+    EXPECT_EQ(count(readAll(fringes), "\n"), 6);
+    const EvalRun run = runEval("--method 2 --fringes '" + fringes + "'", dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.out, RULE78), 2);
+    EXPECT_NE(run.out.find("The optical setup for Transfer Hologram\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\nReady to expose!!\n"), std::string::npos) << run.out;
+    // Without them the reproduction beam has nothing to reconstruct.
+    const EvalRun bare = runEval("--method 2", dir);
+    EXPECT_NE(bare.out.find("incident angle of reproduction beam\n:Please set within 45±15 degrees.\n"),
+              std::string::npos);
+    EXPECT_NE(bare.out.find("Not ready to expose.\n"), std::string::npos);
+}
+
+TEST_F(OpticoraEval, MasterFringesGivenDirectly)
+{
+    const EvalRun run = runEval("--method 2 --master-fringes 8915.11,-8915.11,-45,0", dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nReady to expose!!\n"), std::string::npos) << run.out;
+}
+
+TEST_F(OpticoraEval, ExposureResultsFollowTheReport)
+{
+    const std::string path = dir.file("out/../Fringes.txt");
+    std::filesystem::create_directory(dir.file("out"));
+    const EvalRun run = runEval("--method 1 --exposure 2 --fringes-out '" + path + "'", dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string results = "The photography optical system of Fresnel Hologram\n"
+                                "angle of incidence of object light=0.0 [deg]\n"
+                                "angle of incidence of reference light=45.0 [deg]\n";
+    const size_t at = run.out.find(results);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("Ready to expose!!\n=============================================\n"), at);
+    EXPECT_EQ(run.out.substr(run.out.size() - 2), ")\n");
+    EXPECT_EQ(readAll(dir.file("Fringes.txt")).rfind("leftDiffractionAngle\n", 0), 0u);
+}
+
+TEST_F(OpticoraEval, NoFringeFileWithoutFringesOut)
+{
+    const EvalRun run = runEval("--method 1 --exposure 2 --json", dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const nlohmann::json state = nlohmann::json::parse(run.out);
+    EXPECT_TRUE(state["fringeFile"].is_string());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Fringes.txt")));
+}
+
+TEST_F(OpticoraEval, AFringeFileThatCannotBeWrittenFailsTheRun)
+{
+    const EvalRun run = runEval("--method 1 --exposure 2 --fringes-out '" + dir.file("none/Fringes.txt") + "'", dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("エラー！出力ファイルをオープンできません"), std::string::npos) << run.err;
+}
+
+TEST_F(OpticoraEval, JsonOfTheFinalState)
+{
+    const std::string fringes = masterFringeFile();
+    for (int method = 0; method < 3; method++) {
+        const std::string fringesOut = dir.file("written.txt");
+        std::string args = "--json --method " + std::to_string(method) + " --exposure 2";
+        if (method == 1)
+            args += " --fringes-out '" + fringesOut + "'";
+        if (method == 2)
+            args += " --fringes '" + fringes + "'";
+        const EvalRun run = runEval(args, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        nlohmann::json state;
+        ASSERT_NO_THROW(state = nlohmann::json::parse(run.out)) << run.out;
+
+        ASSERT_EQ(state["elements"].size(), 25u);
+        for (const char *key : {"x", "y", "z", "halfSizeX", "halfSizeY", "halfSizeZ", "angle"})
+            EXPECT_TRUE(state["elements"][7][key].is_number()) << key;
+        EXPECT_EQ(state["elements"][7].size(), 7u);  // the reserved values are left out
+        ASSERT_EQ(state["beams"].size(), 2u);
+        for (const auto &beam : state["beams"]) {
+            EXPECT_EQ(beam["vertices"].size(), beam["vertexCount"].get<size_t>());
+            EXPECT_EQ(beam["vertices"][0]["element"], 3);
+            EXPECT_EQ(beam["state"]["polarisation"].size(), 3u);
+        }
+        const auto &setup = state["setup"];
+        // The exposure frame evaluated the set-up once more: still ready.
+        EXPECT_EQ(setup["readyToExpose"], true) << "method " << method;
+        EXPECT_EQ(setup["checkOk"], nlohmann::json::array({true, true, true, true}));
+        EXPECT_EQ(setup["reportEnabled"], true);
+        EXPECT_TRUE(setup["plateReached"].get<bool>());
+        EXPECT_EQ(state["wavePlateAngle"].size(), 2u);
+        for (const char *record : {"masterFringes", "transferFringes"})
+            EXPECT_EQ(state[record].size(), 4u);
+        ASSERT_TRUE(state["results"].is_string());
+        EXPECT_EQ(state["results"].get<std::string>().rfind("The photography optical system of ", 0), 0u);
+        if (method == 1) {
+            EXPECT_EQ(state["fringeFile"], readAll(fringesOut));
+        } else {
+            EXPECT_TRUE(state["fringeFile"].is_null());
+        }
+        if (method == 2) {
+            EXPECT_NE(state["transferFringes"]["leftDiffractionAngle"], 0);
+        }
+    }
+}
+
+TEST_F(OpticoraEval, JsonNumbersRoundTripAndNonFiniteAreStrings)
+{
+    const EvalRun plain = runEval("--json --method 0 --frames 1", dir);
+    const nlohmann::json state = nlohmann::json::parse(plain.out);
+    EXPECT_TRUE(state["results"].is_null());
+    EXPECT_EQ(state["setup"]["referenceCaliber"].get<double>(), 41.5);
+    // 17 significant digits: the intensity is not a short decimal, yet exact.
+    const double intensity = state["setup"]["referenceBeam"]["intensity"].get<double>();
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.17g", intensity);
+    EXPECT_NE(plain.out.find(printed), std::string::npos);
+
+    // No layout: no beam arrives, so the Fresnel ratio is 0 / 0.
+    const EvalRun empty = runEval("--json --method 1 --layout '" + dir.file("none.ini") + "'", dir);
+    const nlohmann::json bare = nlohmann::json::parse(empty.out);
+    EXPECT_EQ(bare["setup"]["beamRatio"], "nan");
+}
+
+TEST_F(OpticoraEval, MissingLayoutWarnsAndReportsZeros)
+{
+    const EvalRun run = runEval("--layout '" + dir.file("none.ini") + "'", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("warning"), std::string::npos);
+    EXPECT_NE(run.err.find("none.ini"), std::string::npos);
+    EXPECT_NE(run.out.find("optical path length of reference beam                                :0.0mm\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("Not ready to expose.\n"), std::string::npos);
+}
+
+TEST_F(OpticoraEval, BadArgumentsGiveTheUsageAndStatusTwo)
+{
+    const char *cases[] = {
+        "--method 3",     "--method x",       "--model 0",
+        "--model 4",      "--color 3",        "--na1 2.5",
+        "--cl2 abc",      "--frames 0",       "--exposure 0",
+        "--exposure -2",  "--exposure nan",   "--master-fringes 1,2,3",
+        "--master-fringes 1,2,3,4,5", "--bogus 1", "--layout",
+        "stray",          "--json --method",
+    };
+    for (const char *args : cases) {
+        const EvalRun run = runEval(args, dir);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(run.out, "") << args;
+        EXPECT_NE(run.err.find("usage: opticora-eval"), std::string::npos) << args;
+    }
+}
+
+TEST_F(OpticoraEval, ModelAndMethodAreIndependent)
+{
+    // The Fresnel layout judged by the Denisyuk rules.
+    const EvalRun run = runEval("--method 0 --model 2", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("The optical setup for Denisyuk Hologram\n"), std::string::npos);
+    EXPECT_NE(run.out.find("incident angle of reference beam                                     :45.0deg\n"),
+              std::string::npos);
+}
+
+TEST_F(OpticoraEval, ACp932CopyOfTheLayoutsReadsTheSame)
+{
+    const std::string utf8 = readAll(sourceDir() + "/Data/HolographyData.ini");
+    ASSERT_FALSE(utf8.empty());
+    std::string cp932;
+    ASSERT_TRUE(utf8ToCp932(utf8, cp932));
+    ASSERT_FALSE(isValidUtf8(cp932));  // really another encoding of the keys
+    const std::string copy = dir.file("HolographyData-cp932.ini");
+    std::ofstream(copy, std::ios::binary) << cp932;
+
+    const std::string fringes = masterFringeFile();
+    for (int method = 0; method < 3; method++) {
+        const std::string common = "--json --method " + std::to_string(method) + " --fringes '" + fringes + "'";
+        const EvalRun shipped = runEval(common, dir);
+        const EvalRun converted = runEval(common + " --layout '" + copy + "'", dir);
+        EXPECT_EQ(converted.status, 0);
+        EXPECT_EQ(converted.out, shipped.out) << "method " << method;
+        EXPECT_EQ(nlohmann::json::parse(converted.out)["setup"]["readyToExpose"], true);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A scratch directory for files under test, removed with its content.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char pattern[] = "/tmp/opticora-test-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        path_ = made ? made : "";
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};

@@ -1,0 +1,243 @@
+// Renders MQO models under a (virtual) X display to one PNG: a row per model,
+// a column per turntable angle, each model standing on its marker as the
+// trainer draws it (turned from the file's y-up axes to the marker's z-up
+// frame), with the 29.3 mm marker and the 60 mm beam line for scale.
+//
+//   model-preview [--angles N] [--cell WxH] --out FILE.png [--scale S] [--mascot] MODEL.mqo ...
+//
+// --scale applies to the models after it (default 0.64); --mascot to the next
+// model only: it is drawn turned a further -90 degrees and lifted 18 mm, as
+// the trainer draws the object's mascot.
+
+#include "assets/mqo_draw.h"
+#include "assets/mqo_model.h"
+#include "assets/texture_pool.h"
+#include "support/gl_harness.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::string path;
+    double scale;
+    bool mascot;
+};
+
+struct Bounds {
+    double min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    double max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+};
+
+// Model axes to the marker frame, as the trainer's component drawing turns them.
+void toMarkerFrame(const float *p, bool mascot, double *out)
+{
+    if (mascot) {
+        out[0] = p[1];
+        out[1] = -p[2];
+        out[2] = -p[0] + 18.0;
+    } else {
+        out[0] = p[0];
+        out[1] = -p[2];
+        out[2] = p[1];
+    }
+}
+
+void applyDrawingTransform(bool mascot)
+{
+    if (mascot)
+        glTranslated(0, 0, 18.0);
+    glRotated(90, 1, 0, 0);
+    if (mascot)
+        glRotated(-90, 0, 0, 1);
+}
+
+Bounds modelBounds(const MqoModel &model, bool mascot)
+{
+    Bounds b;
+    auto add = [&](const float *p) {
+        double q[3];
+        toMarkerFrame(p, mascot, q);
+        for (int k = 0; k < 3; k++) {
+            b.min[k] = std::min(b.min[k], q[k]);
+            b.max[k] = std::max(b.max[k], q[k]);
+        }
+    };
+    for (int i = 0; i < model.objectCount; i++)
+        for (int g = 0; g < model.objects[i].groupCount; g++) {
+            const MqoMaterialGroup &group = model.objects[i].groups[g];
+            for (int v = 0; v < group.vertexCount; v++)
+                add(group.useTexture ? group.texturedVertices[v].position : group.vertices[v].position);
+        }
+    for (int k = 0; k < 3; k++)   // the marker and the beam line are in the picture too
+        b.min[k] = std::min(b.min[k], k == 2 ? 0.0 : -20.0), b.max[k] = std::max(b.max[k], k == 2 ? 60.0 : 20.0);
+    return b;
+}
+
+void drawMarkerAndBeam()
+{
+    glDisable(GL_LIGHTING);
+    const double outer = 29.3 / 2, inner = outer * 0.5;
+    glColor3d(0.05, 0.05, 0.05);
+    glRectd(-outer, -outer, outer, outer);
+    glColor3d(0.95, 0.95, 0.95);
+    glTranslated(0, 0, 0.05);
+    glRectd(-inner, -inner, inner, inner);
+    glTranslated(0, 0, -0.05);
+    glLineWidth(2.0f);
+    glColor3d(1.0, 0.1, 0.1);
+    glBegin(GL_LINES);
+    glVertex3d(0, -70, 60);
+    glVertex3d(0, 70, 60);
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+void setLights()
+{
+    const float position0[4] = {0, 20, 50, 0}, position1[4] = {-10, 20, 10, 0};
+    const float ambient[4] = {0.1f, 0.1f, 0.1f, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, position0);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, position1);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void drawCell(const MqoModel &model, const Bounds &b, bool mascot, int column, int angles, int cellW, int cellH)
+{
+    glViewport(column * cellW, 0, cellW, cellH);
+    glScissor(column * cellW, 0, cellW, cellH);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    double centre[3], radius = 0;
+    for (int k = 0; k < 3; k++) {
+        centre[k] = (b.min[k] + b.max[k]) / 2;
+        radius = std::max(radius, (b.max[k] - b.min[k]) / 2);
+    }
+    radius *= std::sqrt(2.0);
+    const double fov = 30.0, elevation = 28.0 * M_PI / 180.0;
+    double azimuth = (-35.0 + 360.0 * column / angles) * M_PI / 180.0;
+    double distance = radius / std::sin(fov / 2 * M_PI / 180.0) * 1.05;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fov, static_cast<double>(cellW) / cellH, distance / 20, distance * 4);
+    setLights();
+    gluLookAt(centre[0] + distance * std::cos(elevation) * std::sin(azimuth),
+              centre[1] - distance * std::cos(elevation) * std::cos(azimuth),
+              centre[2] + distance * std::sin(elevation), centre[0], centre[1], centre[2], 0, 0, 1);
+    drawMarkerAndBeam();
+    glPushMatrix();
+    applyDrawingTransform(mascot);
+    mqoDrawModel(&model);
+    glPopMatrix();
+}
+
+void drawLabel(const std::string &text, int height)
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), height);
+    glColor3d(1, 1, 1);
+    glWindowPos2i(6, height - 16);
+    glutBitmapString(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char *>(text.c_str()));
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: model-preview [--angles N] [--cell WxH] --out FILE.png [--scale S] [--mascot] "
+                         "MODEL.mqo ...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int angles = 4, cellW = 240, cellH = 180;
+    std::string out;
+    std::vector<Entry> entries;
+    double scale = 0.64;
+    bool mascot = false;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--angles" && hasValue)
+            angles = std::atoi(argv[++i]);
+        else if (arg == "--cell" && hasValue)
+            std::sscanf(argv[++i], "%dx%d", &cellW, &cellH);
+        else if (arg == "--out" && hasValue)
+            out = argv[++i];
+        else if (arg == "--scale" && hasValue)
+            scale = std::atof(argv[++i]);
+        else if (arg == "--mascot")
+            mascot = true;
+        else if (arg.compare(0, 2, "--") == 0)
+            return usage();
+        else {
+            entries.push_back({arg, scale, mascot});
+            mascot = false;
+        }
+    }
+    if (out.empty() || entries.empty() || angles < 1 || cellW < 16 || cellH < 16)
+        return usage();
+
+    int window = glHarnessCreateWindow(angles * cellW, cellH, "model-preview");
+    if (!window) {
+        std::fprintf(stderr, "model-preview: no window (is DISPLAY set?)\n");
+        return 1;
+    }
+    mqoInitLoader();
+    GlPixels sheet;
+    sheet.width = angles * cellW;
+    sheet.height = cellH * static_cast<int>(entries.size());
+    sheet.rgb.resize(static_cast<size_t>(sheet.width) * sheet.height * 3);
+    int status = 0;
+    for (size_t row = 0; row < entries.size(); row++) {
+        const Entry &e = entries[row];
+        MqoModel *model = mqoCreateModel(e.path.c_str(), e.scale);
+        if (!model) {
+            std::fprintf(stderr, "model-preview: cannot open %s\n", e.path.c_str());
+            status = 1;
+            continue;
+        }
+        Bounds b = modelBounds(*model, e.mascot);
+        for (int column = 0; column < angles; column++)
+            drawCell(*model, b, e.mascot, column, angles, cellW, cellH);
+        drawLabel(e.path, cellH);
+        GlPixels pixels = glHarnessReadBack();
+        size_t rowBytes = static_cast<size_t>(sheet.width) * 3;
+        for (int y = 0; y < cellH && y < pixels.height; y++)
+            std::memcpy(&sheet.rgb[(row * cellH + y) * rowBytes], pixels.at(0, y), std::min<size_t>(rowBytes, pixels.width * 3));
+        glutSwapBuffers();
+        mqoDeleteModel(model);
+        std::free(model);
+    }
+    mqoClearTexturePool();
+    if (!glHarnessWritePng(sheet, out)) {
+        std::fprintf(stderr, "model-preview: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    glHarnessDestroyWindow(window);
+    return status;
+}
