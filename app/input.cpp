@@ -13,14 +13,11 @@
 #include "optics/live_variables.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "render/display_flags.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
-
-unsigned char m_drawAnnotationFlg = 1;
-unsigned char flgDrawString = 1;
-unsigned char gShowMascotView = 0;
 
 extern ARGL_CONTEXT_SETTINGS_REF gArglSettings;
 
@@ -276,11 +273,4 @@ void joystickEvent(unsigned int buttonMask, int x, int y, int)
         if (buttonMask & (1u << bit))
             std::printf("%s", JOYSTICK_BUTTONS[bit]);
     glutPostRedisplay();
-}
-
-void resetInputState()
-{
-    m_drawAnnotationFlg = 1;
-    flgDrawString = 1;
-    gShowMascotView = 0;
 }

@@ -2,11 +2,6 @@
 // The instructor's keyboard, mouse and game-pad commands. Callbacks only set
 // flags and requests that the next tracking or display turn reads.
 
-// Display switches (0 or 1).
-extern unsigned char m_drawAnnotationFlg;   // 1: components and beams drawn
-extern unsigned char flgDrawString;         // 1: overlay texts drawn
-extern unsigned char gShowMascotView;       // 1: the mascot view is shown
-
 void keyEvent(unsigned char key, int x, int y);
 void keyUpEvent(unsigned char key, int x, int y);
 void specialKeyEvent(int key, int x, int y);
@@ -22,6 +17,3 @@ struct PanelVisibility {
     void (*show)();
 };
 void setPanelVisibility(const PanelVisibility &visibility);
-
-// Tests: every switch back to its start value.
-void resetInputState();

@@ -24,7 +24,6 @@
 
 int gScreenMode = 0;
 ARGL_CONTEXT_SETTINGS_REF gArglSettings = nullptr;
-int gMainWindow = 0;
 
 namespace {
 

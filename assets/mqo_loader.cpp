@@ -312,6 +312,12 @@ void checkFaces(const MqoReader &r, MqoFileObject &o)
     int badVertex = 0, badMaterial = 0, firstBadVertex = -1, firstBadMaterial = -1;
     for (int i = 0; i < o.faceCount; i++) {
         MqoFace &f = o.faces[i];
+        // Every face counts towards the groups, whatever its corner count.
+        if (f.material >= materialLimit) {
+            if (badMaterial++ == 0)
+                firstBadMaterial = i;
+            f.material = -1;
+        }
         if (f.n != 3 && f.n != 4)
             continue;
         for (int k = 0; k < f.n; k++) {
@@ -321,11 +327,6 @@ void checkFaces(const MqoReader &r, MqoFileObject &o)
                 f.n = 0;
                 break;
             }
-        }
-        if (f.material >= materialLimit) {
-            if (badMaterial++ == 0)
-                firstBadMaterial = i;
-            f.material = -1;
         }
     }
     if (badVertex)

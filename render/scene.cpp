@@ -3,7 +3,7 @@
 #include <GL/freeglut.h>
 
 #include "app/frame_update.h"
-#include "app/input.h"
+#include "render/display_flags.h"
 #include "ar/gl.h"
 #include "assets/mqo_draw.h"
 #include "markers/marker_table.h"
@@ -14,6 +14,8 @@
 #include "render/overlays.h"
 #include "render/pose_matrix.h"
 #include "render/reconstructed_image.h"
+
+int gMainWindow = 0;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // text, ending with the buffer swap. Drawing only reads the core's state
 // (it writes masterFringes' reproduction angle, which the exposure reads).
 
-// GLUT id of the main window, 0 in full screen; owned by the start-up.
+// GLUT id of the main window, 0 in full screen; the start-up sets it.
 extern int gMainWindow;
 
 // Makes the main window current again; in full screen (id 0) the one

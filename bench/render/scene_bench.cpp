@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "app/frame_update.h"
-#include "app/input.h"
+#include "render/display_flags.h"
 #include "ar/gl.h"
 #include "ar/param.h"
 #include "assets/mqo_model.h"
@@ -24,10 +24,6 @@
 #include "support/gl_harness.h"
 
 // The key handling and the start-up own these; the drawing only reads them.
-unsigned char m_drawAnnotationFlg = 1;
-unsigned char flgDrawString = 1;
-unsigned char gShowMascotView = 0;
-int gMainWindow = 0;
 
 namespace {
 

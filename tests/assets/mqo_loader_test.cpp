@@ -150,14 +150,16 @@ TEST_F(MqoLoad, RawVertexBlockIsReadAndTheChunkAfterItToo)
         expectVec(g.vertices[i].position, {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]});
 }
 
-// A roof: two quads meeting at a ridge at 90 degrees; the ridge's smoothed
-// normal lies 45 degrees from either face.
+// A roof: two quads meeting at a ridge at 90 degrees. Ridge vertex 2 lies in
+// both triangles of the left quad and one of the right, and the sums are not
+// weighted by area: its smoothed normal is (2 left + right), 26.57 degrees
+// from the left face.
 TEST_F(MqoLoad, FacetChoosesBetweenSmoothedAndFaceNormals)
 {
     const struct {
         float facet;
-        bool smoothedAtRidge;
-    } cases[] = {{0.0f, false}, {44.0f, false}, {46.0f, true}, {180.0f, true}};
+        bool smoothed;
+    } cases[] = {{0.0f, false}, {26.0f, false}, {27.0f, true}, {180.0f, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.facet);
         mqoDeleteModel(model);
@@ -168,16 +170,17 @@ TEST_F(MqoLoad, FacetChoosesBetweenSmoothedAndFaceNormals)
                  " vertex 6 {\n  -10 0 -10\n  -10 10 -10\n  0 10 0\n  0 0 0\n  10 10 -10\n  10 0 -10\n }\n"
                  " face 2 {\n  4 V(0 3 2 1) M(0)\n  4 V(3 5 4 2) M(0)\n }\n}\n");
         ASSERT_EQ(group(0, 0).vertexCount, 12);
-        // Corner 1 of the first triangle is vertex 3, on the ridge; corner 0 is
-        // vertex 0, on the eaves, where smoothed and face normal agree.
-        const float *ridge = group(0, 0).vertices[1].normal;
-        const float *eaves = group(0, 0).vertices[0].normal;
-        EXPECT_NEAR(std::fabs(eaves[0]), std::sqrt(0.5f), 1e-5);
-        if (c.smoothedAtRidge) {
-            EXPECT_NEAR(ridge[0], 0.0f, 1e-5);
-            EXPECT_NEAR(std::fabs(ridge[2]), 1.0f, 1e-5);
+        // Triangle (c0 c1 c2) = vertices 0, 3, 2; vertex 0 on the eaves has
+        // only the left face around it.
+        const float *ridge = group(0, 0).vertices[2].normal;
+        const float *left = group(0, 0).vertices[0].normal;
+        EXPECT_NEAR(std::fabs(left[0]), std::sqrt(0.5f), 1e-5);
+        EXPECT_NEAR(std::fabs(left[2]), std::sqrt(0.5f), 1e-5);
+        if (c.smoothed) {
+            EXPECT_NEAR(std::fabs(ridge[0]), 1.0f / std::sqrt(10.0f), 1e-5);
+            EXPECT_NEAR(std::fabs(ridge[2]), 3.0f / std::sqrt(10.0f), 1e-5);
         } else {
-            expectVec(ridge, {eaves[0], eaves[1], eaves[2]});
+            expectVec(ridge, {left[0], left[1], left[2]});
         }
     }
 }
@@ -228,6 +231,9 @@ TEST_F(MqoLoad, DamagedFilesAreReportedAndTheRestLoads)
          "name vertices outside the vertex table"},
         {"faces but no vertices", objectText("bad", " face 1 {\n  3 V(0 0 0) M(0)\n }\n"),
          "name vertices outside the vertex table (0 vertices)"},
+        {"material index on a face of five corners",
+         objectText("bad", std::string(tri) + " face 1 {\n  5 V(0 1 2 0 1) M(7)\n }\n"),
+         "name materials outside the material table"},
         {"material index without materials", objectText("bad", std::string(tri) + " face 1 {\n  3 V(0 1 2) M(1)\n }\n"),
          "name materials outside the material table (0 materials)"},
         {"Vector above BVertex",

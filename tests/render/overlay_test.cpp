@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/frame_update.h"
-#include "app/input.h"
+#include "render/display_flags.h"
 #include "markers/angle_units.h"
 #include "markers/marker_table.h"
 #include "optics/beam_trace.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/frame_update.h"
-#include "app/input.h"
+#include "render/display_flags.h"
 #include "ar/gl.h"
 #include "assets/mqo_model.h"
 #include "assets/texture_pool.h"
@@ -20,10 +20,6 @@
 
 // The key handling and the start-up own these switches and the window id; the
 // drawing only reads them, so the tests set them directly.
-unsigned char m_drawAnnotationFlg = 1;
-unsigned char flgDrawString = 1;
-unsigned char gShowMascotView = 0;
-int gMainWindow = 0;
 
 int RenderTest::sWindow = 0;
 

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/frame_update.h"
-#include "app/input.h"
+#include "render/display_flags.h"
 #include "markers/marker_table.h"
 #include "optics/element_table.h"
 #include "optics/live_variables.h"

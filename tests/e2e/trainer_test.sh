@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The trainer's scripted runs and start-up failures, run from a scratch copy of
+# the data so that files can be taken away.
+#   trainer_test.sh BINARY CASE
+set -u
+binary=$1
+case_name=$2
+src=$(pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Data/ as links, with the named file (relative to Data/) left out.
+link_data_without() {
+  local skip=$1
+  mkdir -p "$work/Data"
+  (cd "$src/Data" && find . -type f) | while read -r f; do
+    f=${f#./}
+    [ "$f" = "$skip" ] && continue
+    mkdir -p "$work/Data/$(dirname "$f")"
+    ln -s "$src/Data/$f" "$work/Data/$f"
+  done
+}
+
+fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out" 2>/dev/null; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
+
+run() {  # run the trainer in $work with a time limit; sets $status
+  (cd "$work" && timeout 120 "$binary" "$@" >"$work/out" 2>"$work/err")
+  status=$?
+}
+
+case $case_name in
+  frames)
+    link_data_without none
+    run --frames 30 --snapshot "$work/shot.png" --state-out "$work/state.json"
+    [ $status -eq 0 ] || fail "exit status $status"
+    grep -q '^30 frames displayed, [0-9.]* frames/s$' "$work/out" || fail "no frame-rate line"
+    grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
+    [ -s "$work/shot.png" ] || fail "no snapshot"
+    # The video is drawn: the picture is not the grey clear colour.
+    colours=$(convert "$work/shot.png" -crop 300x480+0+0 -format '%k' info:)
+    [ "$colours" -gt 50 ] || fail "snapshot shows only $colours colours"
+    grep -q '"markers":\[{"index":0,"visible":' "$work/state.json" || fail "state file has no markers"
+    grep -q '"elements":' "$work/state.json" || fail "state file has no elements"
+    ;;
+  missing-pattern)
+    link_data_without Patt/patt.Switch_OFF
+    run
+    [ $status -eq 0 ] || fail "exit status $status, want 0"
+    grep -qF 'Pattern File load error : Data\Patt\patt.Switch_OFF' "$work/out" || fail "message does not name the file"
+    grep -qF 'Pattern File load error : Data\Patt\patt.Switch_ON' "$work/out" && fail "the first pattern was reported"
+    grep -q 'Operation by a keyboard' "$work/out" && fail "start-up went on"
+    grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
+    ;;
+  missing-model)
+    link_data_without Mqo/Laser.mqo
+    run
+    [ $status -eq 0 ] || fail "exit status $status, want 0"
+    grep -qF '[Error!] 3D Model load error' "$work/err" || fail "no message box"
+    grep -q 'Operation by a keyboard' "$work/out" && fail "start-up went on"
+    grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
+    ;;
+  video-error)
+    link_data_without none
+    OPTICORA_VIDEO="file:$work/no-such-clip.avi" run
+    [ $status -eq 0 ] || fail "exit status $status, want 0"
+    grep -qx 'Video Device Error' "$work/out" || fail "no console line"
+    grep -qF '[Error!] Video Device Error' "$work/err" || fail "no message box"
+    grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
+    ;;
+  camera-parameters)
+    link_data_without _camera_para/camera_para_WebcamPro9000_01_091127_1925.dat
+    head -c 100 "$src/Data/_camera_para/camera_para_WebcamPro9000_01_091127_1925.dat" \
+      > "$work/Data/_camera_para/camera_para_WebcamPro9000_01_091127_1925.dat"
+    # The virtual camera films through the same file: give it an intact copy.
+    cp "$src/Data/_camera_para/camera_para_WebcamPro9000_01_091127_1925.dat" "$work/intact.dat"
+    sed 's|^camera-file .*|camera-file intact.dat|' "$src/Data/Scenes/denisyuk.scene" > "$work/scene.scene"
+    OPTICORA_VIDEO="synthetic:scene.scene" run
+    [ $status -eq 0 ] || fail "exit status $status, want 0"
+    grep -qx 'Error: Load of Camera Parameter was wrong.' "$work/out" || fail "no console line"
+    grep -qF '[Error!] Error: Load of Camera Parameter was wrong.' "$work/err" || fail "no message box"
+    ;;
+  help)
+    run --help
+    [ $status -eq 0 ] || fail "exit status $status"
+    for word in --frames --snapshot --state-out full -FULL OPTICORA_VIDEO OPTICORA_G_DRIVE OPTICORA_BATCH; do
+      grep -q -- "$word" "$work/out" || fail "help does not mention $word"
+    done
+    run --frames zero
+    [ $status -eq 2 ] || fail "a bad --frames gave status $status, want 2"
+    ;;
+  *)
+    echo "unknown case $case_name"; exit 2 ;;
+esac
+echo "ok: $case_name"
