@@ -11,11 +11,16 @@ double dot3(const double a[3], const double b[3])
 }
 
 // mat = K [Rc | tc] with K upper triangular, K[2][2] = 1: Gram-Schmidt from
-// the bottom row up (an RQ decomposition). Ordinary calibrations give Rc = I, tc = 0.
+// the bottom row up (an RQ decomposition). mat and -mat are the same camera;
+// the sign with a proper rotation (det > 0) puts what it sees at positive depth.
+// Ordinary calibrations give Rc = I, tc = 0.
 void decompose(const double mat[3][4], double k[3][3], double rc[3][3], double tc[3])
 {
+    double det = mat[0][0] * (mat[1][1] * mat[2][2] - mat[1][2] * mat[2][1]) -
+                 mat[0][1] * (mat[1][0] * mat[2][2] - mat[1][2] * mat[2][0]) +
+                 mat[0][2] * (mat[1][0] * mat[2][1] - mat[1][1] * mat[2][0]);
     double m[3][4];
-    double sign = mat[2][3] < 0.0 ? -1.0 : 1.0;
+    double sign = det < 0.0 ? -1.0 : 1.0;
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 4; c++) m[r][c] = sign * mat[r][c];
     for (int r = 0; r < 3; r++)
@@ -39,32 +44,36 @@ void decompose(const double mat[3][4], double k[3][3], double rc[3][3], double t
     double k22 = k[2][2] != 0.0 ? k[2][2] : 1.0;
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 3; c++) k[r][c] /= k22;
-    for (int i = 0; i < 3; i++) tc[i] /= k22;
 }
 
 }  // namespace
 
+// OpenGL's eye space is the camera frame with y and z turned round
+// (F = diag(1, -1, -1)); the matrix is S [Rc | tc] F, where S maps a camera-frame
+// point to clip space with pixel 0 and pixel size-1 on the viewport's edges and
+// row 0 at the top. For a calibration without skew and rotation this is the
+// familiar closed form (m[0] = 2 fx / (w - 1), m[8] = 1 - 2 cx / (w - 1), ...).
 void arglCameraFrustumRH(const ARParam *cparam, double focalmin, double focalmax, GLdouble m_projection[16])
 {
     double k[3][3], rc[3][3], tc[3];
     decompose(cparam->mat, k, rc, tc);
     double w = cparam->xsize - 1.0, h = cparam->ysize - 1.0;
-    // Image y runs down; OpenGL's up.
-    for (int c = 0; c < 3; c++) k[1][c] = h * k[2][c] - k[1][c];
-    double q[4][4] = {
-        {2.0 * k[0][0] / w, 2.0 * k[0][1] / w, 1.0 - 2.0 * k[0][2] / w, 0.0},
-        {0.0, -2.0 * k[1][1] / h, 1.0 - 2.0 * k[1][2] / h, 0.0},
-        {0.0, 0.0, (focalmax + focalmin) / (focalmin - focalmax), 2.0 * focalmax * focalmin / (focalmin - focalmax)},
-        {0.0, 0.0, -1.0, 0.0}};
+    double depthScale = (focalmax + focalmin) / (focalmax - focalmin);
+    double depthOffset = 2.0 * focalmax * focalmin / (focalmin - focalmax);
+    double s[4][4] = {{2.0 * k[0][0] / w, 2.0 * k[0][1] / w, 2.0 * k[0][2] / w - 1.0, 0.0},
+                      {0.0, -2.0 * k[1][1] / h, 1.0 - 2.0 * k[1][2] / h, 0.0},
+                      {0.0, 0.0, depthScale, depthOffset},
+                      {0.0, 0.0, 1.0, 0.0}};
+    static const double flip[4] = {1.0, -1.0, -1.0, 1.0};
     double pose[4][4] = {{rc[0][0], rc[0][1], rc[0][2], tc[0]},
                          {rc[1][0], rc[1][1], rc[1][2], tc[1]},
                          {rc[2][0], rc[2][1], rc[2][2], tc[2]},
                          {0.0, 0.0, 0.0, 1.0}};
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 4; c++) {
-            double s = 0.0;
-            for (int i = 0; i < 4; i++) s += q[r][i] * pose[i][c];
-            m_projection[r + 4 * c] = s;
+            double sum = 0.0;
+            for (int i = 0; i < 4; i++) sum += s[r][i] * pose[i][c];
+            m_projection[r + 4 * c] = sum * flip[c];
         }
 }
 

@@ -178,44 +178,53 @@ double fractalNoise(double x, double y, uint64_t seed)
            0.15 * valueNoise(4.1 * x, 4.1 * y, seed + 2);
 }
 
-// Brightness of the table top relative to its colour, at table point (X, Y).
-double tableTone(const Scene &s, double X, double Y)
+// The table top's slowly changing brightness, found once per pixel: mottling,
+// plank tone, and how far the wood grain is bent there.
+struct TableShade {
+    double tone;
+    double warp;
+};
+
+TableShade tableShade(const Scene &s, double X, double Y)
 {
     uint64_t seed = mix64(s.seed);
+    TableShade shade = {1.0, 0.0};
     switch (s.table) {
     case SCENE_TABLE_WOOD: {
-        // Planks 120 mm wide along x, fine grain lines along them, dark seams.
+        double plank = lattice(static_cast<int64_t>(std::floor(Y / 120.0)), 7, seed);
+        shade.tone = 0.9 + 0.16 * (fractalNoise(X / 220.0, Y / 90.0, seed + 20) - 0.5) + 0.12 * (plank - 0.5);
+        shade.warp = 9.0 * fractalNoise(X / 70.0, Y / 18.0, seed + 10);
+        break;
+    }
+    case SCENE_TABLE_BREADBOARD: shade.tone = 0.97 + 0.06 * (valueNoise(X / 3.0, Y / 120.0, seed + 30) - 0.5); break;
+    default: shade.tone = 1.0 + 0.08 * (fractalNoise(X / 90.0, Y / 90.0, seed + 40) - 0.5); break;
+    }
+    return shade;
+}
+
+// The sharp features at one sample point: grain lines and seams of planks
+// 120 mm wide along x, or M6 holes on a 25 mm grid.
+double tableDetail(const Scene &s, const TableShade &shade, double X, double Y)
+{
+    switch (s.table) {
+    case SCENE_TABLE_WOOD: {
         const double plankWidth = 120.0;
-        double plank = std::floor(Y / plankWidth);
-        double across = Y - plank * plankWidth;
-        double phase = lattice(static_cast<int64_t>(plank), 7, seed);
-        double warp = 9.0 * fractalNoise(X / 70.0, Y / 18.0, seed + 10);
-        double grain = std::sin(2.0 * M_PI * ((Y + warp) / 3.2 + phase * 10.0));
-        double tone = 0.9 + 0.05 * grain + 0.16 * (fractalNoise(X / 220.0, Y / 90.0, seed + 20) - 0.5) +
-                      0.12 * (phase - 0.5);
-        if (across < 0.8 || across > plankWidth - 0.8) tone *= 0.55;
-        return tone;
+        double plank = std::floor(Y / plankWidth), across = Y - plank * plankWidth;
+        double phase = lattice(static_cast<int64_t>(plank), 7, mix64(s.seed));
+        double grain = 1.0 + 0.05 * std::sin(2.0 * M_PI * ((Y + shade.warp) / 3.2 + phase * 10.0));
+        return (across < 0.8 || across > plankWidth - 0.8) ? 0.55 * grain : grain;
     }
     case SCENE_TABLE_BREADBOARD: {
-        // M6 holes on a 25 mm grid, faintly brushed surface.
         double hx = X - (std::floor(X / 25.0) * 25.0 + 12.5), hy = Y - (std::floor(Y / 25.0) * 25.0 + 12.5);
-        if (hx * hx + hy * hy < 9.0) return 0.25;
-        return 0.97 + 0.06 * (fractalNoise(X / 3.0, Y / 120.0, seed + 30) - 0.5);
+        return hx * hx + hy * hy < 9.0 ? 0.25 : 1.0;
     }
-    default:
-        return 1.0 + 0.08 * (fractalNoise(X / 90.0, Y / 90.0, seed + 40) - 0.5);
+    default: return 1.0;
     }
 }
 
-void albedo(const Scene &s, double X, double Y, double bgr[3])
+bool onTable(const Scene &s, double X, double Y)
 {
-    bool onTable = X >= s.tableArea[0] && X <= s.tableArea[2] && Y >= s.tableArea[1] && Y <= s.tableArea[3];
-    if (!onTable) {
-        for (int c = 0; c < 3; c++) bgr[c] = s.floorColour[c];
-        return;
-    }
-    double tone = tableTone(s, X, Y);
-    for (int c = 0; c < 3; c++) bgr[c] = s.tableColour[c] * tone;
+    return X >= s.tableArea[0] && X <= s.tableArea[2] && Y >= s.tableArea[1] && Y <= s.tableArea[3];
 }
 
 unsigned char toByte(double v)
@@ -257,10 +266,13 @@ void vcamBuildBackground()
                 // Four samples inside the pixel keep holes, seams and the table edge smooth.
                 double xu = slope(gVcam.mapX, i, 1, u > 0, u < w - 1), yu = slope(gVcam.mapY, i, 1, u > 0, u < w - 1);
                 double xv = slope(gVcam.mapX, i, w, v > 0, v < h - 1), yv = slope(gVcam.mapY, i, w, v > 0, v < h - 1);
+                TableShade shade = tableShade(s, X, Y);
                 for (int k = 0; k < 4; k++) {
-                    double a = (k & 1) ? 0.25 : -0.25, b = (k & 2) ? 0.25 : -0.25, sample[3];
-                    albedo(s, X + a * xu + b * xv, Y + a * yu + b * yv, sample);
-                    for (int c = 0; c < 3; c++) colour[c] += sample[c] / 4.0;
+                    double a = (k & 1) ? 0.25 : -0.25, b = (k & 2) ? 0.25 : -0.25;
+                    double sx = X + a * xu + b * xv, sy = Y + a * yu + b * yv;
+                    bool table = onTable(s, sx, sy);
+                    double tone = table ? shade.tone * tableDetail(s, shade, sx, sy) : 1.0;
+                    for (int c = 0; c < 3; c++) colour[c] += (table ? s.tableColour[c] : s.floorColour[c]) * tone / 4.0;
                 }
             }
             gain = std::clamp(gain, 0.0, 4.0);

@@ -137,7 +137,8 @@ bool inputApply(ImGuiGlutInput &input)
     while (input.m_count > 0) {
         const InputEvent &event = input.m_events[input.m_first];
         if (event.kind == INPUT_MOUSE_BUTTON) {
-
+            if (buttonChanged[event.code])
+                break;
             buttonChanged[event.code] = true;
         } else if (event.kind == INPUT_KEY) {
             if (keyChanged[event.code])

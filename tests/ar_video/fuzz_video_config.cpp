@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (config.source < AR_VIDEO_SYNTHETIC || config.source > AR_VIDEO_FILE) std::abort();
     if ((config.width == 0) != (config.height == 0)) std::abort();
-    if (std::strlen(config.file) >= AR_VIDEO_PATH_MAX || !arVideoSequenceNameOk(config.file)) std::abort();
+    if (std::strlen(config.file) >= AR_VIDEO_PATH_MAX) std::abort();
+    // The name only becomes a format string when the file source uses it.
+    if (config.source == AR_VIDEO_FILE && (config.file[0] == '\0' || !arVideoSequenceNameOk(config.file)))
+        std::abort();
     return 0;
 }

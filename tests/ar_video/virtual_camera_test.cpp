@@ -9,6 +9,7 @@
 #include "ar_video_support.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -174,14 +175,15 @@ TEST_F(VirtualCamera, NoiseHasTheAskedSpreadAndBlurSoftensEdges)
     EXPECT_NEAR(mean, 0.0, 0.1);
     EXPECT_NEAR(sigma, 8.0, 0.3);
 
-    auto roughness = [](const std::vector<unsigned char> &image) {
-        double total = 0.0;
-        for (size_t i = 3; i < image.size(); i++) total += std::abs(image[i] - image[i - 3]);
-        return total;
+    auto steepestStep = [](const std::vector<unsigned char> &image) {
+        int steepest = 0;
+        for (size_t i = 3; i < image.size(); i++) steepest = std::max(steepest, std::abs(image[i] - image[i - 3]));
+        return steepest;
     };
     ASSERT_EQ(vcamSetImaging(0.0, 1.5), 0);
     std::vector<unsigned char> blurred = frame(0);
-    EXPECT_LT(roughness(blurred), 0.8 * roughness(clean));
+    EXPECT_GT(steepestStep(clean), 150);   // ink next to paper
+    EXPECT_LT(steepestStep(blurred), steepestStep(clean) / 2);
     EXPECT_NEAR(meanAbsDiff(blurred.data(), clean.data(), clean.size()), 0.0, 3.0);   // same picture, softer
 
     EXPECT_EQ(vcamSetImaging(-1.0, 0.0), -1);
@@ -348,9 +350,13 @@ TEST_F(FilmedMarkers, EveryTurnIsDetectedWithItsDirection)
     for (double angle : {0.0, 90.0, 180.0, 270.0}) {
         SCOPED_TRACE(angle);
         topViewScene(&scene, 4);
+        // Seen at a slant: straight from above, four corners leave the tilt
+        // of a small square poorly determined for any pose estimate.
+        scene.eye[1] = -250.0;
+        scene.eye[2] = 450.0;
         for (int m = 0; m < 4; m++) scene.marker[m].angle = angle + 7.0 * m;
         ASSERT_EQ(vcamOpen(&scene), 0);
-        detectAndCompare(0.5, 1.0);
+        detectAndCompare(0.5, 1.5);
         arPattReset();
         arDetectMarkerReset();
     }

@@ -25,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     static const std::string stem = "/tmp/fuzz_bmp_" + std::to_string(getpid());
+    static bool ready = false;
+    if (!ready) {
+        std::atexit([] {
+            for (const char *ending : {".tga", ".bmp", "_a.tga"})
+                std::remove((stem + ending).c_str());
+        });
+        ready = true;
+    }
     bool bmp = data[0] & 1, withAlpha = data[0] & 2;
     size_t split = withAlpha ? (size - 2) * data[1] / 255 : size - 2;
     std::string texture = stem + (bmp ? ".BMP" : ".tga"), alpha = stem + "_a.tga";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -14,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string path = "/tmp/fuzz_mqo_" + std::to_string(getpid()) + "/model.mqo";
     static bool ready = false;
     if (!ready) {
-        std::string dir = path.substr(0, path.rfind('/'));
-        std::system(("mkdir -p " + dir).c_str());
+        mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
+        std::atexit([] {
+            std::remove(path.c_str());
+            rmdir(path.substr(0, path.rfind('/')).c_str());
+        });
         ready = true;
     }
     FILE *fp = std::fopen(path.c_str(), "wb");

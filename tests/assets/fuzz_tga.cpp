@@ -10,6 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string path = "/tmp/fuzz_tga_" + std::to_string(getpid()) + ".tga";
+    static bool ready = false;
+    if (!ready) {
+        std::atexit([] { std::remove(path.c_str()); });
+        ready = true;
+    }
     FILE *fp = std::fopen(path.c_str(), "wb");
     if (!fp)
         return 0;

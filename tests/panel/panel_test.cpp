@@ -296,6 +296,9 @@ TEST_F(PanelTest, TextFieldCallbackEchoesWhatWasTyped)
 
 TEST_F(PanelTest, ExitEndsTheProgramWithStatusZero)
 {
+    // A fresh process: a forked copy of this one would run the exit handlers
+    // without the sound library's threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(onPanelExit(0), testing::ExitedWithCode(0), "");
 }
 
