@@ -11,6 +11,7 @@
 namespace {
 
 const double CONFIDENCE_MIN = 0.5;
+const double CONFIDENT = 2.0;  // no second sample above this
 const int HISTORY_AGE_MAX = 4;  // an entry reaching this age is forgotten
 
 struct Square {
@@ -157,6 +158,34 @@ int updateHistory(ARMarkerInfo *out, int count)
     return total;
 }
 
+// Pattern match on the fitted corners, and, unless that is clearly good, on
+// the toolkit's own corners too (files from its pattern maker carry its
+// sampler's offset); the better match counts.
+bool identify(const ARUint8 *image, const Square &sq, const int *xs, const int *ys, int scale, ARMarkerInfo &info)
+{
+    double cx[4], cy[4];
+    for (int i = 0; i < 4; i++)
+        arParamIdeal2Observ(arParam.dist_factor, info.vertex[i][0], info.vertex[i][1], &cx[i], &cy[i]);
+    ARUint8 cells[AR_PATT_CELLS * 3];
+    if (arSamplePattern(image, cx, cy, 0, cells) < 0) return false;
+    arMatchPattern(cells, &info.id, &info.dir, &info.cf);
+    if (info.cf >= CONFIDENT) return true;
+    for (int i = 0; i < 4; i++) {
+        cx[i] = xs[sq.corner[i]] * scale;
+        cy[i] = ys[sq.corner[i]] * scale;
+    }
+    if (arSamplePattern(image, cx, cy, 1, cells) < 0) return true;
+    int id, dir;
+    double cf;
+    arMatchPattern(cells, &id, &dir, &cf);
+    if (cf > info.cf) {
+        info.id = id;
+        info.dir = dir;
+        info.cf = cf;
+    }
+    return true;
+}
+
 }  // namespace
 
 int arDetectMarker(ARUint8 *image, int thresh, ARMarkerInfo **marker_info, int *marker_num)
@@ -177,14 +206,7 @@ int arDetectMarker(ARUint8 *image, int thresh, ARMarkerInfo **marker_info, int *
         ARMarkerInfo &info = gOutput[count];
         const int *xs = gContourX[s], *ys = gContourY[s];
         if (!arFitSquareLines(image, xs, ys, sq.corner, scale, info.line, info.vertex)) continue;
-        int cx[4], cy[4];
-        for (int i = 0; i < 4; i++) {
-            cx[i] = xs[sq.corner[i]] * scale;
-            cy[i] = ys[sq.corner[i]] * scale;
-        }
-        ARUint8 cells[AR_PATT_CELLS * 3];
-        if (arSamplePattern(image, cx, cy, cells) < 0) continue;
-        arMatchPattern(cells, &info.id, &info.dir, &info.cf);
+        if (!identify(image, sq, xs, ys, scale, info)) continue;
         info.area = sq.area;
         info.pos[0] = sq.pos[0];
         info.pos[1] = sq.pos[1];

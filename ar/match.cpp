@@ -12,17 +12,16 @@ const int SAMPLE_MAX = 64;
 
 // Samples along one axis: doubled from 16 while fewer than a quarter of the
 // longer side's squared length (the pattern area's size in pixels).
-int sampleCount(long length2, bool half)
+int sampleCount(double length2, bool half)
 {
     int n = AR_PATT_SIZE_X;
-    while (n < SAMPLE_MAX && (half ? 4L : 1L) * n * n < length2 / 4) n *= 2;
+    while (n < SAMPLE_MAX && (half ? 4L : 1L) * n * n < (long)length2 / 4) n *= 2;
     return n;
 }
 
-long squaredLength(int x0, int y0, int x1, int y1)
+double squaredLength(double x0, double y0, double x1, double y1)
 {
-    const long dx = x1 - x0, dy = y1 - y0;
-    return dx * dx + dy * dy;
+    return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
 }
 
 template <typename T>
@@ -35,7 +34,8 @@ int dot(const short *a, const T *b, int n)
 
 }  // namespace
 
-int arSamplePattern(const ARUint8 *image, const int x[4], const int y[4], ARUint8 cells[AR_PATT_CELLS * 3])
+int arSamplePattern(const ARUint8 *image, const double x[4], const double y[4], int toolkit,
+                    ARUint8 cells[AR_PATT_CELLS * 3])
 {
     // Unit square -> quadrilateral (exact through the four corners).
     const double dx1 = x[1] - x[2], dx2 = x[3] - x[2], dx3 = x[0] - x[1] + x[2] - x[3];
@@ -51,10 +51,13 @@ int arSamplePattern(const ARUint8 *image, const int x[4], const int y[4], ARUint
     const double d = y[1] - y[0] + g * y[1], e = y[3] - y[0] + h * y[3], f = y[0];
     if (a * e - b * d == 0.0) return -1;
 
-    const bool half = arImageProcMode == AR_IMAGE_PROC_IN_HALF;
-    const long lx = std::max(squaredLength(x[0], y[0], x[1], y[1]), squaredLength(x[3], y[3], x[2], y[2]));
-    const long ly = std::max(squaredLength(x[1], y[1], x[2], y[2]), squaredLength(x[0], y[0], x[3], y[3]));
+    const double lx = std::max(squaredLength(x[0], y[0], x[1], y[1]), squaredLength(x[3], y[3], x[2], y[2]));
+    const double ly = std::max(squaredLength(x[1], y[1], x[2], y[2]), squaredLength(x[0], y[0], x[3], y[3]));
+    // The toolkit's sampler on a half image also halves the resolution and
+    // keeps to its pixels.
+    const bool half = toolkit && arImageProcMode == AR_IMAGE_PROC_IN_HALF;
     const int nx = sampleCount(lx, half), ny = sampleCount(ly, half);
+    const double toPixel = toolkit ? 0.0 : 0.5;
 
     const int xsize = arParam.xsize, ysize = arParam.ysize;
     int sum[AR_PATT_CELLS * 3] = {};
@@ -64,8 +67,10 @@ int arSamplePattern(const ARUint8 *image, const int x[4], const int y[4], ARUint
         for (int i = 0; i < nx; i++) {
             const double u = 0.25 + 0.5 * (i + 0.5) / nx;
             const double w = g * u + h * v + 1.0;
-            int px = (int)((a * u + b * v + c) / w);
-            int py = (int)((d * u + e * v + f) / w);
+            // The pixel whose area holds the point (pixel centres are
+            // integers); the toolkit truncates instead.
+            const double fx = (a * u + b * v + c) / w + toPixel, fy = (d * u + e * v + f) / w + toPixel;
+            int px = (int)fx, py = (int)fy;
             if (half) {
                 px = ((px + 1) / 2) * 2;
                 py = ((py + 1) / 2) * 2;

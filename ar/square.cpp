@@ -11,11 +11,13 @@ namespace {
 const int DX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 const int DY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-// Edge search along the normal: +-3 px in half-pixel steps.
-const int PROFILE_STEPS = 13;
-const double PROFILE_HALF = 3.0;
+// Edge search: +-5 px along the image axis nearest the edge's normal; light
+// and dark levels are read 3 px either side of the edge.
+const int PROFILE_HALF = 5;
+const int PROFILE_STEPS = 2 * PROFILE_HALF + 1;
+const double LEVEL_DISTANCE = 2.5;
 // Summed-channel contrast (3 x grey levels) below which a profile is noise.
-const double MIN_EDGE_CONTRAST = 60.0;
+const int MIN_EDGE_CONTRAST = 60;
 // At most this many refined points per edge: more add time, not accuracy.
 const int MAX_EDGE_SAMPLES = 32;
 
@@ -76,92 +78,95 @@ void fitLine(const double *x, const double *y, int n, double ex0, double ey0, do
     line[2] = -(line[0] * mx + line[1] * my);
 }
 
-// Summed channels at a sub-pixel position (bilinear); the caller keeps it inside.
-inline double sampleSum(const ARUint8 *image, int xsize, double x, double y)
+inline int pixelSum(const ARUint8 *image, int xsize, int x, int y)
 {
-    const int ix = (int)x, iy = (int)y;
-    const double fx = x - ix, fy = y - iy;
-    const ARUint8 *p = image + ((size_t)iy * xsize + ix) * 3;
-    const ARUint8 *q = p + (size_t)xsize * 3;
-    const double v00 = p[0] + p[1] + p[2], v10 = p[3] + p[4] + p[5];
-    const double v01 = q[0] + q[1] + q[2], v11 = q[3] + q[4] + q[5];
-    return (v00 * (1.0 - fx) + v10 * fx) * (1.0 - fy) + (v01 * (1.0 - fx) + v11 * fx) * fy;
+    const ARUint8 *p = image + ((size_t)y * xsize + x) * 3;
+    return p[0] + p[1] + p[2];
 }
 
-// Where the light-to-dark step crosses its middle level along the inward
-// normal (nx, ny) from (x, y), as an offset; false for a flat or clipped profile.
-bool edgeOffset(const ARUint8 *image, double x, double y, double nx, double ny, double *offset)
+// Where the light-to-dark step crosses its middle level, searched from the
+// contour pixel (x, y) along the image axis (dx, dy) (unit, pointing into the
+// square) as an offset in pixels; false for a flat or clipped profile. Any
+// point of the edge will do for the line fit, so the axis need not be the
+// normal, and whole pixels need no interpolation. The levels are taken
+// symmetrically about the edge (a blurred step's middle is then exact),
+// re-centred once when the edge is found away from where it was expected.
+bool edgeOffset(const ARUint8 *image, int x, int y, int dx, int dy, double *offset)
 {
     const int xsize = arParam.xsize, ysize = arParam.ysize;
-    const double x0 = x - PROFILE_HALF * nx, y0 = y - PROFILE_HALF * ny;
-    const double x1 = x + PROFILE_HALF * nx, y1 = y + PROFILE_HALF * ny;
-    if (std::min(x0, x1) < 0.0 || std::min(y0, y1) < 0.0 || std::max(x0, x1) >= xsize - 1 ||
-        std::max(y0, y1) >= ysize - 1)
+    const int x0 = x - PROFILE_HALF * dx, y0 = y - PROFILE_HALF * dy;
+    const int x1 = x + PROFILE_HALF * dx, y1 = y + PROFILE_HALF * dy;
+    if (std::min(x0, x1) < 0 || std::min(y0, y1) < 0 || std::max(x0, x1) >= xsize || std::max(y0, y1) >= ysize)
         return false;
-    double v[PROFILE_STEPS];
-    const double step = 2.0 * PROFILE_HALF / (PROFILE_STEPS - 1);
-    for (int k = 0; k < PROFILE_STEPS; k++) {
-        const double s = -PROFILE_HALF + k * step;
-        v[k] = sampleSum(image, xsize, x + s * nx, y + s * ny);
-    }
-    const double light = 0.5 * (v[0] + v[1]);
-    const double dark = 0.5 * (v[PROFILE_STEPS - 2] + v[PROFILE_STEPS - 1]);
-    if (light - dark < MIN_EDGE_CONTRAST) return false;
-    const double mid = 0.5 * (light + dark);
+    int v[PROFILE_STEPS];
+    for (int k = 0; k < PROFILE_STEPS; k++) v[k] = pixelSum(image, xsize, x0 + k * dx, y0 + k * dy);
     // The contour pixel is the outermost dark one: the edge lies about half a
-    // pixel outwards. Of several crossings (noise) take the one nearest that.
-    const double expected = -0.5;
-    double best = 0.0, bestDist = 1e9;
-    for (int k = 0; k + 1 < PROFILE_STEPS; k++) {
-        if (v[k] >= mid && v[k + 1] < mid) {
-            const double s = -PROFILE_HALF + (k + (v[k] - mid) / (v[k] - v[k + 1])) * step;
-            if (std::fabs(s - expected) < bestDist) {
-                bestDist = std::fabs(s - expected);
-                best = s;
+    // pixel outwards.
+    double centre = -0.5;
+    for (int pass = 0; pass < 2; pass++) {
+        const int light = std::max(0, (int)std::lround(centre - LEVEL_DISTANCE) + PROFILE_HALF);
+        const int dark = std::min(PROFILE_STEPS - 1, (int)std::lround(centre + LEVEL_DISTANCE) + PROFILE_HALF);
+        if (dark <= light + 1) return false;
+        const int lightSum = 2 * v[light], darkSum = 2 * v[dark];
+        if (lightSum - darkSum < 2 * MIN_EDGE_CONTRAST) return false;
+        const double mid = 0.25 * (lightSum + darkSum);
+        // Of several crossings (noise) the one nearest the expected place.
+        double best = 0.0, bestDist = 1e9;
+        for (int k = light; k < dark; k++) {
+            if (v[k] >= mid && v[k + 1] < mid) {
+                const double s = k - PROFILE_HALF + (v[k] - mid) / (double)(v[k] - v[k + 1]);
+                if (std::fabs(s - centre) < bestDist) {
+                    bestDist = std::fabs(s - centre);
+                    best = s;
+                }
             }
         }
+        if (bestDist > LEVEL_DISTANCE) return false;
+        const bool moved = std::fabs(best - centre) > 0.5;
+        centre = best;
+        if (!moved) break;
     }
-    if (bestDist > PROFILE_HALF) return false;
-    *offset = best;
+    *offset = centre;
     return true;
 }
 
-// Refits one edge on sub-pixel edge points; keeps the first fit when too few
-// profiles are usable.
-void refineLine(const ARUint8 *image, const int *xs, const int *ys, int first, int last, int scale, double line[3])
+// Fits one edge on sub-pixel edge points (ideal coordinates); false when too
+// few profiles are usable. (nx, ny): the edge's normal into the square.
+bool refineLine(const ARUint8 *image, const int *xs, const int *ys, int first, int last, int scale, double nx,
+                double ny, double line[3])
 {
     const int total = last - first + 1;
     const int stride = (total + MAX_EDGE_SAMPLES - 1) / MAX_EDGE_SAMPLES;
+    const bool vertical = std::fabs(ny) >= std::fabs(nx);
+    const int dx = vertical ? 0 : (nx > 0 ? 1 : -1), dy = vertical ? (ny > 0 ? 1 : -1) : 0;
     const double *df = arParam.dist_factor;
     int tried = 0, n = 0;
     for (int i = first; i <= last; i += stride, tried++) {
-        const double x = (double)xs[i] * scale, y = (double)ys[i] * scale;
+        const int x = xs[i] * scale, y = ys[i] * scale;
         double off;
-        if (!edgeOffset(image, x, y, line[0], line[1], &off)) continue;
-        arParamObserv2Ideal(df, x + off * line[0], y + off * line[1], &gEdgeX[n], &gEdgeY[n]);
+        if (!edgeOffset(image, x, y, dx, dy, &off)) continue;
+        arParamObserv2Ideal(df, x + off * dx, y + off * dy, &gEdgeX[n], &gEdgeY[n]);
         n++;
     }
-    if (n < 4 || 2 * n < tried) return;
+    if (n < 4 || 2 * n < tried) return false;
     double refined[3];
-    fitLine(gEdgeX, gEdgeY, n, -line[1], line[0], refined);
+    fitLine(gEdgeX, gEdgeY, n, -ny, nx, refined);
     // One pass without the outliers (a speck of dirt, a neighbouring edge).
-    double res[MAX_EDGE_SAMPLES];
-    const int m = n;
-    for (int i = 0; i < m; i++)
-        res[i] = std::fabs(refined[0] * gEdgeX[i] + refined[1] * gEdgeY[i] + refined[2]);
-    double sorted[MAX_EDGE_SAMPLES];
-    std::copy(res, res + m, sorted);
-    std::nth_element(sorted, sorted + m / 2, sorted + m);
-    const double limit = std::max(0.3, 3.0 * sorted[m / 2]);
+    double res[MAX_EDGE_SAMPLES], sorted[MAX_EDGE_SAMPLES];
+    for (int i = 0; i < n; i++) res[i] = std::fabs(refined[0] * gEdgeX[i] + refined[1] * gEdgeY[i] + refined[2]);
+    std::copy(res, res + n, sorted);
+    std::nth_element(sorted, sorted + n / 2, sorted + n);
+    const double limit = std::max(0.3, 3.0 * sorted[n / 2]);
     int kept = 0;
-    for (int i = 0; i < m; i++) {
+    for (int i = 0; i < n; i++) {
         if (res[i] > limit) continue;
         gEdgeX[kept] = gEdgeX[i];
         gEdgeY[kept] = gEdgeY[i];
         kept++;
     }
-    if (kept >= 4 && kept < m) fitLine(gEdgeX, gEdgeY, kept, -refined[1], refined[0], refined);
+    if (kept >= 4 && kept < n) fitLine(gEdgeX, gEdgeY, kept, -refined[1], refined[0], refined);
     for (int k = 0; k < 3; k++) line[k] = refined[k];
+    return true;
 }
 
 }  // namespace
@@ -285,13 +290,16 @@ int arFitSquareLines(const ARUint8 *image, const int *xs, const int *ys, const i
         const int first = (int)(s + r), last = (int)(e - r);
         const int n = last - first + 1;
         if (n < 2) return 0;
+        // Direction from the edge's end back to its start: the normal
+        // (ey, -ex) then points into the square (the contour runs clockwise).
+        const double ex = xs[s] - xs[e], ey = ys[s] - ys[e], len = std::sqrt(ex * ex + ey * ey);
+        if (len == 0.0) return 0;
+        if (refineLine(image, xs, ys, first, last, scale, ey / len, -ex / len, line[i])) continue;
+        // Too little contrast for sub-pixel edges: the contour points themselves.
         for (int k = 0; k < n; k++)
             arParamObserv2Ideal(df, (double)xs[first + k] * scale, (double)ys[first + k] * scale, &gEdgeX[k],
                                 &gEdgeY[k]);
-        // Direction from the edge's end back to its start: the normal then
-        // points into the square (the contour runs clockwise).
-        fitLine(gEdgeX, gEdgeY, n, (double)(xs[s] - xs[e]), (double)(ys[s] - ys[e]), line[i]);
-        refineLine(image, xs, ys, first, last, scale, line[i]);
+        fitLine(gEdgeX, gEdgeY, n, ex, ey, line[i]);
     }
     for (int i = 0; i < 4; i++) {
         const double *l1 = line[(i + 3) % 4], *l2 = line[i];

@@ -104,9 +104,8 @@ int arVideoOpen(const char *config)
     gVideo.capturing = 0;
     gVideo.failed = 0;
     gVideo.open = 1;
-    debugPrint("video: %s source, %dx%d", c.source == AR_VIDEO_CAMERA ? "camera" : c.source == AR_VIDEO_FILE ? "file"
-                                                                                                               : "synthetic",
-               gVideo.xsize, gVideo.ysize);
+    static const char *const sourceName[] = {"synthetic", "camera", "file"};
+    debugPrint("arVideoOpen: %s source, %dx%d\n", sourceName[c.source], gVideo.xsize, gVideo.ysize);
     return 0;
 }
 

@@ -2,8 +2,6 @@
 // keeps only the newest, so the trainer's loop never waits for the camera.
 #include "ar/video_sources.h"
 
-#include "platform/debug_output.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,9 +38,9 @@ void captureLoop()
     int failures = 0;
     while (gCamera.running) {
         if (!gCamera.capture->read(gCamera.frame) || gCamera.frame.empty()) {
+            // The caller's thread reports it: nothing here prints.
             if (++failures >= FAILURES_BEFORE_END) {
                 gCamera.ended = 1;
-                debugOutput("camera: no more frames, capture thread ends");
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -160,7 +160,8 @@ int numberSetting(Reader &r, const char *name, const std::string &value, double 
 {
     char *end = nullptr;
     double v = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !std::isfinite(v)) return fail(r, "<%s>: \"%s\" is not a number", name, value.c_str());
+    if (value.empty() || *end != '\0' || !std::isfinite(v))
+        return fail(r, "<%s>: \"%s\" is not a number", name, value.c_str());
     if (whole && v != std::floor(v)) return fail(r, "<%s>: \"%s\" is not a whole number", name, value.c_str());
     if (v < low || v > high) return fail(r, "<%s>: %s is outside %g..%g", name, value.c_str(), low, high);
     *out = v;

@@ -142,6 +142,26 @@ int setCamera(const double eye[3], const double target[3], double roll)
     return 0;
 }
 
+// Scenes built in code skip the file's checks; the same limits apply.
+const char *sceneProblem(const Scene &s)
+{
+    if (s.xsize < 16 || s.xsize > 4096 || s.ysize < 16 || s.ysize > 4096) return "frame size outside 16..4096";
+    if (!(s.rate >= 0.1 && s.rate <= 1000.0)) return "rate outside 0.1..1000";
+    if (!(s.noise >= 0.0 && s.noise <= 64.0)) return "noise outside 0..64";
+    if (!(s.blur >= 0.0 && s.blur <= 5.0)) return "blur outside 0..5";
+    if (!(s.margin >= 0.0 && s.margin <= 1.0)) return "margin outside 0..1";
+    if (!(s.brightness >= 0.05 && s.brightness <= 4.0)) return "light outside 0.05..4";
+    if (!(s.vignette >= 0.0 && s.vignette <= 0.9)) return "vignette outside 0..0.9";
+    if (s.ink < 0 || s.paper > 255 || s.ink >= s.paper) return "print needs 0 <= INK < PAPER <= 255";
+    if (s.markerNum < 0 || s.markerNum > SCENE_MARKER_MAX) return "marker count";
+    if (s.keyNum < 0 || s.keyNum > SCENE_KEY_MAX) return "key count";
+    for (int i = 0; i < s.markerNum; i++)
+        if (!(s.marker[i].width >= 1.0 && s.marker[i].width <= 500.0)) return "marker width outside 1..500 mm";
+    for (int i = 0; i < s.keyNum; i++)
+        if (s.key[i].marker < 0 || s.key[i].marker >= s.markerNum) return "key of a marker that does not exist";
+    return nullptr;
+}
+
 void tableFromMarker(double x, double y, double angle, double m[3][4])
 {
     double c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
@@ -177,6 +197,10 @@ bool vcamTableToObserved(double X, double Y, double *u, double *v)
 int vcamOpen(const Scene *scene)
 {
     vcamClose();
+    if (const char *problem = sceneProblem(*scene)) {
+        printf("Virtual camera: bad scene: %s\n", problem);
+        return -1;
+    }
     gVcam.scene = *scene;
     Scene &s = gVcam.scene;
 

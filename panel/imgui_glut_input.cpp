@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 #include <imgui.h>
+#include <cstdio>
 
 namespace {
 
@@ -146,9 +147,11 @@ bool inputApply(ImGuiGlutInput &input)
             keyChanged[event.code] = true;
         }
         applyEvent(io, event);
+        if (event.kind != INPUT_MOUSE_MOVE) { char b[128]; snprintf(b, sizeof b, "TRACE apply kind=%d down=%d code=%d mods=%d\n", event.kind, event.down, event.code, event.modifiers); fputs(b, stderr); }
         input.m_first = (input.m_first + 1) % INPUT_QUEUE_SIZE;
         --input.m_count;
     }
+    fputs("TRACE frame\n", stderr);
     return input.m_count > 0;
 }
 

@@ -84,6 +84,9 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
             // An id at another marker's place (or of a marker not there) is wrong.
             if (!t.known || std::hypot(cx - tx, cy - ty) > std::max(5.0, t.shortestEdge / 2)) {
                 s.wrong++;
+                if (getenv("AR_ACCURACY_DEBUG"))
+                    std::fprintf(stderr, "wrong: frame %ld id %d cf %.3f at (%.1f, %.1f), marker %d truth (%.1f, %.1f) edge %.1f\n",
+                                 (long)(&f - frames.data()), m.id, m.cf, cx, cy, m.id, tx, ty, t.shortestEdge);
                 continue;
             }
             if (!t.inView || found[m.id]) continue;
@@ -105,6 +108,9 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
         for (int m = 0; m < MARKER_COUNT; m++) {
             const BenchTruth &t = f.truth[m];
             if (!t.inView) continue;
+            if (!found[m] && getenv("AR_ACCURACY_DEBUG"))
+                std::fprintf(stderr, "missed: frame %ld marker %d at (%.1f, %.1f) edge %.1f\n", (long)(&f - frames.data()), m,
+                             (t.vertex[0][0] + t.vertex[2][0]) / 2, (t.vertex[0][1] + t.vertex[2][1]) / 2, t.shortestEdge);
             if (t.shortestEdge >= SMALL_EDGE) {
                 s.big++;
                 s.bigFound += found[m];

@@ -30,7 +30,7 @@ TEST(ArglMatrices, FrustumOfTheSampleCalibration)
     ARParam p = sampleParam();
     GLdouble m[16];
     arglCameraFrustumRH(&p, 0.1, 10000.0, m);
-    // Measured on the original library with the same file and planes.
+    // The values ARToolKit 2.x gives for this calibration and these planes.
     const double expected[16] = {2.19390132, 0, 0, 0, 0, 3.03170848, 0, 0, 0.00938967136, 0.00835073069,
                                  -1.00002, -1, 0, 0, -0.200002, 0};
     for (int i = 0; i < 16; i++) EXPECT_NEAR(m[i], expected[i], 1e-6) << "m[" << i << "]";

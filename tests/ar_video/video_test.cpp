@@ -160,7 +160,7 @@ TEST_F(Video, SyntheticSourceHandsOutTheScenesFramesInOrder)
 
 TEST_F(Video, PacedSourceNeverWaitsAndGivesNullUntilTheNextFrameIsDue)
 {
-    const double rate = 4.0;
+    const double rate = 2.0;   // frame 1 is due after 500 ms, frame 2 after 1000 ms
     std::string config = videoXml("<scene>" + sceneFile(rate) + "</scene>");
     ASSERT_EQ(arVideoOpen(config.c_str()), 0);
     ASSERT_EQ(arVideoCapStart(), 0);

@@ -261,6 +261,10 @@ TEST_F(VirtualCamera, OpeningFailsClearly)
         {[](Scene *s) { s->eye[2] = -1.0; },
          "Virtual camera: the eye must be above the table (z > 0), not at z = -1\n"},
         {[](Scene *s) { s->target[2] = 1000.0; }, "Virtual camera: the camera does not see the table\n"},
+        // scenes built in code get the limits of the file format
+        {[](Scene *s) { s->blur = 9.0; }, "Virtual camera: bad scene: blur outside 0..5\n"},
+        {[](Scene *s) { s->xsize = 0; }, "Virtual camera: bad scene: frame size outside 16..4096\n"},
+        {[](Scene *s) { s->marker[0].width = 0.0; }, "Virtual camera: bad scene: marker width outside 1..500 mm\n"},
     };
     for (const Case &c : cases) {
         topViewScene(&scene, 1);

@@ -62,7 +62,8 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--frames") == 0 && hasValue && parseNumber(argv[i + 1], 1, 1e7, &frames) &&
             frames == std::floor(frames)) {
             i++;
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue && parseNumber(argv[i + 1], 0.001, 1e6, &seconds)) {
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue &&
+                   parseNumber(argv[i + 1], 0.001, 1e6, &seconds)) {
             i++;
         } else if (std::strcmp(argv[i], "--quality") == 0 && hasValue && parseNumber(argv[i + 1], 1, 100, &quality)) {
             i++;

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The control panel under real X input (xdotool), in a window wired the way
+# the trainer wires it (panel_host). Controls are found from the places the
+# panel writes to the debugger output.
+#   panel_e2e.sh HOST clicks|typing|box
+set -u
+host=$1
+mode=$2
+out=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$out"' EXIT
+
+fail() {
+    echo "FAIL ($mode): $*"
+    echo "--- host stdout (last lines)"; tail -25 "$out/stdout"
+    echo "--- host stderr"; cat "$out/stderr"
+    exit 1
+}
+
+# Message boxes must be drawn in the window here, so batch mode is off.
+export OPTICORA_DEBUG_LOG=$out/debug.log
+env -u OPTICORA_BATCH "$host" >"$out/stdout" 2>"$out/stderr" &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Panel Host$' | head -1)
+[ -n "$wid" ] || fail "no window titled Panel Host"
+
+lines() { wc -l <"$out/stdout"; }
+mark=0
+set_mark() { mark=$(lines); }
+# Waits up to 5 s for a line matching the pattern after the mark.
+expect() {
+    for _ in $(seq 50); do
+        tail -n +$((mark + 1)) "$out/stdout" | grep -qE -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "expected a line matching: $1"
+}
+expect_none() {
+    tail -n +$((mark + 1)) "$out/stdout" | grep -qE -- "$1" && fail "unexpected line matching: $1"
+    return 0
+}
+count_since_mark() { tail -n +$((mark + 1)) "$out/stdout" | grep -cE -- "$1"; }
+
+# place KIND NAME -> "x y w h" of the newest entry in the debugger output.
+place() {
+    local entry
+    for _ in $(seq 50); do
+        entry=$(grep -F "$1 \"$2\" " "$out/debug.log" 2>/dev/null | tail -1)
+        [ -n "$entry" ] && break
+        sleep 0.1
+    done
+    [ -n "$entry" ] || fail "no place for $1 \"$2\""
+    sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry"
+}
+centre() { local x y w h; read -r x y w h <<<"$(place "$@")"; echo $((x + w / 2)) $((y + h / 2)); }
+point_at() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; }
+slow_click() { point_at "$@"; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.2; }
+fast_click() { point_at "$@"; xdotool click 1; sleep 0.2; }
+key() { xdotool key "$@"; sleep 0.2; }
+
+SCENE="100 100"   # a point on the scene, left of the panel
+point_at $SCENE
+expect 'state laserOn=0 label="Laser OFF" shutter=0 ol1NA=25 ol2NA=25 objectiveNA=0.25,0.25 focal=80,110,90 method=0 model=0 color=0 panelText="" shown=1'
+panel_width=$(sed -n 's/^panel width //p' "$out/stdout")
+
+case $mode in
+clicks)
+    set_mark; slow_click $(centre button "Laser OFF")
+    expect 'laserOn=1 label="Laser ON"'
+    set_mark; fast_click $(centre button "Laser ON")
+    expect 'laserOn=0 label="Laser OFF"'
+    # Five quick clicks, each one counted.
+    set_mark
+    xy=$(centre button "Laser OFF")
+    point_at $xy
+    for _ in 1 2 3 4 5; do xdotool click 1; sleep 0.15; done
+    expect 'laserOn=1 label="Laser ON"'
+    sleep 0.5
+    [ "$(count_since_mark 'state laserOn=')" = 5 ] || fail "5 quick clicks gave $(count_since_mark 'state laserOn=') changes"
+    # The scene's clicks reach the application, the panel's do not.
+    set_mark; fast_click $SCENE
+    expect '^app mouse 0 0 100 100$'
+    expect '^app mouse 0 1 100 100$'
+    set_mark; slow_click $(centre button "Shatter On")
+    expect 'shutter=1'
+    expect_none '^app mouse'
+    # "GUI Hide", then key z shows the panel and gives back its area.
+    set_mark; slow_click $(centre button "GUI Hide")
+    expect 'shown=0'
+    point_at $SCENE
+    set_mark; key z
+    expect "^show viewport 0 0 $((640 - panel_width)) 530$"
+    expect 'shown=1'
+    # "Exit" ends the program with status 0.
+    sleep 0.3
+    slow_click $(centre button "Exit")
+    for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null && fail '"Exit" did not end the program'
+    wait $pid; status=$?; pid=
+    [ $status -eq 0 ] || fail "\"Exit\" ended with status $status"
+    ;;
+typing)
+    set_mark
+    slow_click $(centre spinner "OL1NA = 0.")
+    key ctrl+a; xdotool type --delay 100 60; key Return
+    expect 'ol1NA=50 ol2NA=25 objectiveNA=0.50,0.25'
+    # Left by a click on the scene instead of Enter.
+    slow_click $(centre spinner "CL1FocalLenght[mm] : ")
+    key ctrl+a; xdotool type --delay 100 5
+    slow_click $SCENE
+    expect 'focal=10,110,90'
+    expect_none '^app key (54|48|53|1|13)$'
+    # A key on the panel while nothing is edited is the application's.
+    point_at $(centre button "Voice Advice")
+    set_mark; key j
+    expect '^app key 106$'
+    # Keys typed into a text field stay there, even with the pointer on the scene.
+    set_mark
+    slow_click $(centre field "exposure[uJ/cm2]: ")
+    key ctrl+a; xdotool type --delay 100 q1
+    point_at $SCENE
+    xdotool type --delay 100 x; key Return
+    expect '^q1x$'
+    expect 'panelText="q1x"'
+    expect_none '^app key'
+    set_mark; key x
+    expect '^app key 120$'
+    expect '^hide viewport 0 0 640 530$'
+    ;;
+box)
+    set_mark; key m
+    place "message box" "Host caption" >/dev/null
+    sleep 0.3
+    expect_none 'box closed'
+    key Return
+    expect '^box closed after 0 frames and 0 idle turns$'
+    # Dismissed by a quick click on OK; a click beside the box does nothing.
+    set_mark; key m
+    sleep 0.5
+    fast_click $SCENE
+    sleep 0.5
+    expect_none 'box closed|^app mouse'
+    fast_click $(centre "message box" "Host caption")
+    expect '^box closed after 0 frames and 0 idle turns$'
+    expect_none '^app mouse'
+    # Asked for with the pointer on the panel, closed by Escape there.
+    point_at $(centre button "Voice Advice")
+    set_mark; key m
+    sleep 0.5
+    key Escape
+    expect '^box closed'
+    kill -0 $pid 2>/dev/null || fail "Escape in the box ended the program"
+    # The scene is drawn again afterwards.
+    point_at $SCENE
+    set_mark; key f; sleep 0.5; key f
+    expect '^frames'
+    sleep 0.3
+    read -r first second <<<"$(tail -n +$((mark + 1)) "$out/stdout" | sed -n 's/^frames //p' | head -2 | xargs)"
+    [ -n "${second:-}" ] && [ "$second" -gt "$first" ] || fail "the scene is not redrawn after the boxes ($first, ${second:-})"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo "panel $mode ok"
