@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     glutVisibilityFunc(visibilityChanged);
     glutReshapeFunc(reshapeWindow);
 
-    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, keyEvent, specialKeyEvent, mouseEvent, trackFrame});
+    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, keyEvent, specialKeyEvent, mouseEvent, trackingTurn});
 
     glutMainLoop();
     return 0;

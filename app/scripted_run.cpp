@@ -6,6 +6,7 @@
 #include "platform/app_clock.h"
 
 #include <GL/freeglut.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@ long gFramesWanted = 0;       // 0: run until the user ends it
 long gFramesDisplayed = 0;
 long gFirstFrameClock = -1;   // ms, when the first frame was displayed
 long gLastFrameClock = 0;
+long long gPhaseTime[PHASE_COUNT] = {0, 0, 0};   // microseconds
 std::string gSnapshotPath;
 std::string gStatePath;
 
@@ -173,9 +175,25 @@ void scriptedRunFrameDone()
     if (gFramesWanted > 0 && gFramesDisplayed >= gFramesWanted) {
         double seconds = (gLastFrameClock - gFirstFrameClock) / 1000.0;
         double rate = (seconds > 0.0 && gFramesDisplayed > 1) ? (gFramesDisplayed - 1) / seconds : 0.0;
-        std::printf("%ld frames displayed, %.1f frames/s\n", gFramesDisplayed, rate);
+        std::printf("%ld frames displayed, %.1f frames/s, first frame %ld ms after start\n", gFramesDisplayed,
+                    rate, gFirstFrameClock);
+        std::printf("per displayed frame: tracking %.2f ms, update %.2f ms, drawing %.2f ms\n",
+                    gPhaseTime[PHASE_TRACKING] / 1000.0 / gFramesDisplayed,
+                    gPhaseTime[PHASE_UPDATE] / 1000.0 / gFramesDisplayed,
+                    gPhaseTime[PHASE_DRAWING] / 1000.0 / gFramesDisplayed);
         std::exit(0);
     }
+}
+
+long long scriptedRunNow()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void scriptedRunAddTime(RunPhase phase, long long microseconds)
+{
+    gPhaseTime[phase] += microseconds;
 }
 
 void scriptedRunFinish()

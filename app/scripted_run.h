@@ -15,5 +15,11 @@ void printUsage(const char *program);
 // Called at the end of each display turn, after the buffer swap.
 void scriptedRunFrameDone();
 
+// Where a frame's time goes, reported with the frame rate of --frames.
+enum RunPhase { PHASE_TRACKING, PHASE_UPDATE, PHASE_DRAWING, PHASE_COUNT };
+// Microseconds of a steady clock, for timing a phase.
+long long scriptedRunNow();
+void scriptedRunAddTime(RunPhase phase, long long microseconds);
+
 // Writes the snapshot and state files; called once by the shutdown.
 void scriptedRunFinish();

@@ -176,8 +176,12 @@ void displayFrame()
     glLoadMatrixd(projection);
     glMatrixMode(GL_MODELVIEW);
 
+    long long start = scriptedRunNow();
     perFrameUpdate();
+    long long updated = scriptedRunNow();
     drawScene();
+    scriptedRunAddTime(PHASE_UPDATE, updated - start);
+    scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
     scriptedRunFrameDone();
 }
 
@@ -191,9 +195,16 @@ void reshapeWindow(int, int)
     glLoadIdentity();
 }
 
+void trackingTurn()
+{
+    long long start = scriptedRunNow();
+    trackFrame();
+    scriptedRunAddTime(PHASE_TRACKING, scriptedRunNow() - start);
+}
+
 void visibilityChanged(int state)
 {
-    glutIdleFunc(state == GLUT_VISIBLE ? trackFrame : nullptr);
+    glutIdleFunc(state == GLUT_VISIBLE ? trackingTurn : nullptr);
 }
 
 void cleanup()

@@ -15,5 +15,8 @@ void displayFrame();
 void reshapeWindow(int width, int height);
 void visibilityChanged(int state);
 
+// The idle callback: the tracking step, timed for scripted runs.
+void trackingTurn();
+
 // Runs once; later calls return at once. Releases only what was acquired.
 void cleanup();

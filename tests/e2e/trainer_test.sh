@@ -33,7 +33,7 @@ case $case_name in
     link_data_without none
     run --frames 30 --snapshot "$work/shot.png" --state-out "$work/state.json"
     [ $status -eq 0 ] || fail "exit status $status"
-    grep -q '^30 frames displayed, [0-9.]* frames/s$' "$work/out" || fail "no frame-rate line"
+    grep -q '^30 frames displayed, [0-9.]* frames/s, first frame [0-9]* ms after start$' "$work/out" || fail "no frame-rate line"
     grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
     [ -s "$work/shot.png" ] || fail "no snapshot"
     # The video is drawn: the picture is not the grey clear colour.
