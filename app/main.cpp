@@ -22,6 +22,13 @@ void pollJoystick()
     glutForceJoystickFunc();
 }
 
+// Key z: the panel back, and the scene in the area it leaves.
+void showPanel()
+{
+    showControlPanel();
+    autoSetViewport();
+}
+
 void redisplayMainWindow()
 {
     if (gMainWindow > 0)
@@ -34,6 +41,9 @@ void redisplayMainWindow()
 
 int main(int argc, char **argv)
 {
+    // The console is the instructor's channel: lines appear as they are
+    // written, also when it is piped into a log.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Our own options first, so that --help works without a display.
     int scripted = parseScriptedRun(argc, argv);
     if (scripted != 0)
@@ -45,7 +55,7 @@ int main(int argc, char **argv)
     resetExposureState();
     std::atexit(cleanup);
     setTrackingHooks({pollJoystick, redisplayMainWindow, printDetectedMarkers, cleanup});
-    setPanelVisibility({hideControlPanel, showControlPanel});
+    setPanelVisibility({hideControlPanel, showPanel});
 
     if (appInit(argc, argv) < 0)
         std::exit(0);

@@ -11,7 +11,7 @@
 namespace {
 
 const double CONFIDENCE_MIN = 0.5;
-const double CONFIDENT = 2.0;  // no second sample above this
+const double CONFIDENT = 0.9;  // no second sample above this
 const int HISTORY_AGE_MAX = 4;  // an entry reaching this age is forgotten
 
 struct Square {
@@ -158,32 +158,52 @@ int updateHistory(ARMarkerInfo *out, int count)
     return total;
 }
 
-// Pattern match on the fitted corners, and, unless that is clearly good, on
-// the toolkit's own corners too (files from its pattern maker carry its
-// sampler's offset); the better match counts.
-bool identify(const ARUint8 *image, const Square &sq, const int *xs, const int *ys, int scale, ARMarkerInfo &info)
+ARUint8 gCells[AR_SQUARE_MAX][AR_PATT_CELLS * 3];
+int gSquareOf[AR_SQUARE_MAX];  // output entry -> square
+
+// Pattern matching of the frame's squares on their fitted corners, all at
+// once; then, for squares not clearly matched, on the toolkit's own corners
+// too (files from its pattern maker carry its sampler's offset), the better
+// match counting. Drops squares that cannot be sampled; returns the count left.
+int identify(const ARUint8 *image, int scale, ARMarkerInfo *out, int count)
 {
-    double cx[4], cy[4];
-    for (int i = 0; i < 4; i++)
-        arParamIdeal2Observ(arParam.dist_factor, info.vertex[i][0], info.vertex[i][1], &cx[i], &cy[i]);
-    ARUint8 cells[AR_PATT_CELLS * 3];
-    if (arSamplePattern(image, cx, cy, 0, cells) < 0) return false;
-    arMatchPattern(cells, &info.id, &info.dir, &info.cf);
-    if (info.cf >= CONFIDENT) return true;
-    for (int i = 0; i < 4; i++) {
-        cx[i] = xs[sq.corner[i]] * scale;
-        cy[i] = ys[sq.corner[i]] * scale;
+    int kept = 0;
+    for (int c = 0; c < count; c++) {
+        double cx[4], cy[4];
+        for (int i = 0; i < 4; i++)
+            arParamIdeal2Observ(arParam.dist_factor, out[c].vertex[i][0], out[c].vertex[i][1], &cx[i], &cy[i]);
+        if (arSamplePattern(image, cx, cy, 0, gCells[kept]) < 0) continue;
+        out[kept] = out[c];
+        gSquareOf[kept] = gSquareOf[c];
+        kept++;
     }
-    if (arSamplePattern(image, cx, cy, 1, cells) < 0) return true;
-    int id, dir;
-    double cf;
-    arMatchPattern(cells, &id, &dir, &cf);
-    if (cf > info.cf) {
-        info.id = id;
-        info.dir = dir;
-        info.cf = cf;
+    static int ids[AR_SQUARE_MAX], dirs[AR_SQUARE_MAX];
+    static double cfs[AR_SQUARE_MAX];
+    arMatchPatterns(gCells, kept, ids, dirs, cfs);
+    for (int c = 0; c < kept; c++) {
+        ARMarkerInfo &info = out[c];
+        info.id = ids[c];
+        info.dir = dirs[c];
+        info.cf = cfs[c];
+        if (info.cf >= CONFIDENT) continue;
+        const Square &sq = gSquares[gSquareOf[c]];
+        double cx[4], cy[4];
+        for (int i = 0; i < 4; i++) {
+            cx[i] = gContourX[gSquareOf[c]][sq.corner[i]] * scale;
+            cy[i] = gContourY[gSquareOf[c]][sq.corner[i]] * scale;
+        }
+        ARUint8 cells[AR_PATT_CELLS * 3];
+        if (arSamplePattern(image, cx, cy, 1, cells) < 0) continue;
+        int id, dir;
+        double cf;
+        arMatchPattern(cells, &id, &dir, &cf);
+        if (cf > info.cf) {
+            info.id = id;
+            info.dir = dir;
+            info.cf = cf;
+        }
     }
-    return true;
+    return kept;
 }
 
 }  // namespace
@@ -204,14 +224,14 @@ int arDetectMarker(ARUint8 *image, int thresh, ARMarkerInfo **marker_info, int *
         const Square &sq = gSquares[s];
         if (sq.removed) continue;
         ARMarkerInfo &info = gOutput[count];
-        const int *xs = gContourX[s], *ys = gContourY[s];
-        if (!arFitSquareLines(image, xs, ys, sq.corner, scale, info.line, info.vertex)) continue;
-        if (!identify(image, sq, xs, ys, scale, info)) continue;
+        if (!arFitSquareLines(image, gContourX[s], gContourY[s], sq.corner, scale, info.line, info.vertex)) continue;
         info.area = sq.area;
         info.pos[0] = sq.pos[0];
         info.pos[1] = sq.pos[1];
+        gSquareOf[count] = s;
         count++;
     }
+    count = identify(image, scale, gOutput, count);
 
     mergeHistory(gOutput, count);
     for (int c = 0; c < count; c++)

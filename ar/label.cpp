@@ -77,34 +77,40 @@ void binarise(const ARUint8 *image, int xsize, int step, int w, int h, int thres
     }
 }
 
-// Area, sums, box and first pixel of every label, visiting dark pixels only.
+// Area, sums, box and first pixel of every label from the runs of dark
+// pixels of each row (neighbours in a row share their label); light stretches
+// are skipped eight pixels at a time.
 void accumulate(int labels, int w, int h)
 {
     gAccum.assign(labels, Accum{0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (int y = 1; y < h - 1; y++) {
         const ARUint8 *dark = gBinary.ptr(y);
         const int *label = gLabels.ptr<int>(y);
-        for (int x = 1; x < w - 1; x++) {
-            // Skip light stretches eight pixels at a time.
-            if (((x - 1) & 7) == 0 && x + 8 <= w) {
-                uint64_t word;
-                std::memcpy(&word, dark + x, 8);
-                if (word == 0) {
-                    x += 7;
-                    continue;
-                }
+        int x = 1;
+        while (x < w - 1) {
+            uint64_t word;
+            if (x + 8 <= w && (std::memcpy(&word, dark + x, 8), word == 0)) {
+                x += 8;
+                continue;
             }
-            if (!dark[x]) continue;
-            Accum &a = gAccum[label[x]];
+            if (!dark[x]) {
+                x++;
+                continue;
+            }
+            const int start = x;
+            while (dark[x]) x++;  // the last column is always light
+            Accum &a = gAccum[label[start]];
             if (a.area == 0) {
-                a.startX = a.xmin = a.xmax = x;
-                a.startY = a.ymin = a.ymax = y;
+                a.startX = a.xmin = start;
+                a.xmax = x - 1;
+                a.startY = a.ymin = y;
             }
-            a.area++;
-            a.sumX += x;
-            a.sumY += y;
-            if (x < a.xmin) a.xmin = x;
-            if (x > a.xmax) a.xmax = x;
+            const int len = x - start;
+            a.area += len;
+            a.sumX += (long)len * (start + x - 1) / 2;
+            a.sumY += (long)len * y;
+            if (start < a.xmin) a.xmin = start;
+            if (x - 1 > a.xmax) a.xmax = x - 1;
             a.ymax = y;
         }
     }

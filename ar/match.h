@@ -28,3 +28,6 @@ int arSamplePattern(const ARUint8 *image, const double x[4], const double y[4], 
 // slot and orientation; with no positive score id = dir = -1, cf = 0; a uniform
 // sample gives id 0, dir 0, cf -1.
 void arMatchPattern(const ARUint8 cells[AR_PATT_CELLS * 3], int *id, int *dir, double *cf);
+
+// The same for count samples at once (each template is read once for all).
+void arMatchPatterns(const ARUint8 (*cells)[AR_PATT_CELLS * 3], int count, int *id, int *dir, double *cf);

@@ -195,17 +195,16 @@ int arParamObserv2Ideal(const double dist_factor[4], double ox, double oy, doubl
         *iy = y0;
         return 0;
     }
-    // Three Newton steps on r * (1 - k r^2) = q, as calibration files expect.
+    // Three Newton steps on r * (1 - k r^2) = q, as calibration files expect;
+    // (px, py) keeps its direction and takes the length r.
     double r = q;
     for (int i = 0; i < 3; i++) {
-        const double denom = 1.0 - 3.0 * k * r * r;
+        const double r2 = r * r, denom = 1.0 - 3.0 * k * r2;
         if (denom == 0.0) break;
-        const double next = r - ((1.0 - k * r * r) * r - q) / denom;
-        px *= next / r;
-        py *= next / r;
-        r = next;
+        r -= ((1.0 - k * r2) * r - q) / denom;
     }
-    *ix = px / s + x0;
-    *iy = py / s + y0;
+    const double scale = r / (q * s);
+    *ix = px * scale + x0;
+    *iy = py * scale + y0;
     return 0;
 }

@@ -10,6 +10,8 @@ namespace {
 
 const double CONT_FIT_ERROR_MAX = 1.0;
 const int LM_ITERATIONS = 20;
+const int LM_ATTEMPTS = 8;           // damping increases per iteration
+const double LM_RELATIVE_GAIN = 1e-6;
 
 struct Pose {
     double R[3][3];
@@ -156,7 +158,7 @@ double refine(Pose &p, const Target &tg)
             }
         }
         bool improved = false;
-        for (int attempt = 0; attempt < 8 && !improved; attempt++) {
+        for (int attempt = 0; attempt < LM_ATTEMPTS && !improved; attempt++) {
             double A[36], delta[6];
             for (int k = 0; k < 36; k++) A[k] = JtJ[k];
             for (int k = 0; k < 6; k++) {
@@ -172,12 +174,12 @@ double refine(Pose &p, const Target &tg)
             for (int k = 0; k < 3; k++) trial.t[k] += delta[3 + k];
             const double e = residual(trial, tg);
             if (e >= 0.0 && e < err) {
-                const double gain = err - e;
+                // Converged when a step gains next to nothing.
+                if (err - e < LM_RELATIVE_GAIN * err) it = LM_ITERATIONS;
                 p = trial;
                 err = e;
                 lambda = lambda * 0.1 > 1e-9 ? lambda * 0.1 : 1e-9;
                 improved = true;
-                if (gain < 1e-12 * (1.0 + err)) it = LM_ITERATIONS;
             } else {
                 lambda *= 10.0;
             }

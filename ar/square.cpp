@@ -11,9 +11,9 @@ namespace {
 const int DX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 const int DY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-// Edge search: +-5 px along the image axis nearest the edge's normal; light
-// and dark levels are read 3 px either side of the edge.
-const int PROFILE_HALF = 5;
+// Edge search: +-4 px along the image axis nearest the edge's normal; light
+// and dark levels are read 2.5 px either side of the edge.
+const int PROFILE_HALF = 4;
 const int PROFILE_STEPS = 2 * PROFILE_HALF + 1;
 const double LEVEL_DISTANCE = 2.5;
 // Summed-channel contrast (3 x grey levels) below which a profile is noise.

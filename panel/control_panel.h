@@ -6,7 +6,7 @@
 // exposure, the reference layout and laser colour lists, "GUI Hide" and
 // "Exit". The live variables the core reads are in optics/live_variables.h.
 
-#include "panel/glui_controls.h"
+#include "panel/panel_controls.h"
 
 #include <string>
 
@@ -63,5 +63,6 @@ void autoSetViewport();
 // Width in pixels the panel takes from the main window (0 before it is built).
 int controlPanelWidth();
 
-// Tests: every control and spinner value back to its start.
+// Every control and spinner value back to its start (the build's first step;
+// tests). The core's live variables have their own reset.
 void resetControlPanel();

@@ -2,7 +2,6 @@
 
 #include <GL/freeglut.h>
 #include <imgui.h>
-#include <cstdio>
 
 namespace {
 
@@ -50,19 +49,35 @@ void applyModifiers(ImGuiIO &io, int modifiers)
     io.KeyAlt = (modifiers & GLUT_ACTIVE_ALT) != 0;
 }
 
-// GLUT gives Ctrl+A .. Ctrl+Z as 1 .. 26 and letters in either case; the
-// shortcuts look for the upper-case letter, so set every form.
+// GLUT gives Ctrl+A .. Ctrl+Z as 1 .. 26 and letters in either case (the
+// release of Ctrl+A comes as a plain 'a' when Ctrl is let go first); the
+// shortcuts look for the upper-case letter. So a letter key sets and clears
+// all three forms. Returns how many io.KeysDown indices it put in forms.
+int keyForms(int code, int forms[3])
+{
+    int letter = -1;   // 0 for a/A/Ctrl+A ... 25 for z/Z/Ctrl+Z
+    if (code >= 1 && code <= 26)
+        letter = code - 1;
+    else if (code >= 'a' && code <= 'z')
+        letter = code - 'a';
+    else if (code >= 'A' && code <= 'Z')
+        letter = code - 'A';
+    if (letter < 0) {
+        forms[0] = code;
+        return 1;
+    }
+    forms[0] = 1 + letter;
+    forms[1] = 'a' + letter;
+    forms[2] = 'A' + letter;
+    return 3;
+}
+
 void setKey(ImGuiIO &io, int code, bool down)
 {
-    io.KeysDown[code] = down;
-    if (code >= 1 && code <= 26) {
-        io.KeysDown[code - 1 + 'a'] = down;
-        io.KeysDown[code - 1 + 'A'] = down;
-    } else if (code >= 'a' && code <= 'z') {
-        io.KeysDown[code - 'a' + 'A'] = down;
-    } else if (code >= 'A' && code <= 'Z') {
-        io.KeysDown[code - 'A' + 'a'] = down;
-    }
+    int forms[3];
+    int count = keyForms(code, forms);
+    for (int i = 0; i < count; ++i)
+        io.KeysDown[forms[i]] = down;
 }
 
 void applyEvent(ImGuiIO &io, const InputEvent &event)
@@ -130,28 +145,41 @@ void inputClickOutside(ImGuiGlutInput &input)
     push(input, {INPUT_MOUSE_BUTTON, false, 0, OUTSIDE, OUTSIDE, 0});
 }
 
+// A frame must see each button, each key in all its forms and the modifier
+// keys in one state: a second change of any of them waits for the next frame
+// (Shift or Ctrl released before the letter is the usual case).
 bool inputApply(ImGuiGlutInput &input)
 {
     ImGuiIO &io = ImGui::GetIO();
     bool buttonChanged[MOUSE_BUTTONS] = {};
     bool keyChanged[KEY_CODES] = {};
+    int frameModifiers = -1;   // of the first button or key event of this frame
     while (input.m_count > 0) {
         const InputEvent &event = input.m_events[input.m_first];
+        if (event.kind == INPUT_MOUSE_BUTTON || event.kind == INPUT_KEY) {
+            if (frameModifiers >= 0 && event.modifiers != frameModifiers)
+                break;
+            frameModifiers = event.modifiers;
+        }
         if (event.kind == INPUT_MOUSE_BUTTON) {
             if (buttonChanged[event.code])
                 break;
             buttonChanged[event.code] = true;
         } else if (event.kind == INPUT_KEY) {
-            if (keyChanged[event.code])
+            int forms[3];
+            int count = keyForms(event.code, forms);
+            bool again = false;
+            for (int i = 0; i < count; ++i)
+                again |= keyChanged[forms[i]];
+            if (again)
                 break;
-            keyChanged[event.code] = true;
+            for (int i = 0; i < count; ++i)
+                keyChanged[forms[i]] = true;
         }
         applyEvent(io, event);
-        if (event.kind != INPUT_MOUSE_MOVE) { char b[128]; snprintf(b, sizeof b, "TRACE apply kind=%d down=%d code=%d mods=%d\n", event.kind, event.down, event.code, event.modifiers); fputs(b, stderr); }
         input.m_first = (input.m_first + 1) % INPUT_QUEUE_SIZE;
         --input.m_count;
     }
-    fputs("TRACE frame\n", stderr);
     return input.m_count > 0;
 }
 

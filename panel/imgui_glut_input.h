@@ -2,8 +2,9 @@
 // GLUT input for one Dear ImGui context, queued and handed to ImGui before
 // each frame. ImGui 1.86 sees only the state of a button or key at each new
 // frame, so a press and release arriving between two frames (a fast click,
-// a quick Enter) would be lost; here each button or key changes at most once
-// per frame and the rest waits for the next frame. Nothing is allocated.
+// a quick Enter, Ctrl let go before its letter) would be lost; here each
+// button, key and modifier changes at most once per frame and the rest waits
+// for the next frame. Nothing is allocated.
 // Key codes are those of ImGui's GLUT backend (whose ImGui_ImplGLUT_Init sets
 // the key map): GLUT characters, and 256 + GLUT special keys.
 

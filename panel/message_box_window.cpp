@@ -47,7 +47,8 @@ ImVec2 boxSize(float mainWidth)
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
     ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrapWidth(mainWidth), gText);
     ImVec2 title = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, gCaption);
-    float width = std::max({text.x, title.x + style.FramePadding.x * 2.0f, OK_BUTTON_WIDTH});
+    // A pixel or two more than the text, so that the box wraps it exactly so.
+    float width = std::max({text.x + 2.0f, title.x + style.FramePadding.x * 2.0f, OK_BUTTON_WIDTH});
     float height = frame + text.y + style.ItemSpacing.y * 2.0f + frame;
     return ImVec2(std::ceil(width + style.WindowPadding.x * 2.0f), std::ceil(height + style.WindowPadding.y * 2.0f));
 }
@@ -57,11 +58,11 @@ void drawBox()
     ImGuiIO &io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::SetNextWindowFocus();   // drawn as the active window it is
     char title[256];
     std::snprintf(title, sizeof title, "%s###messageBox", gCaption);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                   ImGuiWindowFlags_NoSavedSettings;
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(title, nullptr, flags);
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(gText);
@@ -123,6 +124,13 @@ void boxMotion(int x, int y)
     gNeedsFrame = true;
 }
 
+// A text taller than the window scrolls.
+void boxWheel(int, int direction, int x, int y)
+{
+    inputWheel(gBoxInput, direction, x, y);
+    gNeedsFrame = true;
+}
+
 }  // namespace
 
 void initMessageBoxWindow(int mainWindow)
@@ -136,6 +144,7 @@ void initMessageBoxWindow(int mainWindow)
     glutMouseFunc(boxMouse);
     glutMotionFunc(boxMotion);
     glutPassiveMotionFunc(boxMotion);
+    glutMouseWheelFunc(boxWheel);
     gBoxContext = createImGuiContext();
     glutHideWindow();
     ImGui::SetCurrentContext(previous);
@@ -174,6 +183,7 @@ void runMessageBox(const char *text, const char *caption)
     glutPositionWindow(gBoxX, gBoxY);
     glutReshapeWindow(width, height);
     glutShowWindow();
+    glutPopWindow();   // above the panel
     glutPostRedisplay();
 
     gOpen = true;

@@ -584,8 +584,8 @@ void noteItem(const char *kind, const char *name)
 
 bool samePlace(const ItemPlace &a, const ItemPlace &b)
 {
-    return std::strcmp(a.kind, b.kind) == 0 && std::strcmp(a.name, b.name) == 0 && a.x == b.x && a.y == b.y && a.w == b.w &&
-           a.h == b.h;
+    return std::strcmp(a.kind, b.kind) == 0 && std::strcmp(a.name, b.name) == 0 && a.x == b.x && a.y == b.y &&
+           a.w == b.w && a.h == b.h;
 }
 
 }  // namespace

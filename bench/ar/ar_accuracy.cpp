@@ -96,7 +96,12 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
             if (t.shortestEdge >= SMALL_EDGE) {
                 s.rot.push_back(r);
                 s.trans.push_back(translationError(poses[i], t.pose));
-                if (r > 5.0) s.flips++;
+                if (r > 5.0) {
+                    s.flips++;
+                    if (getenv("AR_ACCURACY_DEBUG"))
+                        std::fprintf(stderr, "flip: frame %ld marker %d rotation error %.2f deg, edge %.1f, fit error %.4f\n",
+                                     (long)(&f - frames.data()), m.id, r, t.shortestEdge, errors[i]);
+                }
                 for (int k = 0; k < 4; k++) {
                     double ox, oy;
                     const double *v = m.vertex[(4 + k - m.dir) % 4];

@@ -42,9 +42,9 @@ int benchAruco(const unsigned char *bgr, int w, int h)
 
 int benchFloor(const unsigned char *bgr, int w, int h)
 {
-    static cv::Mat grey, binary, labels, stats, centroids;
+    static cv::Mat grey, binary, labels;
     const cv::Mat image(h, w, CV_8UC3, const_cast<unsigned char *>(bgr));
     cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
     cv::threshold(grey, binary, 100, 255, cv::THRESH_BINARY_INV);
-    return cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
+    return cv::connectedComponents(binary, labels, 8, CV_32S);
 }

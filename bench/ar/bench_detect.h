@@ -10,5 +10,5 @@
 int benchDetectAndPose(unsigned char *bgr, ARMarkerInfo **info, double poses[][3][4], double *errors);
 // ArUco DICT_4X4_50 with default parameters; returns the markers found (-1 without ArUco).
 int benchAruco(const unsigned char *bgr, int w, int h);
-// Grey + threshold 100 + 8-connected components with statistics; returns the component count.
+// Grey + threshold 100 + 8-connected labels; returns the component count.
 int benchFloor(const unsigned char *bgr, int w, int h);

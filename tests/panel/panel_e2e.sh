@@ -60,7 +60,9 @@ key() { xdotool key "$@"; sleep 0.2; }
 
 SCENE="100 100"   # a point on the scene, left of the panel
 point_at $SCENE
-expect 'state laserOn=0 label="Laser OFF" shutter=0 ol1NA=25 ol2NA=25 objectiveNA=0.25,0.25 focal=80,110,90 method=0 model=0 color=0 panelText="" shown=1'
+# Every start value the panel shows or writes.
+expect 'state laserOn=0 label="Laser OFF" shutter=0 ol1NA=25 ol2NA=25 objectiveNA=0.25,0.25 '\
+'focal=80,110,90 method=0 model=0 color=0 panelText="" shown=1'
 panel_width=$(sed -n 's/^panel width //p' "$out/stdout")
 
 case $mode in
@@ -76,7 +78,8 @@ clicks)
     for _ in 1 2 3 4 5; do xdotool click 1; sleep 0.15; done
     expect 'laserOn=1 label="Laser ON"'
     sleep 0.5
-    [ "$(count_since_mark 'state laserOn=')" = 5 ] || fail "5 quick clicks gave $(count_since_mark 'state laserOn=') changes"
+    changes=$(count_since_mark 'state laserOn=')
+    [ "$changes" = 5 ] || fail "5 quick clicks gave $changes changes"
     # The scene's clicks reach the application, the panel's do not.
     set_mark; fast_click $SCENE
     expect '^app mouse 0 0 100 100$'
@@ -150,13 +153,20 @@ box)
     key Escape
     expect '^box closed'
     kill -0 $pid 2>/dev/null || fail "Escape in the box ended the program"
+    # Asked for in the middle of a display turn, as the exposure's results are.
+    point_at $SCENE
+    set_mark; key r
+    place "message box" "Results" >/dev/null
+    key Return
+    expect '^results box closed inside the display turn$'
     # The scene is drawn again afterwards.
     point_at $SCENE
     set_mark; key f; sleep 0.5; key f
     expect '^frames'
     sleep 0.3
     read -r first second <<<"$(tail -n +$((mark + 1)) "$out/stdout" | sed -n 's/^frames //p' | head -2 | xargs)"
-    [ -n "${second:-}" ] && [ "$second" -gt "$first" ] || fail "the scene is not redrawn after the boxes ($first, ${second:-})"
+    [ -n "${second:-}" ] && [ "$second" -gt "$first" ] ||
+        fail "the scene is not redrawn after the boxes ($first, ${second:-})"
     ;;
 *)
     fail "unknown mode $mode"

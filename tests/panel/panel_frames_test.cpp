@@ -21,6 +21,16 @@ const float PANEL_HEIGHT = 530.0f;
 const unsigned char CTRL_A = 1;   // GLUT's character for Ctrl+A
 const unsigned char ENTER = 13;
 
+// Ctrl+A as X delivers it from a quick typist (or xdotool): Ctrl is let go
+// before the letter, whose release then comes as a plain 'a'.
+void queueSelectAll(ImGuiGlutInput &input)
+{
+    inputSpecialKey(input, GLUT_KEY_CTRL_L, true, 0);
+    inputKey(input, CTRL_A, true, GLUT_ACTIVE_CTRL);
+    inputSpecialKey(input, GLUT_KEY_CTRL_L, false, GLUT_ACTIVE_CTRL);
+    inputKey(input, 'a', false, 0);
+}
+
 class PanelFrames : public ::testing::Test {
 protected:
     ImGuiContext *m_context = nullptr;
@@ -114,7 +124,7 @@ TEST_F(PanelFrames, ANumberTypedIntoASpinnerIsClampedAndTakenOnEnter)
 {
     click("spinner", "OL1NA = 0.");
     EXPECT_TRUE(panelTextFieldActive());
-    type(CTRL_A, GLUT_ACTIVE_CTRL);
+    queueSelectAll(m_input);
     typeText("60");
     framesUntilInputIsIn();
     EXPECT_EQ(ol1NA, 25) << "taken before Enter";
@@ -129,7 +139,7 @@ TEST_F(PanelFrames, ANumberTypedIntoASpinnerIsClampedAndTakenOnEnter)
 TEST_F(PanelFrames, AClickElsewhereEndsEditingAndTakesTheValue)
 {
     click("spinner", "CL1FocalLenght[mm] : ");
-    type(CTRL_A, GLUT_ACTIVE_CTRL);
+    queueSelectAll(m_input);
     typeText("5");
     framesUntilInputIsIn();
     inputClickOutside(m_input);
@@ -181,7 +191,7 @@ TEST_F(PanelFrames, ARadioButtonSetsTheMethodAndPlaysItsIntroduction)
 TEST_F(PanelFrames, EditingAReadoutEchoesItAndKeepsItInPanelText)
 {
     click("field", "exposure[uJ/cm2]: ");
-    type(CTRL_A, GLUT_ACTIVE_CTRL);
+    queueSelectAll(m_input);
     typeText("120");
     testing::internal::CaptureStdout();
     type(ENTER);
@@ -214,6 +224,24 @@ TEST(InputQueue, EachButtonOrKeyChangesOncePerFrame)
     EXPECT_FALSE(io.KeysDown['a']);
     EXPECT_FALSE(inputApply(input));
     EXPECT_TRUE(io.KeysDown['a']);
+    ImGui::DestroyContext(context);
+}
+
+TEST(InputQueue, AFrameSeesAShortcutWithItsModifierEvenWhenCtrlIsLetGoFirst)
+{
+    ImGuiContext *context = ImGui::CreateContext();
+    ImGuiIO &io = ImGui::GetIO();
+    ImGuiGlutInput input = {};
+    queueSelectAll(input);
+    bool shortcutSeen = false;
+    for (int frame = 0; frame < 8 && inputPending(input); ++frame) {
+        inputApply(input);
+        shortcutSeen |= io.KeyCtrl && io.KeysDown['A'];
+    }
+    EXPECT_TRUE(shortcutSeen);
+    EXPECT_FALSE(io.KeyCtrl);
+    EXPECT_FALSE(io.KeysDown['A']);
+    EXPECT_FALSE(io.KeysDown[CTRL_A]);
     ImGui::DestroyContext(context);
 }
 

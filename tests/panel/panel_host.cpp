@@ -3,8 +3,9 @@
 // every change of the panel's values is printed on standard output.
 // Its idle turn asks for a redisplay every time, as the trainer's tracking
 // step does, so a scene that stops being drawn shows in the frame count.
-//   key m: a message box; f: the frame count; x / z: hide / show the panel;
-//   Escape: exit.
+//   key m: a message box; r: one from inside the next display turn, as the
+//   exposure's results come; f: the frame count; x / z: hide / show the
+//   panel; Escape: exit.
 
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"
@@ -22,6 +23,7 @@ const int WINDOW_WIDTH = 640;
 const int WINDOW_HEIGHT = 530;
 int gFrames = 0;
 int gIdleTurns = 0;
+bool gBoxInDisplay = false;
 
 void printViewport(const char *event)
 {
@@ -41,6 +43,11 @@ void display()
     glLoadIdentity();
     glColor3f(0.0f, 0.8f, 0.0f);
     glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+    if (gBoxInDisplay) {
+        gBoxInDisplay = false;
+        showMessageBox("The photography optical system of Denisyuk Hologram", "Results");
+        std::printf("results box closed inside the display turn\n");
+    }
     glutSwapBuffers();
     ++gFrames;
 }
@@ -64,6 +71,9 @@ void keyboard(unsigned char key, int, int)
         std::printf("box closed after %d frames and %d idle turns\n", gFrames - frames, gIdleTurns - turns);
         break;
     }
+    case 'r':
+        gBoxInDisplay = true;
+        break;
     case 'f':
         std::printf("frames %d\n", gFrames);
         break;

@@ -3,7 +3,7 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"
-#include "panel/glui_controls.h"
+#include "panel/panel_controls.h"
 #include "panel/panel_callbacks.h"
 #include "panel/panel_layout.h"
 

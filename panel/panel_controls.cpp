@@ -1,4 +1,4 @@
-#include "panel/glui_controls.h"
+#include "panel/panel_controls.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,8 @@
 #pragma once
-// The state of the panel's controls, reduced to the behaviour the trainer
-// relies on from its first toolkit: an int spinner with limits and a speed,
-// a text field that shows a float as a whole number, a button whose label
-// changes, a rollout that starts closed. No drawing here; the layout draws
-// these with Dear ImGui and the callbacks change them.
+// The state of the panel's controls and the behaviour the trainer relies
+// on: an int spinner with limits and a speed, a text field that shows a
+// float as a whole number, a button whose label changes. No drawing here;
+// the layout draws these with Dear ImGui and the callbacks change them.
 
 const int TEXT_FIELD_SIZE = 256;
 const int BUTTON_NAME_SIZE = 32;

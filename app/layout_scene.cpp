@@ -1,0 +1,290 @@
+#include "app/layout_scene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "markers/marker_table.h"
+#include "optics/element_table.h"
+#include "optics/reference_layout.h"
+
+const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT] = {
+    {"Data\\Scenes\\denisyuk.scene", 0, -1,
+     "The default scene: a complete Denisyuk bench on a steel breadboard, filmed\n"
+     "by the virtual camera from the front right, about half a metre away, under a\n"
+     "ceiling lamp.\n"},
+    {"Data\\Scenes\\fresnel.scene", 1, -1,
+     "A complete Fresnel bench on the steel breadboard, filmed like the default\n"
+     "scene.\n"},
+    {"Data\\Scenes\\transfer.scene", 2, -1,
+     "A complete Transfer bench on the steel breadboard, filmed like the default\n"
+     "scene. Its checks need the master fringes of a Fresnel exposure (key l).\n"},
+    {"Data\\Scenes\\denisyuk-mirror-turning.scene", 0, MK_MIRROR_1,
+     "The default Denisyuk bench with mirror 1 turning slowly to and fro by 5\n"
+     "degrees each way (24 s period): the beam walks off mirror 2 and back.\n"},
+};
+
+namespace {
+
+// Scene names of the markers, in marker-table order.
+const char *const SCENE_MARKER_NAMES[MARKER_COUNT] = {
+    "switch",     "polmirror",   "powermeter",  "laser",          "splitter",
+    "mirror1",    "mirror2",     "plate1",      "object",         "reset",
+    "collimator3", "holomode",   "collimator1", "objective1",     "objective2",
+    "waveplate1", "waveplate2",  "waveplatedial1", "waveplatedial2", "polarizer",
+    "polarizerdial", "mirror3",  "plate2",      "collimator2",    "slab",
+};
+
+const char *const SECTION_NAMES[3] = {"DenyusyukuHologram", "FresnelHologram", "TransferHologram"};
+
+// The turning marker's swing: degrees each way, and the period in seconds.
+const double TURN_SWING = 5.0;
+const double TURN_PERIOD = 24.0;
+
+// The bench's surroundings, the same for every layout: the breadboard seen
+// obliquely from about 500 mm in front of and to the right of the laser.
+void setBenchSurroundings(Scene *scene)
+{
+    scene->xsize = 640;
+    scene->ysize = 480;
+    scene->rate = 30;
+    scene->seed = 20091127;
+    const double eye[3] = {241, -118, 426};
+    const double target[3] = {75, 170, 0};
+    for (int i = 0; i < 3; i++) {
+        scene->eye[i] = eye[i];
+        scene->target[i] = target[i];
+    }
+    scene->roll = 0;
+    scene->table = SCENE_TABLE_BREADBOARD;
+    const unsigned char tableBgr[3] = {174, 170, 168};
+    const unsigned char floorBgr[3] = {50, 54, 58};
+    for (int i = 0; i < 3; i++) {
+        scene->tableColour[i] = tableBgr[i];
+        scene->floorColour[i] = floorBgr[i];
+    }
+    const double area[4] = {-420, -330, 560, 760};
+    for (int i = 0; i < 4; i++)
+        scene->tableArea[i] = area[i];
+    scene->brightness = 1.0;
+    scene->gradient = -0.35;
+    scene->gradientAngle = 20;
+    scene->vignette = 0.22;
+    scene->noise = 2.5;
+    scene->blur = 0.7;
+    scene->ink = 22;
+    scene->paper = 232;
+    scene->margin = 0.125;
+}
+
+int addMarker(Scene *scene, int index, double x, double y, double angle)
+{
+    const CObject &entry = gMarkerObjects[index];
+    if (sceneAddMarker(scene, SCENE_MARKER_NAMES[index], entry.m_pattName, entry.m_pattWidth, x, y, angle) < 0) {
+        std::printf("Layout scene: no room for marker %s\n", SCENE_MARKER_NAMES[index]);
+        return -1;
+    }
+    return 0;
+}
+
+// To and fro about its place at time 0, then home, in one period that repeats.
+int addTurning(Scene *scene, int index)
+{
+    const int m = sceneFindMarker(scene, SCENE_MARKER_NAMES[index]);
+    if (m < 0) {
+        std::printf("Layout scene: the turning marker %s is not on the table\n", SCENE_MARKER_NAMES[index]);
+        return -1;
+    }
+    const SceneMarker &marker = scene->marker[m];
+    const double x = marker.x, y = marker.y, a = marker.angle;
+    if (sceneAddKey(scene, m, TURN_PERIOD / 4, 1, x, y, a + TURN_SWING) < 0 ||
+        sceneAddKey(scene, m, TURN_PERIOD * 3 / 4, 1, x, y, a - TURN_SWING) < 0 ||
+        sceneAddKey(scene, m, TURN_PERIOD, 1, x, y, a) < 0) {
+        std::printf("Layout scene: no room for the keys of %s\n", SCENE_MARKER_NAMES[index]);
+        return -1;
+    }
+    scene->loop = TURN_PERIOD;
+    return 0;
+}
+
+// Shortest text that reads back as the same double.
+std::string numberText(double value)
+{
+    char buffer[32];
+    for (int digits = 6; digits <= 17; digits++) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value)
+            break;
+    }
+    return buffer;
+}
+
+// A word of a statement, quoted when it holds a blank or '#'; false for a
+// word the format cannot hold.
+bool wordText(const char *word, std::string &text)
+{
+    if (std::strchr(word, '"'))
+        return false;
+    const bool quoted = std::strpbrk(word, " \t#") != nullptr;
+    text = quoted ? std::string("\"") + word + "\"" : std::string(word);
+    return true;
+}
+
+// The field followed by blanks up to width (at least one).
+std::string padded(const std::string &field, size_t width)
+{
+    return field + std::string(field.size() < width ? width - field.size() : 1, ' ');
+}
+
+void appendStatement(std::string &text, const char *keyword, const double *values, int count)
+{
+    text += keyword;
+    for (int i = 0; i < count; i++)
+        text += ' ' + numberText(values[i]);
+    text += '\n';
+}
+
+std::string colourText(const unsigned char bgr[3])
+{
+    return numberText(bgr[2]) + ' ' + numberText(bgr[1]) + ' ' + numberText(bgr[0]);
+}
+
+// Marker columns: name, pattern file, side, x, y (then the angle).
+const size_t MARKER_COLUMNS[5] = {16, 34, 7, 8, 8};
+
+}  // namespace
+
+int addLayoutMarkers(Scene *scene, int method)
+{
+    if (method < 0 || method > 2) {
+        std::printf("Layout scene: no layout section for method %d\n", method);
+        return -1;
+    }
+    loadReferenceLayout(method);
+    const OpticalElement &laser = elementTable[MK_LASER];
+    if (laser.x != 0.0 || laser.y != 0.0 || laser.angle != 0.0) {
+        std::printf("Layout scene: section %s moves the laser off the origin; the layout's frame is the "
+                    "laser marker's\n",
+                    SECTION_NAMES[method]);
+        return -1;
+    }
+    if (addMarker(scene, MK_LASER, 0, 0, 0) < 0)
+        return -1;
+    int added = 1;
+    for (int n = MK_LASER + 1; n < ELEMENT_COUNT; n++) {
+        if (!isElementPlaced(n))
+            continue;
+        if (addMarker(scene, n, elementTable[n].x, elementTable[n].y, elementTable[n].angle) < 0)
+            return -1;
+        added++;
+    }
+    return added;
+}
+
+int makeLayoutScene(const LayoutSceneFile &file, Scene *scene)
+{
+    sceneInit(scene);
+    setBenchSurroundings(scene);
+    if (addLayoutMarkers(scene, file.method) < 0)
+        return -1;
+    if (file.turningMarker >= 0 && addTurning(scene, file.turningMarker) < 0)
+        return -1;
+    return 0;
+}
+
+bool sceneText(const Scene &scene, const char *comment, std::string &text)
+{
+    std::string t = "opticora-scene 1\n";
+    for (const char *line = comment; *line;) {
+        const char *end = std::strchr(line, '\n');
+        const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        t += length > 0 ? "# " : "#";
+        t.append(line, length);
+        t += '\n';
+        line += end ? length + 1 : length;
+    }
+
+    std::string word;
+    if (!wordText(scene.cparamName, word))
+        return false;
+    t += "\ncamera-file " + word + '\n';
+    const double size[2] = {static_cast<double>(scene.xsize), static_cast<double>(scene.ysize)};
+    appendStatement(t, "size", size, 2);
+    appendStatement(t, "rate", &scene.rate, 1);
+    const double seed = static_cast<double>(scene.seed);
+    appendStatement(t, "seed", &seed, 1);
+
+    t += '\n';
+    appendStatement(t, "eye", scene.eye, 3);
+    appendStatement(t, "look-at", scene.target, 3);
+    appendStatement(t, "roll", &scene.roll, 1);
+
+    static const char *const TABLE_KINDS[3] = {"plain", "wood", "breadboard"};
+    t += std::string("\ntable ") + TABLE_KINDS[scene.table] + ' ' + colourText(scene.tableColour) + '\n';
+    appendStatement(t, "table-area", scene.tableArea, 4);
+    t += "floor " + colourText(scene.floorColour) + '\n';
+    appendStatement(t, "light", &scene.brightness, 1);
+    const double gradient[2] = {scene.gradient, scene.gradientAngle};
+    appendStatement(t, "light-gradient", gradient, 2);
+    appendStatement(t, "vignette", &scene.vignette, 1);
+    appendStatement(t, "noise", &scene.noise, 1);
+    appendStatement(t, "blur", &scene.blur, 1);
+    const double print[2] = {static_cast<double>(scene.ink), static_cast<double>(scene.paper)};
+    appendStatement(t, "print", print, 2);
+    appendStatement(t, "margin", &scene.margin, 1);
+
+    const char *const headings[5] = {"name", "pattern file", "side", "x", "y"};
+    t += "\n#      ";
+    for (int i = 0; i < 5; i++)
+        t += padded(headings[i], MARKER_COLUMNS[i]);
+    t += "angle\n";
+    for (int m = 0; m < scene.markerNum; m++) {
+        const SceneMarker &marker = scene.marker[m];
+        std::string name, pattern;
+        if (marker.design || !wordText(marker.name, name) || !wordText(marker.pattName, pattern))
+            return false;
+        t += "marker " + padded(name, MARKER_COLUMNS[0]) + padded(pattern, MARKER_COLUMNS[1]) +
+             padded(numberText(marker.width), MARKER_COLUMNS[2]) + padded(numberText(marker.x), MARKER_COLUMNS[3]) +
+             padded(numberText(marker.y), MARKER_COLUMNS[4]) + numberText(marker.angle) + '\n';
+    }
+
+    if (scene.keyNum > 0)
+        t += "\n# Timeline: key NAME TIME X Y ANGLE, or key NAME TIME off.\n";
+    for (int k = 0; k < scene.keyNum; k++) {
+        const SceneKey &key = scene.key[k];
+        wordText(scene.marker[key.marker].name, word);  // checked with its marker above
+        t += "key " + word + ' ' + numberText(key.time);
+        if (key.onTable)
+            t += ' ' + numberText(key.x) + ' ' + numberText(key.y) + ' ' + numberText(key.angle) + '\n';
+        else
+            t += " off\n";
+    }
+    if (scene.loop != 0.0)
+        appendStatement(t, "loop", &scene.loop, 1);
+    text = t;
+    return true;
+}
+
+bool layoutSceneText(const LayoutSceneFile &file, std::string &text)
+{
+    static Scene scene;  // 40 kB: kept off the stack
+    if (makeLayoutScene(file, &scene) < 0)
+        return false;
+    std::string comment = file.description;
+    comment += "\n"
+               "Made by tools/make-scenes from the ";
+    comment += SECTION_NAMES[file.method];
+    comment += " section of the reference layout\n"
+               "file (G:\\HolographyData.ini, i.e. Data\\HolographyData.ini): change the layout and\n"
+               "run make-scenes rather than editing this file.\n"
+               "\n"
+               "Table frame: mm, the laser marker at the origin firing along +y, z up;\n"
+               "marker angles in degrees, counter-clockwise seen from above, 0 = parallel to\n"
+               "the laser marker.\n";
+    if (!sceneText(scene, comment.c_str(), text)) {
+        std::printf("Layout scene: %s cannot be written as a scene file\n", file.path);
+        return false;
+    }
+    return true;
+}

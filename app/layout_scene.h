@@ -1,0 +1,43 @@
+#pragma once
+// The reference layouts on the virtual camera's table. The scene files the
+// trainer films (Data\Scenes\*.scene) are made from the layout file's sections
+// by tools/make-scenes, so the bench filmed and the bench laid out are one.
+
+#include <string>
+
+#include "ar/scene.h"
+
+// One generated scene file.
+struct LayoutSceneFile {
+    const char *path;         // backslash form, mapped when opened
+    int method;               // layout section: 0 Denisyuk, 1 Fresnel, 2 Transfer
+    int turningMarker;        // marker index that turns to and fro, -1 for none
+    const char *description;  // the file's opening comment, lines ending in '\n'
+};
+
+const int LAYOUT_SCENE_FILE_COUNT = 4;
+extern const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT];
+
+// Lays the section of method (0..2) on the scene's table: one marker for each
+// element 4..24 the section places (x or y non-zero), with the marker table's
+// pattern and width, at the layout's x, y and facing angle (z, a height, has no
+// place on a flat table), and the laser marker first, at the origin the layout
+// frame is built on. Reads the section through loadReferenceLayout, so the
+// element table holds it afterwards. The number of markers added, or -1 after
+// printing the problem (a method outside 0..2, a laser away from the origin,
+// the scene full).
+int addLayoutMarkers(Scene *scene, int method);
+
+// The whole scene of one file: the bench's camera, table, light and sensor,
+// the section's markers and, for a turning marker, its timeline. 0 or -1.
+int makeLayoutScene(const LayoutSceneFile &file, Scene *scene);
+
+// Scene file text (the format of ar/scene.h) of scene, opened by comment (lines
+// ending in '\n', each written after "# "). Numbers are written so that reading
+// the text back gives the same values. False, with text unchanged, for what
+// the format cannot hold: a marker with an image design, or a path or name
+// holding a double quote.
+bool sceneText(const Scene &scene, const char *comment, std::string &text);
+
+// makeLayoutScene and sceneText of one file. False after printing the problem.
+bool layoutSceneText(const LayoutSceneFile &file, std::string &text);
