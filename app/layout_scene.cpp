@@ -36,22 +36,27 @@ const char *const SCENE_MARKER_NAMES[MARKER_COUNT] = {
     "polarizerdial", "mirror3",  "plate2",      "collimator2",    "slab",
 };
 
-const char *const SECTION_NAMES[3] = {"DenyusyukuHologram", "FresnelHologram", "TransferHologram"};
+const char *const METHOD_NAMES[3] = {"Denisyuk", "Fresnel", "Transfer"};
 
 // The turning marker's swing: degrees each way, and the period in seconds.
 const double TURN_SWING = 5.0;
 const double TURN_PERIOD = 24.0;
 
 // The bench's surroundings, the same for every layout: the breadboard seen
-// obliquely from about 500 mm in front of and to the right of the laser.
+// obliquely (32 degrees from overhead) from 510 mm, in front of and to the
+// right of the laser. From here every section's prints lie 8 px or more inside
+// the frame and 22 px or more across, and their places are measured within
+// 1 mm: from further back and to the left, plate 1 of the Denisyuk section
+// (at the far corner, its edges near the image diagonal, where the lens blur
+// makes the square look about 0.1 px small) was measured 2.4 mm too far away.
 void setBenchSurroundings(Scene *scene)
 {
     scene->xsize = 640;
     scene->ysize = 480;
     scene->rate = 30;
     scene->seed = 20091127;
-    const double eye[3] = {241, -118, 426};
-    const double target[3] = {75, 170, 0};
+    const double eye[3] = {240, -80, 430};
+    const double target[3] = {130, 170, 0};
     for (int i = 0; i < 3; i++) {
         scene->eye[i] = eye[i];
         scene->target[i] = target[i];
@@ -82,7 +87,8 @@ int addMarker(Scene *scene, int index, double x, double y, double angle)
 {
     const CObject &entry = gMarkerObjects[index];
     if (sceneAddMarker(scene, SCENE_MARKER_NAMES[index], entry.m_pattName, entry.m_pattWidth, x, y, angle) < 0) {
-        std::printf("Layout scene: no room for marker %s\n", SCENE_MARKER_NAMES[index]);
+        std::printf("Layout scene: cannot add marker %s (the scene is full or has one of that name)\n",
+                    SCENE_MARKER_NAMES[index]);
         return -1;
     }
     return 0;
@@ -91,9 +97,9 @@ int addMarker(Scene *scene, int index, double x, double y, double angle)
 // To and fro about its place at time 0, then home, in one period that repeats.
 int addTurning(Scene *scene, int index)
 {
-    const int m = sceneFindMarker(scene, SCENE_MARKER_NAMES[index]);
+    const int m = index >= 0 && index < MARKER_COUNT ? sceneFindMarker(scene, SCENE_MARKER_NAMES[index]) : -1;
     if (m < 0) {
-        std::printf("Layout scene: the turning marker %s is not on the table\n", SCENE_MARKER_NAMES[index]);
+        std::printf("Layout scene: the turning marker %d is not on the table\n", index);
         return -1;
     }
     const SceneMarker &marker = scene->marker[m];
@@ -164,9 +170,9 @@ int addLayoutMarkers(Scene *scene, int method)
     loadReferenceLayout(method);
     const OpticalElement &laser = elementTable[MK_LASER];
     if (laser.x != 0.0 || laser.y != 0.0 || laser.angle != 0.0) {
-        std::printf("Layout scene: section %s moves the laser off the origin; the layout's frame is the "
-                    "laser marker's\n",
-                    SECTION_NAMES[method]);
+        std::printf("Layout scene: the %s section moves or turns the laser; the layout's frame is the laser "
+                    "marker's\n",
+                    METHOD_NAMES[method]);
         return -1;
     }
     if (addMarker(scene, MK_LASER, 0, 0, 0) < 0)
@@ -221,6 +227,8 @@ bool sceneText(const Scene &scene, const char *comment, std::string &text)
     appendStatement(t, "roll", &scene.roll, 1);
 
     static const char *const TABLE_KINDS[3] = {"plain", "wood", "breadboard"};
+    if (scene.table < SCENE_TABLE_PLAIN || scene.table > SCENE_TABLE_BREADBOARD)
+        return false;
     t += std::string("\ntable ") + TABLE_KINDS[scene.table] + ' ' + colourText(scene.tableColour) + '\n';
     appendStatement(t, "table-area", scene.tableArea, 4);
     t += "floor " + colourText(scene.floorColour) + '\n';
@@ -274,9 +282,9 @@ bool layoutSceneText(const LayoutSceneFile &file, std::string &text)
     std::string comment = file.description;
     comment += "\n"
                "Made by tools/make-scenes from the ";
-    comment += SECTION_NAMES[file.method];
+    comment += METHOD_NAMES[file.method];
     comment += " section of the reference layout\n"
-               "file (G:\\HolographyData.ini, i.e. Data\\HolographyData.ini): change the layout and\n"
+               "file G:\\HolographyData.ini (Data\\HolographyData.ini): change the layout and\n"
                "run make-scenes rather than editing this file.\n"
                "\n"
                "Table frame: mm, the laser marker at the origin firing along +y, z up;\n"

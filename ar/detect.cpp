@@ -160,6 +160,8 @@ int updateHistory(ARMarkerInfo *out, int count)
 
 ARUint8 gCells[AR_SQUARE_MAX][AR_PATT_CELLS * 3];
 int gSquareOf[AR_SQUARE_MAX];  // output entry -> square
+int gIds[AR_SQUARE_MAX], gDirs[AR_SQUARE_MAX];
+double gCfs[AR_SQUARE_MAX];
 
 // Pattern matching of the frame's squares on their fitted corners, all at
 // once; then, for squares not clearly matched, on the toolkit's own corners
@@ -177,14 +179,12 @@ int identify(const ARUint8 *image, int scale, ARMarkerInfo *out, int count)
         gSquareOf[kept] = gSquareOf[c];
         kept++;
     }
-    static int ids[AR_SQUARE_MAX], dirs[AR_SQUARE_MAX];
-    static double cfs[AR_SQUARE_MAX];
-    arMatchPatterns(gCells, kept, ids, dirs, cfs);
+    arMatchPatterns(gCells, kept, gIds, gDirs, gCfs);
     for (int c = 0; c < kept; c++) {
         ARMarkerInfo &info = out[c];
-        info.id = ids[c];
-        info.dir = dirs[c];
-        info.cf = cfs[c];
+        info.id = gIds[c];
+        info.dir = gDirs[c];
+        info.cf = gCfs[c];
         if (info.cf >= CONFIDENT) continue;
         const Square &sq = gSquares[gSquareOf[c]];
         double cx[4], cy[4];

@@ -8,8 +8,9 @@
 // arFittingMode: which corner coordinates the pose error is measured in.
 #define AR_FITTING_TO_IDEAL 0   // distortion removed ("compensated image")
 #define AR_FITTING_TO_INPUT 1   // as seen in the frame
-// arImageProcMode: half mode labels every second pixel of every second row,
-// about four times faster, and loses markers below about 40 px.
+// arImageProcMode: half mode labels only every second pixel of every second
+// row (a quarter of the labelling work); squares below twice the smallest
+// region's side are lost. Edges and patterns are still read on the full frame.
 #define AR_IMAGE_PROC_IN_FULL 0
 #define AR_IMAGE_PROC_IN_HALF 1
 // arTemplateMatchingMode: colour compares B, G and R; BW compares grey cells

@@ -14,8 +14,9 @@ struct ARMarkerInfo {
     int area;             // pixel count of the dark region
     int id;               // pattern slot, or -1 when no pattern matched (cf < 0.5)
     int dir;              // 0..3: which vertex is the pattern's top-left, see below
-    double cf;            // similarity of the best pattern, 0..1
+                          // (-1 when no pattern scored above 0)
+    double cf;            // similarity of the best pattern, 0..1 (-1: a uniform square)
     double pos[2];        // centroid of the region (observed coordinates)
-    double line[4][3];    // edge i: a*x + b*y + c = 0, (a, b) a unit normal
+    double line[4][3];    // edge i: a*x + b*y + c = 0, (a, b) a unit normal into the square
     double vertex[4][2];  // clockwise on screen; top-left is vertex[(4 - dir) % 4]
 };

@@ -24,8 +24,12 @@ const int MAX_EDGE_SAMPLES = 32;
 // Scratch for one edge (an edge has fewer points than a contour).
 double gEdgeX[AR_CHAIN_MAX], gEdgeY[AR_CHAIN_MAX];
 
-bool findVertex(const int *xs, const int *ys, int st, int ed, double thresh, int *vertex, int *count)
+// Splits the arc st..ed at its point farthest from the chord while that lies
+// more than sqrt(thresh) off it, collecting the split points in order (at most
+// 6). A square needs two levels; deeper splitting is a shape with many corners.
+bool findVertex(const int *xs, const int *ys, int st, int ed, double thresh, int *vertex, int *count, int depth = 0)
 {
+    if (depth > 16) return false;
     const double a = ys[ed] - ys[st];
     const double b = xs[st] - xs[ed];
     const double c = (double)xs[ed] * ys[st] - (double)ys[ed] * xs[st];
@@ -41,10 +45,10 @@ bool findVertex(const int *xs, const int *ys, int st, int ed, double thresh, int
         }
     }
     if (dmax / norm > thresh) {
-        if (!findVertex(xs, ys, st, vmax, thresh, vertex, count)) return false;
+        if (!findVertex(xs, ys, st, vmax, thresh, vertex, count, depth + 1)) return false;
         if (*count > 5) return false;
         vertex[(*count)++] = vmax;
-        if (!findVertex(xs, ys, vmax, ed, thresh, vertex, count)) return false;
+        if (!findVertex(xs, ys, vmax, ed, thresh, vertex, count, depth + 1)) return false;
     }
     return true;
 }
@@ -140,6 +144,16 @@ bool refineLine(const ARUint8 *image, const int *xs, const int *ys, int first, i
     const bool vertical = std::fabs(ny) >= std::fabs(nx);
     const int dx = vertical ? 0 : (nx > 0 ? 1 : -1), dy = vertical ? (ny > 0 ? 1 : -1) : 0;
     const double *df = arParam.dist_factor;
+    // The frame has mostly left the cache by now: ask for all the profiles'
+    // pixels first, so the misses overlap instead of queueing.
+    const int xsize = arParam.xsize, ysize = arParam.ysize;
+    for (int i = first; i <= last; i += stride) {
+        const int x = xs[i] * scale, y = ys[i] * scale;
+        for (int k = -PROFILE_HALF; k <= PROFILE_HALF; k += 2) {
+            const int px = x + k * dx, py = y + k * dy;
+            if (px >= 0 && py >= 0 && px < xsize && py < ysize) __builtin_prefetch(image + ((size_t)py * xsize + px) * 3);
+        }
+    }
     int tried = 0, n = 0;
     for (int i = first; i <= last; i += stride, tried++) {
         const int x = xs[i] * scale, y = ys[i] * scale;

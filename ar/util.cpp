@@ -80,3 +80,8 @@ void arUtilSleep(int ms)
 {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+void arUtilReset()
+{
+    gTimerStartMs = 0;
+}

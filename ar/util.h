@@ -17,3 +17,6 @@ double arUtilTimer();
 
 // Sleeps ms milliseconds.
 void arUtilSleep(int ms);
+
+// The timer's reference back to the epoch (tests).
+void arUtilReset();

@@ -53,6 +53,13 @@ static void fillRelationValues(MarkerRelation &rel, const double relTrans[3][4])
     rel.thetaX = fullTurnAngle(-relTrans[0][1], relTrans[0][0]);
     rel.thetaY = fullTurnAngle(relTrans[1][0], relTrans[1][1]);
     rel.thetaMean = (rel.thetaX + rel.thetaY) / 2;
+    // A marker lying near 0 deg can read 359.9 on one axis and 0.1 on the
+    // other; their plain mean would say 180. Average across the seam instead.
+    if (std::fabs(rel.thetaX - rel.thetaY) > 180) {
+        rel.thetaMean += 180;
+        if (rel.thetaMean >= 360)
+            rel.thetaMean -= 360;
+    }
     rel.thetaFolded = rel.thetaMean <= 180 ? rel.thetaMean : std::fabs(360 - rel.thetaMean);
 }
 

@@ -2,13 +2,15 @@
 // on virtual-camera frames (see bench_frames.h), per noise condition, with
 // single-thread median times of our detector + pose, ArUco and the floor.
 //
-//   ar-accuracy [FRAMES]      (default 200 layouts per condition)
+//   ar-accuracy [FRAMES] [--verbose]   (default 200 layouts per condition;
+//                                      --verbose lists every miss, wrong id and flip)
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -20,6 +22,7 @@
 namespace {
 
 const double SMALL_EDGE = 20.0;  // px: the split of the detection rate
+bool gVerbose = false;
 
 double percentile(std::vector<double> v, double p)
 {
@@ -84,7 +87,7 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
             // An id at another marker's place (or of a marker not there) is wrong.
             if (!t.known || std::hypot(cx - tx, cy - ty) > std::max(5.0, t.shortestEdge / 2)) {
                 s.wrong++;
-                if (getenv("AR_ACCURACY_DEBUG"))
+                if (gVerbose)
                     std::fprintf(stderr, "wrong: frame %ld id %d cf %.3f at (%.1f, %.1f), marker %d truth (%.1f, %.1f) edge %.1f\n",
                                  (long)(&f - frames.data()), m.id, m.cf, cx, cy, m.id, tx, ty, t.shortestEdge);
                 continue;
@@ -98,7 +101,7 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
                 s.trans.push_back(translationError(poses[i], t.pose));
                 if (r > 5.0) {
                     s.flips++;
-                    if (getenv("AR_ACCURACY_DEBUG"))
+                    if (gVerbose)
                         std::fprintf(stderr, "flip: frame %ld marker %d rotation error %.2f deg, edge %.1f, fit error %.4f\n",
                                      (long)(&f - frames.data()), m.id, r, t.shortestEdge, errors[i]);
                 }
@@ -113,7 +116,7 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
         for (int m = 0; m < MARKER_COUNT; m++) {
             const BenchTruth &t = f.truth[m];
             if (!t.inView) continue;
-            if (!found[m] && getenv("AR_ACCURACY_DEBUG"))
+            if (!found[m] && gVerbose)
                 std::fprintf(stderr, "missed: frame %ld marker %d at (%.1f, %.1f) edge %.1f\n", (long)(&f - frames.data()), m,
                              (t.vertex[0][0] + t.vertex[2][0]) / 2, (t.vertex[0][1] + t.vertex[2][1]) / 2, t.shortestEdge);
             if (t.shortestEdge >= SMALL_EDGE) {
@@ -131,7 +134,17 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
 
 int main(int argc, char **argv)
 {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    int frames = 200;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--verbose") == 0)
+            gVerbose = true;
+        else if (std::atoi(argv[i]) > 0)
+            frames = std::atoi(argv[i]);
+        else {
+            std::fprintf(stderr, "usage: ar-accuracy [FRAMES] [--verbose]\n");
+            return 1;
+        }
+    }
     cv::setNumThreads(1);
     if (!loadBenchPatterns()) {
         std::fprintf(stderr, "ar-accuracy: cannot load the marker patterns\n");

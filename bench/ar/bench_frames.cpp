@@ -24,8 +24,13 @@ const BenchCondition BENCH_CONDITIONS[BENCH_CONDITION_COUNT] = {
 namespace {
 
 // Layout grid on the table: 6 x 5 cells; the reset marker takes a 2 x 2 block.
+// A cell holds a small marker's paper (36.6 mm square with its margin) at any
+// turn and offset, and a block the reset marker's (100 mm) within +-20
+// degrees of square, so no paper covers another marker.
 const int GRID_COLS = 6, GRID_ROWS = 5;
-const double CELL_W = 58.0, CELL_H = 54.0;
+const double CELL_W = 60.0, CELL_H = 60.0;
+const double JITTER = 7.0;     // mm, small markers' offset range in a cell
+const double RESET_TURN = 40.0;  // degrees, the reset marker's turn range
 
 std::vector<unsigned char> gArucoDesigns[MARKER_COUNT];
 const int ARUCO_SIDE = 120;
@@ -93,11 +98,11 @@ void placeFrame(int i)
         if (m == MK_RESET) {
             u = (rc + 1 - GRID_COLS / 2.0) * CELL_W + (uni(rng) - 0.5) * 2.0;
             v = (rr + 1 - GRID_ROWS / 2.0) * CELL_H + (uni(rng) - 0.5) * 2.0;
-            angle = (uni(rng) - 0.5) * 40.0 + 90.0 * (int)(uni(rng) * 4);
+            angle = (uni(rng) - 0.5) * RESET_TURN + 90.0 * (int)(uni(rng) * 4);
         } else {
             const int cell = cells[next++];
-            u = (cell % GRID_COLS + 0.5 - GRID_COLS / 2.0) * CELL_W + (uni(rng) - 0.5) * 8.0;
-            v = (cell / GRID_COLS + 0.5 - GRID_ROWS / 2.0) * CELL_H + (uni(rng) - 0.5) * 8.0;
+            u = (cell % GRID_COLS + 0.5 - GRID_COLS / 2.0) * CELL_W + (uni(rng) - 0.5) * JITTER;
+            v = (cell / GRID_COLS + 0.5 - GRID_ROWS / 2.0) * CELL_H + (uni(rng) - 0.5) * JITTER;
             angle = uni(rng) * 360.0;
         }
         vcamPlaceMarker(m, 1, u * ux[0] + v * vy[0], u * ux[1] + v * vy[1], angle);

@@ -9,6 +9,7 @@
 #include "ar/detector_modes.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "ar/util.h"
 #include "platform/paths.h"
 
 std::string arTestData(const char *name)
@@ -141,4 +142,5 @@ void resetAr()
     arPattReset();
     arDetectorModesReset();
     arDetectMarkerReset();
+    arUtilReset();
 }

@@ -8,7 +8,7 @@
 #include "ar/marker_info.h"
 
 std::string arTestData(const char *name);
-std::string arRepoFile(const char *path);  // a repository path in the spec's form
+std::string arRepoFile(const char *path);  // a repository path in the system's backslash form
 
 // Makes a 640 x 480 camera with f = 700 px and no lens distortion current.
 void useTestCamera();

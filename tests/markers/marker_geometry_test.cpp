@@ -75,7 +75,9 @@ TEST_F(MarkerGeometryTest, RelationAnglesFoldAndStraddle)
     const AngleCase cases[] = {
         {c30, -s30, s30, c30, 30, 30, 30, 30},       // turned +30
         {c10, s10, -s10, c10, 350, 350, 350, 10},    // turned -10
-        {c1, s1, s1, c1, 359, 1, 180, 180},          // the two angles straddle 0
+        {c1, s1, s1, c1, 359, 1, 0, 0},              // straddling 0: averaged across the seam, not 180
+        {c1, -s1, -s1, c1, 1, 359, 0, 0},
+        {-c1, s1, s1, -c1, 181, 179, 180, 180},      // near 180 nothing wraps
         {-1, 0, 0, -1, 180, 180, 180, 180},          // r00 < 0, r01 exactly 0
         {0, 0, 0, 0, 0, 0, 0, 0},                    // degenerate rotation
     };

@@ -62,15 +62,17 @@ TEST_F(ReferenceLayoutSceneTest, ModelsStandWhereTheLayoutPutsThemNotOnTheirMark
         placeMarker(i, -200, 40 + 30 * i, 0);
     }
     GlPixels frame = renderFrame("layout_denisyuk_models");
-    for (int i : {MK_MIRROR_2, MK_OBJECT_LENS_1, MK_HOLOGRAM_1}) {
+    // Mirror 1 too: the layout stands it 2 mm off the laser's axis.
+    for (int i : {MK_MIRROR_1, MK_MIRROR_2, MK_OBJECT_LENS_1, MK_HOLOGRAM_1}) {
         SCOPED_TRACE(i);
         const double centre[3] = {elementTable[i].x, elementTable[i].y, 10};
         EXPECT_GT(countNear(frame, centre, 3, MODEL_MAGENTA), 30);
         const double marker[3] = {-200, 40.0 + 30 * i, 10};
         EXPECT_EQ(countNear(frame, marker, 8, MODEL_MAGENTA), 0);
     }
-    // Mirror 1 stands on the laser's axis, x exactly 0: the bench skips it.
-    ASSERT_EQ(elementTable[MK_MIRROR_1].x, 0.0);
+    // An element at exactly x = 0 is off the bench and not drawn.
+    elementTable[MK_MIRROR_1].x = 0.0;
+    frame = renderFrame("layout_denisyuk_models_on_axis");
     const double onAxis[3] = {0, elementTable[MK_MIRROR_1].y, 10};
     EXPECT_EQ(countNear(frame, onAxis, 8, MODEL_MAGENTA), 0);
 }

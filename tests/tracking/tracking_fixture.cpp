@@ -67,8 +67,9 @@ bool TrackingTest::startTracking(const std::string &config, const char *cparamNa
         return false;
     }
     arParamChangeSize(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize, &gCameraParam.m_cparam);
-    if (initCparam)
+    if (initCparam) {
         EXPECT_EQ(arInitCparam(&gCameraParam.m_cparam), 0);
+    }
     for (CObject &entry : gMarkerObjects) {
         entry.m_pattId = arLoadPatt(entry.m_pattName);
         if (entry.m_pattId < 0) {

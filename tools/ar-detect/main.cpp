@@ -110,15 +110,16 @@ bool parseArgs(int argc, char **argv, Options &o)
 // The image as BGR, or empty with a message.
 cv::Mat readImage(const std::string &name, const Options &o)
 {
-    if (!o.raw) {
-        cv::Mat image = cv::imread(name, cv::IMREAD_COLOR);
-        if (image.empty()) std::fprintf(stderr, "ar-detect: cannot read image %s\n", name.c_str());
-        return image;
-    }
     FILE *fp = std::fopen(name.c_str(), "rb");
     if (!fp) {
         std::fprintf(stderr, "ar-detect: cannot open %s\n", name.c_str());
         return cv::Mat();
+    }
+    if (!o.raw) {
+        std::fclose(fp);
+        cv::Mat image = cv::imread(name, cv::IMREAD_COLOR);
+        if (image.empty()) std::fprintf(stderr, "ar-detect: %s is not an image OpenCV can read\n", name.c_str());
+        return image;
     }
     const size_t bytes = (size_t)o.rawW * o.rawH * o.raw->bytes;
     std::vector<unsigned char> data(bytes + 1);
