@@ -12,24 +12,25 @@ ARPattSlot arPattSlots[AR_PATT_NUM_MAX] = {};
 namespace {
 
 // Reads count integers in 0..255 the way the toolkit's files are written:
-// blank-separated decimals with an optional sign. False on anything else.
-bool readPatternValues(const char *data, size_t size, int *values, int count)
+// blank-separated decimals with an optional sign. Returns how many were read
+// before the end or the first bad value (count when all are good).
+int readPatternValues(const char *data, size_t size, int *values, int count)
 {
     size_t at = 0;
     for (int n = 0; n < count; n++) {
         while (at < size && std::isspace((unsigned char)data[at])) at++;
         bool negative = false;
         if (at < size && (data[at] == '+' || data[at] == '-')) negative = data[at++] == '-';
-        if (at >= size || !std::isdigit((unsigned char)data[at])) return false;
+        if (at >= size || !std::isdigit((unsigned char)data[at])) return n;
         long value = 0;
         while (at < size && std::isdigit((unsigned char)data[at])) {
             value = value * 10 + (data[at++] - '0');
-            if (value > 255) return false;
+            if (value > 255) return n;
         }
-        if (negative && value != 0) return false;
+        if (negative && value != 0) return n;
         values[n] = (int)value;
     }
-    return true;
+    return count;
 }
 
 void buildTemplates(const int *values, ARPattSlot *slot)
@@ -67,7 +68,7 @@ int freeSlot()
 int loadIntoSlot(const char *data, size_t size)
 {
     int values[AR_PATT_VALUES];
-    if (!readPatternValues(data, size, values, AR_PATT_VALUES)) {
+    if (readPatternValues(data, size, values, AR_PATT_VALUES) != AR_PATT_VALUES) {
         std::printf("Pattern Data read error!!\n");
         return -1;
     }
@@ -81,20 +82,39 @@ int loadIntoSlot(const char *data, size_t size)
 
 }  // namespace
 
-int arLoadPatt(const char *filename)
+namespace {
+
+bool readPattFileText(const char *filename, std::vector<char> &text)
 {
-    if (freeSlot() < 0) return -1;
     FILE *fp = filename ? openFile(filename, "rb") : nullptr;
-    if (!fp) {
-        std::printf("\"%s\" not found!!\n", filename ? filename : "");
-        return -1;
-    }
-    std::vector<char> text;
+    if (!fp) return false;
     char buffer[4096];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) text.insert(text.end(), buffer, buffer + got);
     std::fclose(fp);
+    return true;
+}
+
+}  // namespace
+
+int arLoadPatt(const char *filename)
+{
+    if (freeSlot() < 0) return -1;
+    std::vector<char> text;
+    if (!readPattFileText(filename, text)) {
+        std::printf("\"%s\" not found!!\n", filename ? filename : "");
+        return -1;
+    }
     return loadIntoSlot(text.data(), text.size());
+}
+
+int arReadPattValues(const char *filename, int values[AR_PATT_VALUES], int *goodCount)
+{
+    std::vector<char> text;
+    if (!readPattFileText(filename, text)) return -1;
+    int good = readPatternValues(text.data(), text.size(), values, AR_PATT_VALUES);
+    if (goodCount) *goodCount = good;
+    return good == AR_PATT_VALUES ? 0 : -2;
 }
 
 int arLoadPattFromMemory(const char *data, size_t size)

@@ -25,6 +25,13 @@ int arLoadPatt(const char *filename);
 int arLoadPattFromMemory(const char *data, size_t size);
 
 // Empties a slot; 1 when it held a pattern, else 0.
+// The raw values of a pattern file (four orientations x B, G, R planes x
+// 16 x 16, as written), checked as arLoadPatt checks them, for code that
+// draws the printed marker. 0, -1 when the file cannot be opened, -2 when it
+// does not hold 3072 values in 0..255; goodCount (may be null) gets how many
+// values were good before the first missing or bad one.
+int arReadPattValues(const char *filename, int values[AR_PATT_VALUES], int *goodCount);
+
 int arFreePatt(int patt_no);
 
 // Inactive patterns stay loaded but are skipped by matching. 1 / 0 as above.

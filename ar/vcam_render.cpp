@@ -2,6 +2,7 @@
 //   [SECTION] marker textures   - a printed marker as a texture pyramid
 //   [SECTION] table and light   - the lit background, made once per camera pose
 //   [SECTION] frame             - markers, lens blur and sensor noise per frame
+#include "ar/pattern.h"
 #include "ar/vcam_state.h"
 
 #include "platform/paths.h"
@@ -36,25 +37,22 @@ uint64_t mix64(uint64_t z)
 // a black border of 8 cells: 32 x 32 BGR cells.
 int readPatternDesign(const char *path, unsigned char design[32 * 32 * 3])
 {
-    FILE *file = openFile(path, "r");
-    if (!file) {
+    int values[AR_PATT_VALUES];
+    int good = 0;
+    int result = arReadPattValues(path, values, &good);
+    if (result == -1) {
         printf("Virtual camera: pattern file \"%s\" not found\n", path);
         return -1;
     }
-    std::memset(design, 0, 32 * 32 * 3);
-    // All four orientations must be there, as for the detector's loader.
-    int count = 0, value = 0;
-    for (; count < 4 * 3 * 16 * 16; count++) {
-        if (fscanf(file, "%d", &value) != 1 || value < 0 || value > 255) break;
-        if (count >= 3 * 16 * 16) continue;
-        int plane = count / 256, row = (count / 16) % 16, col = count % 16;
-        design[((row + 8) * 32 + col + 8) * 3 + plane] = static_cast<unsigned char>(value);
-    }
-    fclose(file);
-    if (count < 4 * 3 * 16 * 16) {
+    if (result < 0) {
         printf("Virtual camera: pattern file \"%s\" is not a pattern: value %d of 3072 is missing or outside 0..255\n",
-               path, count + 1);
+               path, good + 1);
         return -1;
+    }
+    std::memset(design, 0, 32 * 32 * 3);
+    for (int count = 0; count < 3 * AR_PATT_CELLS; count++) {
+        int plane = count / AR_PATT_CELLS, row = (count / 16) % 16, col = count % 16;
+        design[((row + 8) * 32 + col + 8) * 3 + plane] = static_cast<unsigned char>(values[count]);
     }
     return 0;
 }
