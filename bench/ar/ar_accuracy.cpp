@@ -18,6 +18,7 @@
 #include "ar/param.h"
 #include "bench/ar/bench_detect.h"
 #include "bench/ar/bench_frames.h"
+#include "tests/support/pose_error.h"
 
 namespace {
 
@@ -29,19 +30,6 @@ double percentile(std::vector<double> v, double p)
     if (v.empty()) return NAN;
     std::sort(v.begin(), v.end());
     return v[(size_t)std::min((double)v.size() - 1, std::floor(p * (v.size() - 1) + 0.5))];
-}
-
-double rotationErrorDeg(const double a[3][4], const double b[3][4])
-{
-    double trace = 0.0;
-    for (int i = 0; i < 3; i++)
-        for (int k = 0; k < 3; k++) trace += a[k][i] * b[k][i];
-    return std::acos(std::max(-1.0, std::min(1.0, (trace - 1.0) / 2.0))) * 180.0 / M_PI;
-}
-
-double translationError(const double a[3][4], const double b[3][4])
-{
-    return std::sqrt(std::pow(a[0][3] - b[0][3], 2) + std::pow(a[1][3] - b[1][3], 2) + std::pow(a[2][3] - b[2][3], 2));
 }
 
 template <typename F>

@@ -10,24 +10,11 @@
 #include "ar/pattern.h"
 #include "ar/pose.h"
 #include "ar_test_support.h"
+#include "support/pose_error.h"
 
 namespace {
 
 const double CENTER[2] = {0.0, 0.0};
-
-double rotationErrorDeg(const double a[3][4], const double b[3][4])
-{
-    // Angle of a^T b.
-    double trace = 0.0;
-    for (int i = 0; i < 3; i++)
-        for (int k = 0; k < 3; k++) trace += a[k][i] * b[k][i];
-    return std::acos(std::max(-1.0, std::min(1.0, (trace - 1.0) / 2.0))) * 180.0 / M_PI;
-}
-
-double translationError(const double a[3][4], const double b[3][4])
-{
-    return std::sqrt(std::pow(a[0][3] - b[0][3], 2) + std::pow(a[1][3] - b[1][3], 2) + std::pow(a[2][3] - b[2][3], 2));
-}
 
 // A detection whose vertices are the exact projections of the pose's corners,
 // numbered so that the pattern's top-left is vertex[(4 - dir) % 4].

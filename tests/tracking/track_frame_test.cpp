@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/layout_scene.h"
+#include "support/pose_error.h"
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar/pose.h"
@@ -70,21 +71,6 @@ void frontViewScene(Scene *scene)
     }
 }
 
-// Rotation between two poses in degrees, and the distance of their origins.
-double rotationError(const double a[3][4], const double b[3][4])
-{
-    double trace = 0;
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++)
-            trace += a[r][c] * b[r][c];
-    return std::acos(std::min(1.0, (trace - 1) / 2)) * 180 / M_PI;
-}
-
-double translationError(const double a[3][4], const double b[3][4])
-{
-    return std::hypot(a[0][3] - b[0][3], a[1][3] - b[1][3], a[2][3] - b[2][3]);
-}
-
 void expectSamePose(const double got[3][4], const double want[3][4])
 {
     for (int r = 0; r < 3; r++)
@@ -98,7 +84,7 @@ void expectTruePose(const double got[3][4], int sceneMarker, long frame)
     double truth[3][4];
     ASSERT_EQ(vcamMarkerPose(sceneMarker, frame, truth), 1);
     EXPECT_LT(translationError(got, truth), 0.01 * truth[2][3]);
-    EXPECT_LT(rotationError(got, truth), 1.5);
+    EXPECT_LT(rotationErrorDeg(got, truth), 1.5);
 }
 
 TEST_F(TrackFrame, TheRunsFirstPoseIsFreshAndANewcomerContinuesFromAnAllZeroPose)
