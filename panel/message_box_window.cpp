@@ -1,7 +1,7 @@
 #include "panel/message_box_window.h"
 
-#include "panel/imgui_context.h"
-#include "panel/imgui_glut_input.h"
+#include "panel/gui_context.h"
+#include "panel/input_queue.h"
 #include "platform/debug_output.h"
 
 #include <GL/freeglut.h>

@@ -13,8 +13,8 @@
 
 #include "panel/control_panel.h"
 
-#include "panel/imgui_context.h"
-#include "panel/imgui_glut_input.h"
+#include "panel/gui_context.h"
+#include "panel/input_queue.h"
 #include "panel/message_box_window.h"
 #include "panel/panel_layout.h"
 #include "platform/message_box.h"

@@ -5,8 +5,8 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"
-#include "panel/imgui_context.h"
-#include "panel/imgui_glut_input.h"
+#include "panel/gui_context.h"
+#include "panel/input_queue.h"
 #include "panel/panel_layout.h"
 #include "voice/voice_advice.h"
 

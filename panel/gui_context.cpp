@@ -1,4 +1,4 @@
-#include "panel/imgui_context.h"
+#include "panel/gui_context.h"
 
 #include "platform/debug_output.h"
 

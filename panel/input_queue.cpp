@@ -1,4 +1,4 @@
-#include "panel/imgui_glut_input.h"
+#include "panel/input_queue.h"
 
 #include <GL/freeglut.h>
 #include <imgui.h>
