@@ -2,6 +2,7 @@
 
 #include "platform/debug_output.h"
 
+#include <GL/freeglut.h>
 #include <imgui.h>
 #include <imgui_impl_glut.h>
 #include <imgui_impl_opengl2.h>
@@ -36,4 +37,26 @@ ImGuiContext *createImGuiContext()
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
     return context;
+}
+
+bool beginGuiFrame(ImGuiContext *context, ImGuiGlutInput &input, ImGuiContext **previous)
+{
+    *previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    bool inputWaits = inputApply(input);
+    ImGuiIO &io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(glutGet(GLUT_WINDOW_WIDTH)), static_cast<float>(glutGet(GLUT_WINDOW_HEIGHT)));
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGLUT_NewFrame();
+    return inputWaits;
+}
+
+void finishGuiFrame()
+{
+    ImGui::Render();
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glutSwapBuffers();
 }

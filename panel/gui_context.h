@@ -6,6 +6,17 @@
 // is missing) and the GLUT key codes. Call with that window current; the
 // new context becomes current.
 
+#include "panel/input_queue.h"
+
 struct ImGuiContext;
 
 ImGuiContext *createImGuiContext();
+
+// Starts a frame of context in the current window: makes it current (the one
+// that was current goes to *previous), hands it the queued input and sizes it
+// to the window. Returns true while input still waits for a later frame.
+bool beginGuiFrame(ImGuiContext *context, ImGuiGlutInput &input, ImGuiContext **previous);
+
+// Draws the frame over a clear of the window (with the current clear colour)
+// and swaps the window's buffers.
+void finishGuiFrame();

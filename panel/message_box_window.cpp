@@ -87,23 +87,12 @@ void boxDisplay()
 {
     if (!gOpen)
         return;
-    ImGuiContext *previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(gBoxContext);
-    bool more = inputApply(gBoxInput);
-    ImGuiIO &io = ImGui::GetIO();
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-    ImGui_ImplOpenGL2_NewFrame();
-    ImGui_ImplGLUT_NewFrame();
+    ImGuiContext *previous = nullptr;
+    bool more = beginGuiFrame(gBoxContext, gBoxInput, &previous);
     drawBox();
-    ImGui::Render();
-    glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    glutSwapBuffers();
+    finishGuiFrame();
     ++gFramesDrawn;
-    gNeedsFrame = more || io.MouseDown[0];
+    gNeedsFrame = more || ImGui::GetIO().MouseDown[0];
     ImGui::SetCurrentContext(previous);
 }
 

@@ -84,25 +84,13 @@ void runPanelCalls()
 void drawPanelFrame()
 {
     glutSetWindow(gPanelWindow);
-    ImGuiContext *previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(gPanelContext);
-    bool inputWaits = inputApply(gPanelInput);
+    ImGuiContext *previous = nullptr;
+    bool inputWaits = beginGuiFrame(gPanelContext, gPanelInput, &previous);
     ImGuiIO &io = ImGui::GetIO();
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-
-    ImGui_ImplOpenGL2_NewFrame();
-    ImGui_ImplGLUT_NewFrame();
     bool changed = drawPanelWindow(io.DisplaySize.x, io.DisplaySize.y);
-    ImGui::Render();
-
-    glViewport(0, 0, width, height);
     const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     glClearColor(background.x, background.y, background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    glutSwapBuffers();
+    finishGuiFrame();
     logPanelItemPlaces(gPanelLeft);
 
     // Keep drawing while input waits, a button is held (spinner arrows
