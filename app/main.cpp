@@ -10,6 +10,7 @@
 #include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -44,6 +45,10 @@ int main(int argc, char **argv)
     // The console is the instructor's channel: lines appear as they are
     // written, also when it is piped into a log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Mesa's software renderer mallocs and frees a buffer of some hundred
+    // kilobytes per draw; heap kept above the top spares a brk and fresh
+    // zeroed pages for each of them, every frame.
+    mallopt(M_TOP_PAD, 64 << 20);
     // Our own options first, so that --help works without a display.
     int scripted = parseScriptedRun(argc, argv);
     if (scripted != 0)

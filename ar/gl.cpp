@@ -15,6 +15,8 @@ struct ARGL_CONTEXT_SETTINGS {
     // texture: made on first use, remade when the uploaded size changes
     GLuint texture;
     int textureWidth, textureHeight;     // power-of-two size of the texture
+    unsigned char *upload;               // the frame as BGRA, kept for the next frame
+    size_t uploadSize;
     // display list of the textured geometry and what it was built for
     GLuint list;
     int listTexmapMode, listCompensation, listWidth, listHeight, listXsize, listYsize;
@@ -30,6 +32,31 @@ int powerOfTwo(int n)
     int p = 1;
     while (p < n) p *= 2;
     return p;
+}
+
+// Rows of the frame as BGRA with opaque alpha. Mesa stores textures with four
+// bytes a texel and converts three-byte uploads on a slow generic path; this
+// copy is several times cheaper. Null without memory.
+const unsigned char *bgraRows(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, int width, int rows, int rowStep)
+{
+    size_t bytes = static_cast<size_t>(width) * rows * 4;
+    if (bytes > s->uploadSize) {
+        unsigned char *bigger = static_cast<unsigned char *>(std::realloc(s->upload, bytes));
+        if (!bigger) return nullptr;
+        s->upload = bigger;
+        s->uploadSize = bytes;
+    }
+    unsigned char *out = s->upload;
+    for (int y = 0; y < rows; y++) {
+        const ARUint8 *in = image + static_cast<size_t>(y) * rowStep * width * 3;
+        for (int x = 0; x < width; x++, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 255;
+        }
+    }
+    return s->upload;
 }
 
 // The textured geometry for a width x height frame of a camera of xsize x ysize
@@ -95,7 +122,7 @@ void drawTexture(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, const ARParam *
     if (!s->texture) glGenTextures(1, &s->texture);
     glBindTexture(GL_TEXTURE_2D, s->texture);
     if (tw != s->textureWidth || th != s->textureHeight) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_BGR, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -104,11 +131,13 @@ void drawTexture(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, const ARParam *
         s->textureHeight = th;
         s->listWidth = 0;   // texture coordinates changed
     }
+    // Half mode uploads rows 0, 2, 4, ...
+    const unsigned char *rows = bgraRows(s, image, width, uploadHeight, half ? 2 : 1);
+    if (!rows) return;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Half mode: a row length of two frame rows uploads rows 0, 2, 4, ...
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, half ? 2 * width : width);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, uploadHeight, GL_BGR, GL_UNSIGNED_BYTE, image);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, uploadHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows);
     glPopClientAttrib();
     if (!listIsCurrent(s, cparam, width, height, zoom)) buildList(s, cparam, width, height, zoom);
     glEnable(GL_TEXTURE_2D);
@@ -150,6 +179,7 @@ void arglCleanup(ARGL_CONTEXT_SETTINGS_REF contextSettings)
     if (!contextSettings) return;
     if (contextSettings->texture) glDeleteTextures(1, &contextSettings->texture);
     if (contextSettings->list) glDeleteLists(contextSettings->list, 1);
+    std::free(contextSettings->upload);
     std::free(contextSettings);
 }
 

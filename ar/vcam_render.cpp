@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <opencv2/core/utility.hpp>
 
 namespace {
 
@@ -375,7 +376,8 @@ int chooseLevel(const VcamTexture &t, double x, double y)
     return std::clamp(level, 0, t.levelNum - 1);
 }
 
-void drawMarker(int marker, long frame)
+// The marker's paper over rows rowBegin..rowEnd-1 of the frame being made.
+void drawMarker(int marker, long frame, int rowBegin, int rowEnd)
 {
     double x, y, angle;
     if (!vcamPlaceAt(marker, frame, &x, &y, &angle)) return;
@@ -383,6 +385,9 @@ void drawMarker(int marker, long frame)
     double c = std::cos(angle * M_PI / 180.0), s = std::sin(angle * M_PI / 180.0);
     int box[4];
     if (!paperBox(x, y, c, s, t.halfExtent, box)) return;
+    box[1] = std::max(box[1], rowBegin);
+    box[3] = std::min(box[3], rowEnd - 1);
+    if (box[1] > box[3]) return;
     int level = chooseLevel(t, x, y);
     int size = t.size[level];
     double perTexel = 1.0 / (t.texel0 * (t.size[0] / size));
@@ -431,19 +436,30 @@ void blurLine(const unsigned char *centre, const unsigned char *const *before, c
     }
 }
 
-// Horizontal pass. Each row is first copied with its edge pixels repeated, so
-// the loops have no edge cases.
-void blurRows()
+// First row of a band of a frame h rows high.
+int bandBegin(int band, int h)
+{
+    return static_cast<int>(static_cast<long>(h) * band / VCAM_BANDS);
+}
+
+uint16_t *bandSum(int band)
+{
+    return gVcam.blurSum.data() + static_cast<size_t>(band) * gVcam.param.xsize * 3;
+}
+
+// Horizontal pass over the rows of one band. Each row is first copied with its
+// edge pixels repeated, so the loops have no edge cases.
+void blurRows(int band)
 {
     int w = gVcam.param.xsize, h = gVcam.param.ysize, r = gVcam.blurRadius, stride = w * 3, pad = r * 3;
-    unsigned char *padded = gVcam.blurPad.data();
-    uint16_t *sum = gVcam.blurSum.data();
+    unsigned char *padded = gVcam.blurPad.data() + static_cast<size_t>(band) * (w + 2 * 16) * 3;
+    uint16_t *sum = bandSum(band);
     const unsigned char *before[16], *after[16];
     for (int d = 1; d <= r; d++) {
         before[d] = padded + pad - 3 * d;
         after[d] = padded + pad + 3 * d;
     }
-    for (int v = 0; v < h; v++) {
+    for (int v = bandBegin(band, h); v < bandBegin(band + 1, h); v++) {
         const unsigned char *in = &gVcam.compose[static_cast<size_t>(v) * stride];
         for (int i = 0; i < pad; i++) {
             padded[i] = in[i % 3];
@@ -457,7 +473,7 @@ void blurRows()
 }
 
 // Vertical blur of one output row (or the composed row itself) plus noise.
-void finishRow(int v, long frame, unsigned char *dest)
+void finishRow(int band, int v, long frame, unsigned char *dest)
 {
     int w = gVcam.param.xsize, h = gVcam.param.ysize, r = gVcam.blurRadius, stride = w * 3;
     const int8_t *noise = nullptr;
@@ -483,7 +499,7 @@ void finishRow(int v, long frame, unsigned char *dest)
         before[d] = rows + static_cast<size_t>(std::max(0, v - d)) * stride;
         after[d] = rows + static_cast<size_t>(std::min(h - 1, v + d)) * stride;
     }
-    uint16_t *sum = gVcam.blurSum.data();
+    uint16_t *sum = bandSum(band);
     blurLine(rows + static_cast<size_t>(v) * stride, before, after, stride, sum);
     for (int i = 0; i < stride; i++) {
         int value = ((sum[i] + 128) >> 8) + (noise ? noise[i] : 0);
@@ -495,9 +511,24 @@ void finishRow(int v, long frame, unsigned char *dest)
 
 void vcamDrawFrame(long frame, unsigned char *image)
 {
-    std::memcpy(gVcam.compose.data(), gVcam.background.data(), gVcam.background.size());
-    for (int m = 0; m < gVcam.scene.markerNum; m++) drawMarker(m, frame);
-    if (gVcam.blurRadius > 0) blurRows();
-    int stride = gVcam.param.xsize * 3;
-    for (int v = 0; v < gVcam.param.ysize; v++) finishRow(v, frame, image + static_cast<size_t>(v) * stride);
+    // Bands of rows are made side by side. Within a band a pixel gets the same
+    // markers in the same order, and the horizontal blur stays in its row, so
+    // the picture is the same however the bands are scheduled; the vertical
+    // pass needs the neighbouring bands and comes after.
+    int h = gVcam.param.ysize, stride = gVcam.param.xsize * 3;
+    cv::parallel_for_(cv::Range(0, VCAM_BANDS), [&](const cv::Range &bands) {
+        for (int b = bands.start; b < bands.end; b++) {
+            int begin = bandBegin(b, h), end = bandBegin(b + 1, h);
+            size_t from = static_cast<size_t>(begin) * stride;
+            std::memcpy(gVcam.compose.data() + from, gVcam.background.data() + from,
+                        static_cast<size_t>(end - begin) * stride);
+            for (int m = 0; m < gVcam.scene.markerNum; m++) drawMarker(m, frame, begin, end);
+            if (gVcam.blurRadius > 0) blurRows(b);
+        }
+    });
+    cv::parallel_for_(cv::Range(0, VCAM_BANDS), [&](const cv::Range &bands) {
+        for (int b = bands.start; b < bands.end; b++)
+            for (int v = bandBegin(b, h); v < bandBegin(b + 1, h); v++)
+                finishRow(b, v, frame, image + static_cast<size_t>(v) * stride);
+    });
 }

@@ -35,6 +35,7 @@ struct VcamState {
     std::vector<unsigned char> background;   // lit table, BGR
     std::vector<unsigned char> compose;      // frame being made, BGR
     std::vector<unsigned char> blurRows;     // after the horizontal blur pass
+    // per band of rows (VCAM_BANDS of them, made side by side):
     std::vector<unsigned char> blurPad;      // one row with its edges repeated
     std::vector<uint16_t> blurSum;           // sums of one row of either pass
     int blurRadius;
@@ -45,6 +46,9 @@ struct VcamState {
 };
 
 extern VcamState gVcam;
+
+// Bands of rows the blur and noise passes split the frame into.
+const int VCAM_BANDS = 8;
 
 // vcam_render.cpp
 int vcamBuildTexture(int marker);         // 0 / -1 after printing the problem

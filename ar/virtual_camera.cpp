@@ -222,8 +222,8 @@ int vcamOpen(const Scene *scene)
     gVcam.background.assign(pixels * 3, 0);
     gVcam.compose.assign(pixels * 3, 0);
     gVcam.blurRows.assign(pixels * 3, 0);
-    gVcam.blurPad.assign(static_cast<size_t>(s.xsize + 2 * 16) * 3, 0);
-    gVcam.blurSum.assign(static_cast<size_t>(s.xsize) * 3, 0);
+    gVcam.blurPad.assign(static_cast<size_t>(s.xsize + 2 * 16) * 3 * VCAM_BANDS, 0);
+    gVcam.blurSum.assign(static_cast<size_t>(s.xsize) * 3 * VCAM_BANDS, 0);
     for (int i = 0; i < SCENE_MARKER_MAX; i++) gVcam.placement[i] = VcamPlacement();
 
     for (int i = 0; i < s.markerNum; i++)
