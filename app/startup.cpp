@@ -172,11 +172,7 @@ void displayFrame()
     arVideoCapNext();
     gCurrentImage = nullptr;
 
-    GLdouble projection[16];
-    arglCameraFrustumRH(&gCameraParam.m_cparam, 0.1, 10000.0, projection);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(projection);
-    glMatrixMode(GL_MODELVIEW);
+    loadCameraProjection();
 
     long long start = scriptedRunNow();
     perFrameUpdate();

@@ -36,3 +36,15 @@ function(opticora_fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY OPTICORA_FUZZERS ${F_NAME})
 endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt, in
+# name order (tests/, tools/ and bench/ hold one area each).
+function(opticora_add_subfolders)
+  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT areas)
+  foreach(area ${areas})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+      add_subdirectory(${area})
+    endif()
+  endforeach()
+endfunction()

@@ -107,13 +107,18 @@ void drawScene()
     glutSwapBuffers();
 }
 
-void setupCameraAndLights()
+void loadCameraProjection()
 {
     double projection[16];
     arglCameraFrustumRH(&gCameraParam.m_cparam, NEAR_PLANE, FAR_PLANE, projection);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(projection);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void setupCameraAndLights()
+{
+    loadCameraProjection();
     glLoadIdentity();
     glPushMatrix();
     applyLights();

@@ -15,6 +15,10 @@ void makeMainWindowCurrent();
 // Leaves lighting and the depth test disabled.
 void drawScene();
 
+// The camera's projection (near 0.1 mm, far 10000 mm, from gCameraParam) into
+// GL_PROJECTION; leaves GL_MODELVIEW selected.
+void loadCameraProjection();
+
 // Camera projection (near 0.1 mm, far 10000 mm) from gCameraParam, identity
 // model-view, the two lights in camera coordinates, a cleared depth buffer
 // with the depth test (GL_LEQUAL) and lighting on.

@@ -71,11 +71,7 @@ bool ready()
 void displayStep()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    double projection[16];
-    arglCameraFrustumRH(&gCameraParam.m_cparam, 0.1, 10000.0, projection);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(projection);
-    glMatrixMode(GL_MODELVIEW);
+    loadCameraProjection();
     glLoadIdentity();
 }
 

@@ -190,11 +190,7 @@ GlPixels RenderTest::renderFrame(const std::string &name)
     glViewport(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    double projection[16];
-    arglCameraFrustumRH(&gCameraParam.m_cparam, 0.1, 10000.0, projection);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(projection);
-    glMatrixMode(GL_MODELVIEW);
+    loadCameraProjection();
     glLoadIdentity();
     drawScene();
     // drawScene ends with the swap; llvmpipe swaps by copying, so the back
