@@ -13,7 +13,7 @@
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringe_file.h"
 #include "evaluation/fringes.h"
-#include "evaluation/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "markers/marker_table.h"
 #include "markers/report_flags.h"
 #include "optics/beam_trace.h"

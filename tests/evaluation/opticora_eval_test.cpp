@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "evaluation/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
 

@@ -14,7 +14,7 @@
 #include "app/layout_scene.h"
 #include "ar/scene.h"
 #include "ar/virtual_camera.h"
-#include "evaluation/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "markers/marker_table.h"
 #include "optics/reference_layout.h"
 #include "platform/paths.h"

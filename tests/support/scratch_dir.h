@@ -10,8 +10,9 @@ class ScratchDir {
 public:
     ScratchDir()
     {
-        char pattern[] = "/tmp/opticora-test-XXXXXX";
-        const char *made = mkdtemp(pattern);
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/opticora-test-XXXXXX";
+        const char *made = mkdtemp(pattern.data());
         path_ = made ? made : "";
     }
     ~ScratchDir()
