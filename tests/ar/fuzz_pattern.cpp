@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "ar/match.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "support/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -21,11 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         arMatchPattern(cells, &found, &dir, &cf);
         if (cf > 1.0 + 1e-9 || cf < -1.0 - 1e-9) __builtin_trap();
     }
-    static const std::string path = "/tmp/fuzz_pattern_" + std::to_string(getpid()) + ".dat";
-    FILE *fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return 0;
-    std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
+    const std::string path = writeFuzzFile("camera_para.dat", data, size);
+    if (path.empty()) return 0;
     ARParam param;
     if (arParamLoad(path.c_str(), 1, &param) == 0) {
         ARParam half;

@@ -2,45 +2,27 @@
 // kind (TGA or BMP) and whether the rest is split into a texture and an
 // alpha-plane TGA at the position the second byte gives.
 #include "assets/texture_pool.h"
+#include "support/fuzz_input.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-namespace {
-bool writeFile(const std::string &path, const uint8_t *data, size_t size)
-{
-    FILE *fp = std::fopen(path.c_str(), "wb");
-    if (!fp)
-        return false;
-    std::fwrite(data, 1, size, fp);
-    return std::fclose(fp) == 0;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    static const std::string stem = "/tmp/fuzz_bmp_" + std::to_string(getpid());
-    static bool ready = false;
-    if (!ready) {
-        std::atexit([] {
-            for (const char *ending : {".tga", ".bmp", "_a.tga"})
-                std::remove((stem + ending).c_str());
-        });
-        ready = true;
-    }
     bool bmp = data[0] & 1, withAlpha = data[0] & 2;
     size_t split = withAlpha ? (size - 2) * data[1] / 255 : size - 2;
-    std::string texture = stem + (bmp ? ".BMP" : ".tga"), alpha = stem + "_a.tga";
-    if (!writeFile(bmp ? stem + ".bmp" : texture, data + 2, split) ||
-        !writeFile(alpha, data + 2 + split, size - 2 - split))
+    // An upper-case ".BMP" is opened as ".bmp".
+    std::string written = writeFuzzFile(bmp ? "texture.bmp" : "texture.tga", data + 2, split);
+    std::string alpha = writeFuzzFile("texture_a.tga", data + 2 + split, size - 2 - split);
+    if (written.empty() || alpha.empty())
         return 0;
+    std::string texture = bmp ? written.substr(0, written.size() - 3) + "BMP" : written;
     std::freopen("/dev/null", "w", stdout);
-    char textureName[64], alphaName[64];
+    char textureName[256], alphaName[256];
     std::snprintf(textureName, sizeof textureName, "%s", texture.c_str());
     std::snprintf(alphaName, sizeof alphaName, "%s", alpha.c_str());
     int side = 0;
