@@ -21,6 +21,19 @@ void setPolarisation(BeamState &beam, double degrees)
 class ExposureResults : public CoreTest {
 protected:
     ScratchDir dir;
+
+    // A Fresnel plate at -45 degrees, the object off its axis, the reference
+    // beam along x.
+    void layFresnelMaster()
+    {
+        hologramMethod = 1;
+        setup.plate.x = 300;
+        setup.plate.y = 350;
+        setup.plate.angle = -45;
+        setup.object.x = 160;
+        setup.object.y = 210;
+        setDirectionAngle(setup.referenceBeam.direction, 0);
+    }
 };
 
 TEST_F(ExposureResults, DenisyukShowsTheExposureValue)
@@ -126,15 +139,9 @@ TEST_F(ExposureResults, MethodOutsideTheTableShowsNothing)
 
 TEST_F(ExposureResults, FresnelRecordsTheMasterAndWritesTheFile)
 {
-    hologramMethod = 1;
     const std::string path = dir.file("Fringes.txt");
     gFringeFileOut = path.c_str();
-    setup.plate.x = 300;
-    setup.plate.y = 350;
-    setup.plate.angle = -45;
-    setup.object.x = 160;
-    setup.object.y = 210;
-    setDirectionAngle(setup.referenceBeam.direction, 0);
+    layFresnelMaster();
     EXPECT_TRUE(showExposureResults(2));
     EXPECT_NEAR(masterFringes.leftDiffractionAngle, 8915.112169793396, 1e-7);
     EXPECT_NEAR(masterFringes.imageAngle, -45, 1e-12);
@@ -149,14 +156,8 @@ TEST_F(ExposureResults, FresnelRecordsTheMasterAndWritesTheFile)
 
 TEST_F(ExposureResults, FresnelWithoutAFilePlaceStillRecordsTheMaster)
 {
-    hologramMethod = 1;
     gFringeFileOut = nullptr;
-    setup.plate.x = 300;
-    setup.plate.y = 350;
-    setup.plate.angle = -45;
-    setup.object.x = 160;
-    setup.object.y = 210;
-    setDirectionAngle(setup.referenceBeam.direction, 0);
+    layFresnelMaster();
     EXPECT_TRUE(showExposureResults(2));
     EXPECT_NEAR(masterFringes.rightDiffractionAngle, -8915.112169793496, 1e-7);
     EXPECT_EQ(gFringeFileText, formatFringeFile(masterFringes));
