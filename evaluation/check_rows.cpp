@@ -1,0 +1,170 @@
+#include "evaluation/check_rows.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "evaluation/fringes.h"
+#include "optics/hologram_setup.h"
+#include "optics/live_variables.h"
+
+namespace {
+
+// What each row reads from the record.
+enum Quantity {
+    Q_REFERENCE_INCIDENCE,
+    Q_OBJECT_INCIDENCE,
+    Q_DISTANCE,
+    Q_PATH_DIFFERENCE,
+    Q_REPRODUCTION_INCIDENCE,   // Transfer: against the master's reproduction angle
+    Q_BEAM_RATIO,
+    Q_PATH_DIFFERENCE_SIZE,     // Transfer: |object - reference| path
+};
+
+struct RowSpec {
+    const char *name;
+    const char *unit;
+    Quantity quantity;
+    CheckBound bound;
+    double low, high;
+    bool absolute;
+};
+
+const char DEGREES[] = "°";
+const char MM[] = " mm";
+
+// The bounds of the three check sets, method by method, check 0 first.
+// Transfer check 3 tests |difference| - 150 < 100, shown as |difference| < 250.
+const RowSpec ROW_SPECS[3][CHECK_ROW_COUNT] = {
+    {
+        {"reference incidence", DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
+        {"object incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
+        {"plate–object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false},
+        {"path difference", MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
+    },
+    {
+        {"reference incidence", DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 30, 60, true},
+        {"object incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
+        {"plate–object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false},
+        {"path difference", MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
+    },
+    {
+        {"reproduction incidence", DEGREES, Q_REPRODUCTION_INCIDENCE, BOUND_BETWEEN, 165, 195, true},
+        {"reference incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_OUTSIDE, -145, -125, false},
+        {"beam ratio", "", Q_BEAM_RATIO, BOUND_BETWEEN, 2.5, 3.5, false},
+        {"path difference", MM, Q_PATH_DIFFERENCE_SIZE, BOUND_BELOW, 0, 250, false},
+    },
+};
+
+const char *const NO_MASTER_TEXT = "no master hologram recorded";
+const char *const READY_TEXT = "Ready to expose";
+const char *const NOT_READY_TEXT = "Not ready";
+
+double quantityValue(Quantity q, bool &measured)
+{
+    const HologramSetup &s = hologramSetup;
+    measured = true;
+    switch (q) {
+    case Q_REFERENCE_INCIDENCE:
+        return s.referenceIncidence;
+    case Q_OBJECT_INCIDENCE:
+        return s.objectIncidence;
+    case Q_DISTANCE:
+        return s.plateObjectDistance;
+    case Q_PATH_DIFFERENCE:
+        return s.pathDifference;
+    case Q_REPRODUCTION_INCIDENCE:
+        // The Transfer check only measures against fringes of a recorded master.
+        measured = masterFringes.leftDiffractionAngle != 0 || masterFringes.rightDiffractionAngle != 0;
+        return s.objectIncidence - masterFringes.reproductionAngle;
+    case Q_BEAM_RATIO:
+        return s.beamRatio;
+    case Q_PATH_DIFFERENCE_SIZE:
+        return std::fabs(s.objectPathLength - s.referencePathLength);
+    }
+    return 0;
+}
+
+// A value as the console report prints it, with a true minus sign.
+std::string number(double value, const char *format)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    std::string out;
+    for (const char *p = text; *p; p++) {
+        if (*p == '-')
+            out += "−";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+std::string boundText(const CheckRow &row)
+{
+    // An absolute row's bounds mirror to the side the value lies on.
+    const bool mirrored = row.absolute && row.measured && row.value < 0;
+    const double low = mirrored ? -row.high : row.low;
+    const double high = mirrored ? -row.low : row.high;
+    const char *format = "%g";
+    const std::string range = number(low, format) + "…" + number(high, format);
+    switch (row.bound) {
+    case BOUND_BETWEEN:
+        return "needs " + range;
+    case BOUND_BELOW:
+        return "needs < " + number(row.high, format) + row.unit;
+    case BOUND_OUTSIDE:
+        return "needs outside " + range;
+    }
+    return "";
+}
+
+}  // namespace
+
+bool currentCheckRows(CheckRow rows[CHECK_ROW_COUNT])
+{
+    if (hologramMethod < 0 || hologramMethod > 2)
+        return false;
+    for (int i = 0; i < CHECK_ROW_COUNT; i++) {
+        const RowSpec &spec = ROW_SPECS[hologramMethod][i];
+        CheckRow &row = rows[i];
+        row.name = spec.name;
+        row.unit = spec.unit;
+        row.bound = spec.bound;
+        row.low = spec.low;
+        row.high = spec.high;
+        row.absolute = spec.absolute;
+        row.value = quantityValue(spec.quantity, row.measured);
+        row.ok = hologramSetup.checkOk[i];
+    }
+    return true;
+}
+
+bool withinBound(const CheckRow &row, double value)
+{
+    const double v = row.absolute ? std::fabs(value) : value;
+    switch (row.bound) {
+    case BOUND_BETWEEN:
+        return row.low < v && v < row.high;
+    case BOUND_BELOW:
+        return v < row.high;
+    case BOUND_OUTSIDE:
+        return v < row.low || v > row.high;
+    }
+    return false;
+}
+
+std::string checkRowText(const CheckRow &row)
+{
+    std::string text = row.name;
+    if (row.measured)
+        text += " " + number(row.value, row.unit[0] ? "%.1f" : "%.2f") + row.unit;
+    text += " (";
+    text += row.measured ? boundText(row) : NO_MASTER_TEXT;
+    text += row.ok ? ") OK" : ") NG";
+    return text;
+}
+
+const char *readinessText(bool ready)
+{
+    return ready ? READY_TEXT : NOT_READY_TEXT;
+}

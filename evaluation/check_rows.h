@@ -1,0 +1,42 @@
+#pragma once
+// The four checks of the current hologram method as rows a reader can show:
+// name, the value tested, its bound and the verdict of the last evaluation.
+// The panel, the plan view, web pages and logs all read these rows, so that
+// every window says what the console report decides. Read after
+// evaluateSetup; the verdicts are its checkOk flags, never recomputed.
+
+#include <string>
+
+const int CHECK_ROW_COUNT = 4;
+
+enum CheckBound {
+    BOUND_BETWEEN,   // low < value < high
+    BOUND_BELOW,     // value < high
+    BOUND_OUTSIDE,   // value < low or value > high
+};
+
+struct CheckRow {
+    const char *name;    // "reference incidence"
+    const char *unit;    // "°", " mm" or ""
+    CheckBound bound;
+    double low, high;
+    bool absolute;       // the check tests |value|: bounds shown on the value's side
+    bool measured;       // false when the check had nothing to measure this frame
+    double value;
+    bool ok;
+};
+
+// Rows of hologramMethod from hologramSetup and masterFringes. Returns false,
+// filling nothing, for a method outside 0-2.
+bool currentCheckRows(CheckRow rows[CHECK_ROW_COUNT]);
+
+// Whether value lies within the row's bound (|value| for an absolute row);
+// what the row's verdict must say whenever the row is measured.
+bool withinBound(const CheckRow &row, double value);
+
+// "reference incidence −134.7° (needs −150…−120) OK": the value to one
+// decimal as the console report prints it.
+std::string checkRowText(const CheckRow &row);
+
+// "Ready to expose" or "Not ready".
+const char *readinessText(bool ready);
