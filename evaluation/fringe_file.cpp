@@ -1,6 +1,7 @@
 #include "evaluation/fringe_file.h"
 
 #include <cctype>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -24,7 +25,7 @@ std::string formatFringeFile(const FringeRecord &r)
     return text;
 }
 
-// Permissions a plain fopen would have given (mkstemp makes 0600).
+// Permissions a plain fopen would have given a new file.
 static mode_t newFileMode()
 {
     const mode_t mask = umask(0);
@@ -32,28 +33,40 @@ static mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// The one temporary name beside the target: the next write replaces what a
+// crash left, so no debris piles up.
+static std::string temporaryPath(const std::string &target)
+{
+    const size_t slash = target.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, base) + "." + target.substr(base) + ".tmp";
+}
+
 bool writeFringeFile(const char *path)
 {
     const std::string target = mapPath(path);
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(&temp[0]);
+    mode_t mode = newFileMode();
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0) {
+        // Refused as opening it for writing would be; a replaced file keeps its mode.
+        if (access(target.c_str(), W_OK) != 0) {
+            std::printf("%s", WRITE_ERROR);
+            return false;
+        }
+        mode = old.st_mode & 07777;
+    }
+    const std::string temp = temporaryPath(target);
+    // The name is predictable: never follow a link planted there.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         std::printf("%s", WRITE_ERROR);
         return false;
     }
-    FILE *fp = fdopen(fd, "w");
-    if (!fp) {
-        close(fd);
-        unlink(temp.c_str());
-        std::printf("%s", WRITE_ERROR);
-        return false;
-    }
     const std::string text = formatFringeFile(masterFringes);
-    bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-    ok = std::fflush(fp) == 0 && ok;
-    ok = fchmod(fd, newFileMode()) == 0 && ok;
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = fchmod(fd, mode) == 0 && ok;
     ok = fsync(fd) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
+    ok = close(fd) == 0 && ok;
     if (ok)
         ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -63,30 +76,20 @@ bool writeFringeFile(const char *path)
     return ok;
 }
 
-// Next whitespace-separated word of the file; false at the end.
-static bool readWord(FILE *fp, std::string &word)
-{
-    word.clear();
-    int c;
-    while ((c = std::fgetc(fp)) != EOF && std::isspace(c)) {
-    }
-    while (c != EOF && !std::isspace(c)) {
-        word += static_cast<char>(c);
-        c = std::fgetc(fp);
-    }
-    return !word.empty();
-}
+// Six short lines: whatever lies past this is never needed.
+static const size_t FRINGE_READ_MAX = 4096;
+// A longer word is no label and no number of a fringe file.
+static const size_t FRINGE_WORD_MAX = 512;
 
-// The word as a number in the console stream's syntax; false when any of it
-// is not part of the number.
-static bool parseNumber(const std::string &word, double &value)
+static bool hasOverlongWord(const std::string &text)
 {
-    std::istringstream in(word);
-    double v;
-    if (!(in >> v) || in.peek() != std::char_traits<char>::eof())
-        return false;
-    value = v;
-    return true;
+    size_t run = 0;
+    for (char c : text) {
+        run = std::isspace(static_cast<unsigned char>(c)) ? 0 : run + 1;
+        if (run > FRINGE_WORD_MAX)
+            return true;
+    }
+    return false;
 }
 
 bool readFringeFile(const char *path)
@@ -96,19 +99,29 @@ bool readFringeFile(const char *path)
         std::printf("%s", READ_ERROR);
         return false;
     }
+    std::string text(FRINGE_READ_MAX, '\0');
+    text.resize(std::fread(&text[0], 1, FRINGE_READ_MAX, fp));
+    std::fclose(fp);
+    if (hasOverlongWord(text)) {
+        std::printf("%s: a word longer than %zu bytes, not a fringe file\n", mapPath(path).c_str(),
+                    FRINGE_WORD_MAX);
+        return false;
+    }
+    // Stream reads, as the console's: a number ends where its syntax does,
+    // and after a failed read nothing more is taken.
+    std::istringstream in(text);
     double *fields[] = {&masterFringes.leftDiffractionAngle, &masterFringes.rightDiffractionAngle};
-    std::string label, number;
+    std::string label;
     for (double *field : fields) {
-        if (!readWord(fp, label))
+        if (!(in >> label))
             break;
         std::cout << label << "\n";
         double value;
-        if (!readWord(fp, number) || !parseNumber(number, value))
+        if (!(in >> value))
             break;
         *field = value;
         std::cout << value << "\n";
     }
-    std::fclose(fp);
     return true;
 }
 

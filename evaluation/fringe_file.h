@@ -16,15 +16,20 @@ extern const char *gFringeFileOut;
 // The six lines for r's spacings and image angle.
 std::string formatFringeFile(const FringeRecord &r);
 
-// Writes masterFringes to path through a temporary file beside it and a
-// rename, so a crash never leaves a half-written or lost file. When it cannot
-// be written: the console message, the old file untouched, false.
+// Writes masterFringes to path through a temporary file beside it
+// (".Fringes.txt.tmp", one name per target) and a rename, so a crash never
+// leaves a half-written or lost file, nor temporary files piling up. An
+// existing file keeps its mode; one the user may not write is refused. When
+// it cannot be written: the console message, the old file untouched, false.
 bool writeFringeFile(const char *path = FRINGE_FILE);
 
 // Reads the two spacings into masterFringes and echoes each label and value
-// on the console. Labels may be of any length and are not compared; the third
-// pair is ignored. A value that is not a number leaves its field (and the
-// rest) unchanged. A file that cannot be opened: the console message, false.
+// on the console. Labels are not compared; the third pair is ignored. Numbers
+// are read as a stream reads them ("9805.56abc" gives 9805.56, "abc" is the
+// next word); a value that cannot be read leaves its field (and the rest)
+// unchanged. Only the first 4 KiB are read; a word longer than 512 bytes makes
+// the file bad (one line, nothing changed, false). A file that cannot be
+// opened, or is no regular file: the console message, false.
 bool readFringeFile(const char *path = FRINGE_FILE);
 
 // Tests: gFringeFileOut back to FRINGE_FILE.

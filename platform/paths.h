@@ -9,7 +9,8 @@
 
 std::string mapPath(const char *path);
 
-// fopen of the mapped path.
+// fopen of the mapped path. Opened for reading only, it must be a regular
+// file: a FIFO or a device gives null (errno EINVAL), as a missing file does.
 FILE *openFile(const char *path, const char *mode);
 
 // Root of the source tree for tests and tools: OPTICORA_SOURCE_DIR, else ".".

@@ -5,7 +5,12 @@
 
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "evaluation/core_fixture.h"
 
@@ -206,7 +211,8 @@ TEST_F(FringeFile, AValueThatIsNotANumberLeavesItsFieldAndTheRest)
         double left, right;
     } cases[] = {
         {"left abc right 5\n", 1, 2},
-        {"left 3 right 5x\n", 3, 2},
+        {"left 3 right 5x\n", 3, 5},   // a stream reads the number's syntax only
+        {"left 9805.56abc right 5\n", 9805.56, 2},   // "abc" is the next label, "right" no number
         {"left 3 right\n", 3, 2},
         {"left\n", 1, 2},
         {"", 1, 2},
@@ -219,6 +225,119 @@ TEST_F(FringeFile, AValueThatIsNotANumberLeavesItsFieldAndTheRest)
         EXPECT_EQ(masterFringes.leftDiffractionAngle, c.left) << c.content;
         EXPECT_EQ(masterFringes.rightDiffractionAngle, c.right) << c.content;
     }
+}
+
+TEST_F(FringeFile, NoRegularFileOrAnOverlongWordIsABadFile)
+{
+    const std::string path = dir.file("Fringes.txt");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &source : {std::string("/dev/zero"), fifo, dir.path()}) {
+        masterFringes = FringeRecord{1, 2, 3, 4};
+        const std::string out = captureStdout([&] { EXPECT_FALSE(readFringeFile(source.c_str())); });
+        EXPECT_EQ(out, "エラー！入力ファイルをオープンできません\n") << source;
+        EXPECT_EQ(masterFringes.leftDiffractionAngle, 3) << source;
+    }
+    // The label that is too long comes second: nothing may be echoed or kept.
+    writeAll(path, "left 10 " + std::string(513, 'x') + " 20\n");
+    masterFringes = FringeRecord{1, 2, 3, 4};
+    const std::string out = captureStdout([&] { EXPECT_FALSE(readFringeFile(path.c_str())); });
+    EXPECT_EQ(out, path + ": a word longer than 512 bytes, not a fringe file\n");
+    EXPECT_EQ(masterFringes.leftDiffractionAngle, 3);
+    EXPECT_EQ(masterFringes.rightDiffractionAngle, 4);
+}
+
+TEST_F(FringeFile, OnlyTheHeadOfAHugeFileIsRead)
+{
+    const std::string path = dir.file("Fringes.txt");
+    writeAll(path, "left 6 right 7\n" + std::string(8 << 20, '\n') + "ignored");
+    captureStdout([&] { EXPECT_TRUE(readFringeFile(path.c_str())); });
+    EXPECT_EQ(masterFringes.leftDiffractionAngle, 6);
+    EXPECT_EQ(masterFringes.rightDiffractionAngle, 7);
+}
+
+TEST_F(FringeFile, AReplacedFileKeepsItsModeAndAStaleTemporaryGoes)
+{
+    const std::string path = dir.file("Fringes.txt");
+    writeAll(path, "old\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    writeAll(dir.file(".Fringes.txt.tmp"), "left over by a crash");
+    masterFringes = FringeRecord{1, 2, 3, 4};
+    ASSERT_TRUE(writeFringeFile(path.c_str()));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readAll(path), formatFringeFile(masterFringes));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".Fringes.txt.tmp")));
+}
+
+// A link planted at the predictable temporary name must not redirect the write.
+TEST_F(FringeFile, ALinkAtTheTemporaryNameIsNotFollowed)
+{
+    const std::string path = dir.file("Fringes.txt");
+    const std::string victim = dir.file("victim");
+    writeAll(victim, "keep me");
+    ASSERT_EQ(symlink(victim.c_str(), dir.file(".Fringes.txt.tmp").c_str()), 0);
+    captureStdout([&] { EXPECT_FALSE(writeFringeFile(path.c_str())); });
+    EXPECT_EQ(readAll(victim), "keep me");
+}
+
+// As a user who may not write it (root may write anything, so the refusal is
+// tried as nobody in a child process).
+TEST_F(FringeFile, AFileTheUserMayNotWriteIsRefused)
+{
+    const std::string path = dir.file("Fringes.txt");
+    writeAll(path, "the instructor's copy\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        testing::internal::CaptureStdout();
+        const bool written = writeFringeFile(path.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        _exit(written ? 1 : out == "エラー！出力ファイルをオープンできません\n" ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(path), "the instructor's copy\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// Killed at random moments while writing, again and again: the next write
+// that completes leaves the file and nothing else.
+TEST_F(FringeFile, KilledWritersLeaveNoDebris)
+{
+    const std::string path = dir.file("Fringes.txt");
+    std::srand(7);
+    for (int round = 0; round < 60; round++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            for (int i = 0;; i++) {
+                masterFringes = FringeRecord{double(i), 0, 1000.0 + i, -1000.0 - i};
+                writeFringeFile(path.c_str());
+            }
+        }
+        usleep(200 + std::rand() % 3000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    masterFringes = FringeRecord{5, 0, 812.5, -812.5};
+    ASSERT_TRUE(writeFringeFile(path.c_str()));
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Fringes.txt"});
+    EXPECT_EQ(readAll(path), formatFringeFile(masterFringes));
 }
 
 TEST_F(FringeFile, MissingFileGivesTheMessageAndKeepsTheSpacings)

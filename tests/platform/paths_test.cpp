@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,25 @@ TEST(PathMapping, OpenFileUsesTheMappedPath)
     EXPECT_EQ(std::fgetc(opened), 'x');
     std::fclose(opened);
     unsetenv("OPTICORA_G_DRIVE");
+}
+
+// A reader handed a FIFO would wait for a writer, one handed /dev/zero would
+// never end: neither is opened for reading, and nothing blocks.
+TEST(PathMapping, ReadingTakesRegularFilesOnly)
+{
+    const std::string fifo = testing::TempDir() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero"), testing::TempDir()}) {
+        for (const char *mode : {"r", "rb"}) {
+            errno = 0;
+            EXPECT_EQ(openFile(path.c_str(), mode), nullptr) << path;
+            EXPECT_EQ(errno, EINVAL) << path;
+        }
+    }
+    FILE *out = openFile("/dev/null", "w");
+    ASSERT_NE(out, nullptr) << "writing keeps plain fopen";
+    std::fclose(out);
+    unlink(fifo.c_str());
 }
 
 }  // namespace
