@@ -56,6 +56,7 @@ struct ImageLayout {
     int side;
     int bytesPerPixel;
     long dataOffset;
+    bool usableAlpha;   // an alpha plane of a kind we read
 };
 
 enum HeaderResult { HEADER_OK, HEADER_SKIP_FILE, HEADER_END_READING };
@@ -74,9 +75,9 @@ HeaderResult readHeader(FILE *fp, const char *name, ImageKind kind, bool isAlpha
         int bits = header[16];
         int type = header[2];
         if (isAlpha) {
-            // Only greyscale or 32-bit alpha planes; anything else ends reading.
-            if (!((bits == 8 && type == 3) || (bits == 32 && type == 2)))
-                return HEADER_END_READING;
+            // Only greyscale or 32-bit alpha planes; the caller ends reading
+            // on any other, after the size comparison.
+            layout->usableAlpha = (bits == 8 && type == 3) || (bits == 32 && type == 2);
             layout->bytesPerPixel = bits / 8;
         } else {
             layout->bytesPerPixel = bits == 32 ? 4 : 3;
@@ -160,6 +161,8 @@ unsigned char *mqoLoadTextureImage(char *textureFile, char *alphaFile, int *size
             std::free(block);
             return nullptr;
         }
+        if (header == HEADER_OK && isAlpha && !layout.usableAlpha)
+            header = HEADER_END_READING;
         if (header == HEADER_OK) {
             long long needed = static_cast<long long>(layout.side) * layout.side * layout.bytesPerPixel;
             if (length - layout.dataOffset < needed) {

@@ -71,14 +71,21 @@ const char *checkKind(TgaImage *image)
 }
 
 // Bytes the file must hold behind the header for the image it declares: all of
-// them uncompressed, and at least one packet per 128 pixels when run-length coded.
+// them uncompressed, at least one packet per 128 pixels when run-length coded,
+// none for the other types, whose pixels are never read.
 long long bytesNeeded(const TgaImage *image)
 {
     long long pixels = static_cast<long long>(image->width) * image->height;
     if (image->imageType == 10)
         return (pixels + 127) / 128 * (1 + image->bytesPerPixel);
-    return image->imageSize;
+    if (image->imageType == 2)
+        return image->imageSize;
+    return 0;
 }
+
+// A header alone could ask for gigabytes of zeroed pixels; no texture of ours
+// comes near this (4096 x 4096 RGBA).
+const long long IMAGE_BYTES_MAX = 64LL << 20;
 
 void swapRedBlue(unsigned char *data, int size, int bytesPerPixel)
 {
@@ -156,6 +163,8 @@ int tgaLoadImage(TgaImage *image, const char *fileName)
     const char *error = checkKind(image);
     if (!error && (image->width < 0 || image->height < 0))
         error = "Negative image size";
+    if (!error && static_cast<long long>(image->width) * image->height * image->bytesPerPixel > IMAGE_BYTES_MAX)
+        error = "Image too large";
     if (!error) {
         long here = std::ftell(fp);
         std::fseek(fp, 0, SEEK_END);

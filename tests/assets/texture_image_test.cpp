@@ -86,6 +86,18 @@ TEST(TextureImage, AlphaPlaneOfAnotherSideFailsTheRequest)
     EXPECT_EQ(r.block, nullptr);
 }
 
+// The sizes are compared before the alpha plane's kind: a plane of another
+// side fails the request even when it is of a kind that is never read.
+TEST(TextureImage, AlphaPlaneOfAnotherSideFailsTheRequestWhateverItsKind)
+{
+    std::string texture = writeTestFile("rgb.tga", twoByTwoTga(24));
+    for (int bits : {24, 16}) {
+        Loaded r;
+        loadImage(texture, writeTestFile("alpha-wrong.tga", tgaHeader(2, 4, 4, bits) + Bytes(48, 1)), r);
+        EXPECT_EQ(r.block, nullptr) << bits;
+    }
+}
+
 TEST(TextureImage, AlphaPlaneOfTheWrongKindIsLeftOut)
 {
     std::string texture = writeTestFile("rgb.tga", twoByTwoTga(24));

@@ -72,4 +72,32 @@ TEST(TgaLoader, UnknownImageTypeIsNotCheckedAndReadsNoPixels)
     EXPECT_EQ(t.out, "");
 }
 
+// Their pixels are never read, so a file of the header alone is whole: the
+// zero-filled image of the declared size, not the checkerboard.
+TEST(TgaLoader, UnknownImageTypesNeedNoPixelData)
+{
+    const struct {
+        int type, width, height, bits;
+    } cases[] = {{0, 4, 2, 32}, {4, 3, 3, 24}, {11, 1, 5, 8}, {255, 2, 2, 16}};
+    for (const auto &c : cases) {
+        Tga t;
+        load(writeTestFile("header-only.tga", tgaHeader(c.type, c.width, c.height, c.bits)), t);
+        EXPECT_EQ(t.result, 1) << c.type;
+        EXPECT_EQ(t.out, "") << c.type;
+        EXPECT_EQ(t.image.width, c.width) << c.type;
+        EXPECT_EQ(t.image.imageSize, c.width * c.height * (c.bits / 8)) << c.type;
+        EXPECT_EQ(t.data(), std::vector<int>(c.width * c.height * (c.bits / 8), 0)) << c.type;
+    }
+}
+
+// Eighteen bytes must not be able to ask for gigabytes.
+TEST(TgaLoader, AnImageBeyondAnyTextureIsRefused)
+{
+    Tga t;
+    const std::string path = writeTestFile("huge.tga", tgaHeader(0, 32767, 32767, 32));
+    load(path, t);
+    EXPECT_EQ(t.out, "Image too large - " + path + "\n");
+    EXPECT_EQ(t.image.width, 128);   // the checkerboard
+}
+
 }  // namespace
