@@ -147,10 +147,17 @@ TEST_F(FrameUpdate, TheExposureStepIsLast)
     hologramMethod = 0;
     opticalModel = 1;
     hologramSetup.reportEnabled = true;
+    flgF3 = 1;   // the alignment chain reports its judgements
     frame();
     const std::string out = frame();
-    // The report belongs to this frame's trace: the object path was extended once.
-    EXPECT_TRUE(out.find("Ready to expose!!\n") != std::string::npos) << out;
-    EXPECT_DOUBLE_EQ(hologramSetup.pathDifference,
-                     hologramSetup.objectPathLength - hologramSetup.referencePathLength);
+    // The set-up report follows the alignment chain's judgements...
+    const size_t judge = out.find(JUDGE);
+    const size_t report = out.find("incident angle of reference beam");
+    ASSERT_NE(judge, std::string::npos) << out;
+    ASSERT_NE(report, std::string::npos) << out;
+    EXPECT_LT(judge, report);
+    // ...and gives this frame's trace of the shipped Denisyuk bench.
+    EXPECT_NE(out.find(":535.0mm\n", report), std::string::npos) << out;
+    EXPECT_NE(out.find(":612.3mm\n", report), std::string::npos) << out;
+    EXPECT_NE(out.find("Ready to expose!!\n", report), std::string::npos) << out;
 }

@@ -137,7 +137,8 @@ TEST_F(ElementsTest, ObjectiveLensActsOnlyWithin15DegreesOfItsFacing)
             const double na = type == MK_OBJECT_LENS_1 ? 0.25 : 0.4;
             EXPECT_EQ(path.spread, c.acts ? na : 0.0);
             EXPECT_EQ(path.state.width, c.acts ? 5.0 : 6.0);
-            EXPECT_EQ(path.state.intensity, c.acts ? (5.0 / 6) * (5.0 / 6) * 0.9 : stepIntensity(path.state.stepCount));
+            // Width 6 cut to 5: (5/6)^2 of the light, then the lens's 10 %.
+            EXPECT_NEAR(path.state.intensity, c.acts ? 0.625 : stepIntensity(path.state.stepCount), 1e-12);
         }
 }
 
@@ -149,18 +150,18 @@ TEST_F(ElementsTest, CollimatingLensWorksFromEitherSide)
         {-170, 175, true},
     };
     const ElementType types[] = {MK_COLLIMATE_LENS_1, MK_COLLIMATE_LENS_2, MK_COLLIMATE_LENS_3};
-    const double focal[] = {80, 110, 90};
+    // -atan(10 mm / focal length), by hand
+    const double turned[] = {-0.1243550, -0.0906599, -0.1106572};
     for (int t = 0; t < 3; t++)
         for (const LensCase &c : cases) {
             SCOPED_TRACE(testing::Message() << types[t] << " facing " << c.facing << " theta " << c.theta);
             initOpticalTables();
             place(types[t], 200, 200, c.facing);
             aimAt(0, 200, 200, c.theta);
-            beamPaths[0].spread = 0.1;
+            beamPaths[0].state.width = 10;
+            beamPaths[0].spread = 0;   // the width stays 10 up to the lens
             EXPECT_EQ(stepUntilHit(0), types[t]);
-            const BeamPath &path = beamPaths[0];
-            const double widthAtLens = path.stateAt[1].width;
-            EXPECT_EQ(path.spread, c.acts ? 0.1 - std::atan2(widthAtLens, focal[t]) : 0.1);
+            EXPECT_NEAR(beamPaths[0].spread, c.acts ? turned[t] : 0.0, 1e-7);
         }
 }
 
@@ -170,8 +171,8 @@ TEST_F(ElementsTest, CollimatorClipsWideBeamsTo25mm)
     beamPaths[0].state.width = 40;
     stepUntilHit(0);
     EXPECT_EQ(beamPaths[0].state.width, 25.0);
-    EXPECT_EQ(beamPaths[0].state.intensity, (25.0 / 40) * (25.0 / 40) * 0.9);
-    EXPECT_EQ(beamPaths[0].spread, -std::atan2(40.0, 80.0));  // the width before the clip
+    EXPECT_NEAR(beamPaths[0].state.intensity, 0.3515625, 1e-12);   // (25/40)^2 x 0.9
+    EXPECT_NEAR(beamPaths[0].spread, -0.4636476, 1e-7);   // atan(40/80): the width before the clip
 }
 
 TEST_F(ElementsTest, ObjectIsCapturedOncePlate2OverwritesIt)

@@ -57,16 +57,17 @@ struct PolariserCase {
     double facing;
     double axis;     // polarizerAngle
     bool aligned;
+    double passed;   // share of the intensity that passes, by hand
 };
 
 TEST_F(PowerPolarisationTest, PolariserPassesTheCosineAndTakesItsAxis)
 {
     const PolariserCase cases[] = {
-        {0, 0, true},    // delta 45
-        {0, 45, true},   // crossed: delta 90, nearly nothing passes, the beam goes on
-        {0, -45, true},  // parallel: only the loss
-        {10, 0, false},  // misaligned: nothing at all, no loss
-        {180, 0, false},
+        {0, 0, true, 0.6363961},   // delta 45: cos 45 x 0.9
+        {0, 45, true, 0.0},        // crossed: delta 90, nearly nothing passes, the beam goes on
+        {0, -45, true, 0.9},       // parallel: only the loss
+        {10, 0, false, 1.0},       // misaligned: nothing at all, no loss
+        {180, 0, false, 1.0},
     };
     for (const PolariserCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "facing " << c.facing << " axis " << c.axis);
@@ -77,34 +78,33 @@ TEST_F(PowerPolarisationTest, PolariserPassesTheCosineAndTakesItsAxis)
         EXPECT_EQ(stepUntilHit(0), MK_POLARIZER_1);
         const BeamState &s = beamPaths[0].state;
         const double before = stepIntensity(s.stepCount);
-        const double delta = c.axis - (-45);
+        EXPECT_NEAR(s.intensity, before * c.passed, 1e-7);
         if (c.aligned) {
-            EXPECT_NEAR(s.intensity, before * std::fabs(std::cos(delta * RAD_PER_DEG)) * 0.9, 1e-15);
             EXPECT_NEAR(directionAngleOf(s.polarisation), c.axis, 1e-9);
         } else {
-            EXPECT_EQ(s.intensity, before);
             EXPECT_NEAR(directionAngleOf(s.polarisation), -45, 1e-12);
         }
         EXPECT_EQ(stepUntilHit(0), MK_MIRROR_1);  // travels on
     }
 }
 
+// factor: the reading per unit of arriving intensity, cos r x 500 x 10 x 0.8
+// worked by hand.
 struct MeterCase {
     double facing;
-    bool reads;
+    double factor;
 };
 
 TEST_F(PowerPolarisationTest, PowerMeterReadsLightArrivingWithin90Degrees)
 {
-    const MeterCase cases[] = {{0, true}, {60, true}, {-89, true}, {90, false}, {180, false}, {270, false}};
+    const MeterCase cases[] = {{0, 4000}, {60, 2000}, {-89, 69.80963}, {90, 0}, {180, 0}, {270, 0}};
     for (const MeterCase &c : cases) {
         SCOPED_TRACE(c.facing);
         initOpticalTables();
         place(MK_POWER_METER, 0, 100, c.facing);
         EXPECT_EQ(stepUntilHit(0), MK_POWER_METER);
         const BeamState &s = beamPaths[0].state;
-        const double r = -normaliseAngle(c.facing);
-        EXPECT_EQ(opticalPower, c.reads ? std::cos(r * RAD_PER_DEG) * s.intensity * 500 * 10 * 0.8 : 0.0);
+        EXPECT_NEAR(opticalPower, c.factor * s.intensity, 1e-4);
         EXPECT_EQ(s.intensity, stepIntensity(s.stepCount));  // the beam goes on unchanged
         EXPECT_EQ(beamPaths[0].elementAt[1], MK_POWER_METER);
     }
@@ -112,18 +112,18 @@ TEST_F(PowerPolarisationTest, PowerMeterReadsLightArrivingWithin90Degrees)
 
 struct ObjectSideCase {
     double meterX, meterY, meterFacing;
-    bool reads;
+    double factor;   // a tenth of the meter's own, by hand
 };
 
 TEST_F(PowerPolarisationTest, ObjectSideReadingIsATenthTowardsTheMeter)
 {
     // Object at (0, 200); the meter beside it, off the beam's path.
     const ObjectSideCase cases[] = {
-        {100, 200, -90, true},   // object -> meter along +x, facing +x
-        {100, 200, -30, true},   // 60 degrees off
-        {100, 200, 0, false},    // 90 degrees off
-        {-100, 200, -90, false}, // the meter faces away from the object
-        {0, 0, -90, false},      // not placed
+        {100, 200, -90, 400},   // object -> meter along +x, facing +x
+        {100, 200, -30, 200},   // 60 degrees off
+        {100, 200, 0, 0},       // 90 degrees off
+        {-100, 200, -90, 0},    // the meter faces away from the object
+        {0, 0, -90, 0},         // not placed
     };
     for (const ObjectSideCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.meterX << " facing " << c.meterFacing);
@@ -131,10 +131,7 @@ TEST_F(PowerPolarisationTest, ObjectSideReadingIsATenthTowardsTheMeter)
         place(MK_OBJECT, 0.5, 200, 0);
         place(MK_POWER_METER, c.meterX, c.meterY, c.meterFacing);
         EXPECT_EQ(stepUntilHit(0), 2);
-        const double v[3] = {c.meterX - 0.5, c.meterY - 200, 0};
-        const double r = relativeAngle(c.meterFacing, v);
-        const double intensity = hologramSetup.objectBeam.intensity;
-        EXPECT_EQ(opticalPower, c.reads ? std::cos(r * RAD_PER_DEG) * intensity * 500 * 10 * 0.8 * 0.1 : 0.0);
+        EXPECT_NEAR(opticalPower, c.factor * hologramSetup.objectBeam.intensity, 1e-6);
     }
 }
 
@@ -153,7 +150,7 @@ TEST_F(PowerPolarisationTest, NoObjectSideReadingForLightThatPassedTheMeter)
     resetBeams();
     traceBeams();
     // The direct reading of beam 1 (the last in trace order) stands.
-    EXPECT_EQ(opticalPower, std::cos(0.0) * beamPaths[1].stateAt[1].intensity * 500 * 10 * 0.8);
+    EXPECT_NEAR(opticalPower, 4000 * beamPaths[1].stateAt[1].intensity, 1e-6);
 }
 
 struct VerdictCase {

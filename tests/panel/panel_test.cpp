@@ -56,8 +56,8 @@ TEST_F(PanelTest, StartsWithTheDefaultsEveryControlShows)
     EXPECT_FALSE(shutterRequested);
     EXPECT_EQ(panelText, "");
     // The core sees the same values before any spinner is touched.
-    EXPECT_DOUBLE_EQ(objectiveNA[0], ol1NA / 100.0);
-    EXPECT_DOUBLE_EQ(objectiveNA[1], ol2NA / 100.0);
+    EXPECT_DOUBLE_EQ(objectiveNA[0], 0.25);
+    EXPECT_DOUBLE_EQ(objectiveNA[1], 0.25);
     EXPECT_EQ(collimatorFocalLength[0], cl1FocalLength);
     EXPECT_EQ(collimatorFocalLength[1], cl2FocalLength);
     EXPECT_EQ(collimatorFocalLength[2], cl3FocalLength);

@@ -58,8 +58,17 @@ TEST(DebugOutput, WithoutALogTheTextIsDropped)
 {
     unsetenv("OPTICORA_DEBUG_LOG");
     debugOutputReset();
-    debugPrint("nowhere %d", 1);   // must neither crash nor block
-    SUCCEED();
+    debugPrint("nowhere %d", 1);
+    debugOutput("nor this\n");
+    // Nothing was held back to surface once a log is named.
+    const std::string path = testing::TempDir() + "/debug_named_later.log";
+    std::remove(path.c_str());
+    setenv("OPTICORA_DEBUG_LOG", path.c_str(), 1);
+    debugOutputReset();
+    debugOutput("kept\n");
+    EXPECT_EQ(readFile(path), "kept\n");
+    unsetenv("OPTICORA_DEBUG_LOG");
+    debugOutputReset();
 }
 
 TEST_F(DebugLog, BatchMessageBoxGoesToStandardErrorAndReturns)
