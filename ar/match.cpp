@@ -5,6 +5,7 @@
 
 #include "ar/detector_modes.h"
 #include "ar/param.h"
+#include "ar/square_map.h"
 
 namespace {
 
@@ -42,19 +43,9 @@ __attribute__((target_clones("avx2", "default"))) int dot(const short *a, const 
 int arSamplePattern(const ARUint8 *image, const double x[4], const double y[4], int toolkit,
                     ARUint8 cells[AR_PATT_CELLS * 3])
 {
-    // Unit square -> quadrilateral (exact through the four corners).
-    const double dx1 = x[1] - x[2], dx2 = x[3] - x[2], dx3 = x[0] - x[1] + x[2] - x[3];
-    const double dy1 = y[1] - y[2], dy2 = y[3] - y[2], dy3 = y[0] - y[1] + y[2] - y[3];
-    double g = 0.0, h = 0.0;
-    if (dx3 != 0.0 || dy3 != 0.0) {
-        const double det = dx1 * dy2 - dx2 * dy1;
-        if (det == 0.0) return -1;
-        g = (dx3 * dy2 - dx2 * dy3) / det;
-        h = (dx1 * dy3 - dx3 * dy1) / det;
-    }
-    const double a = x[1] - x[0] + g * x[1], b = x[3] - x[0] + h * x[3], c = x[0];
-    const double d = y[1] - y[0] + g * y[1], e = y[3] - y[0] + h * y[3], f = y[0];
-    if (a * e - b * d == 0.0) return -1;
+    ARSquareMap map;
+    if (arSquareMapMake(x, y, &map) < 0) return -1;
+    const double a = map.a, b = map.b, c = map.c, d = map.d, e = map.e, f = map.f, g = map.g, h = map.h;
 
     const double lx = std::max(squaredLength(x[0], y[0], x[1], y[1]), squaredLength(x[3], y[3], x[2], y[2]));
     const double ly = std::max(squaredLength(x[1], y[1], x[2], y[2]), squaredLength(x[0], y[0], x[3], y[3]));

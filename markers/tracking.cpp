@@ -1,5 +1,6 @@
 #include "markers/tracking.h"
 
+#include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/pose.h"
 #include "ar/util.h"
@@ -67,6 +68,9 @@ void trackFrame()
         call(gTrackingHooks.cleanup);
         std::exit(0);
     }
+    // A component drawn where there is none is the worst a frame can show:
+    // reads that do not clearly name a printed marker are dropped here.
+    arAcceptMarkers(image, info, count, nullptr);
 
     for (int i = 0; i < MARKER_COUNT; i++) {
         CObject &entry = gMarkerObjects[i];

@@ -5,6 +5,7 @@
 #include <opencv2/aruco.hpp>
 #endif
 
+#include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/pose.h"
 
@@ -12,7 +13,9 @@ int benchDetectAndPose(unsigned char *bgr, ARMarkerInfo **info, double poses[][3
 {
     arDetectMarkerReset();
     int count = 0;
+    arAcceptMarkersReset();
     if (arDetectMarker(bgr, 100, info, &count) < 0) return -1;
+    arAcceptMarkers(bgr, *info, count, nullptr);
     const double center[2] = {0.0, 0.0};
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = (*info)[i];

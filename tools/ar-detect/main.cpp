@@ -19,6 +19,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
@@ -177,7 +178,7 @@ void printText(const std::string &name, const ARMarkerInfo *info, int count, con
     }
 }
 
-void printJson(const ARMarkerInfo *info, int count, const Options &o)
+void printJson(const ARMarkerInfo *info, const ARReadCheck *checks, int count, const Options &o)
 {
     std::printf("[");
     for (int i = 0; i < count; i++) {
@@ -185,7 +186,8 @@ void printJson(const ARMarkerInfo *info, int count, const Options &o)
         std::printf("%s{\"id\":%d,\"dir\":%d,\"cf\":%.6f,\"area\":%d,\"pos\":[%.4f,%.4f],\"vertex\":[", i ? "," : "", m.id,
                     m.dir, m.cf, m.area, m.pos[0], m.pos[1]);
         for (int k = 0; k < 4; k++) std::printf("%s[%.4f,%.4f]", k ? "," : "", m.vertex[k][0], m.vertex[k][1]);
-        std::printf("]");
+        std::printf("],\"read\":\"%s\",\"score\":%.4f,\"runner_up\":%.4f", arReadVerdictName(checks[i].verdict),
+                    checks[i].score, checks[i].runnerUp);
         const double center[2] = {0.0, 0.0};
         double T[3][4];
         const double width = patternWidth(m.id, o);
@@ -248,8 +250,11 @@ int main(int argc, char **argv)
             status = 1;
             continue;
         }
+        static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+        arAcceptMarkersReset();
+        arAcceptMarkers(image.data, info, count, checks);
         if (o.json)
-            printJson(info, count, o);
+            printJson(info, checks, count, o);
         else
             printText(name, info, count, o);
     }

@@ -1,0 +1,432 @@
+#include "ar/acceptance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ar/param.h"
+#include "ar/pattern.h"
+#include "ar/square_map.h"
+
+int arAcceptanceMode = 1;
+
+namespace {
+
+const double SIDE_RATIO_MIN = 0.4;
+const double CORNER_COS_MAX = 0.906;  // cos 25 degrees
+const double CONTRAST_MIN = 24.0;     // grey levels between border and margin
+const double BORDER_SPREAD = 0.4;     // of the contrast: border samples above its dark level
+const double MARGIN_LEVEL = 0.55;     // of the contrast: each side's margin above the border
+const double PAPER_LEVEL = 0.5;       // of the contrast: the pattern area's light cells
+const double SCORE_MIN = 0.6;
+const double SCORE_MARGIN = 0.08;
+const double GRID_GAP = 0.12;         // of the contrast: paper cells above ink cells
+const int REMEMBER_CALLS = 3;
+
+// Template blur levels in pattern cells; a read is compared at the levels its
+// scale makes likely (a pixel's footprint and a little lens blur).
+const int LEVELS = 6;
+const double LEVEL_SIGMA[LEVELS] = {0.0, 0.5, 0.9, 1.4, 2.0, 2.8};
+const double PSF_MIN = 0.4, PSF_MAX = 1.6;  // px
+
+const int RING = 8;  // samples per side of the border and margin rings
+
+struct Templates {
+    int loaded, active;
+    double power[4];
+    float level[LEVELS][4][AR_PATT_CELLS];  // mean 0, norm 1, ink high
+    int grid;                               // two-level 4 x 4 cells
+    unsigned short ink[4];                  // bit 4 r + c: cell (r, c) is ink
+};
+Templates gTemplates[AR_PATT_NUM_MAX];
+
+struct Remembered {
+    int valid, age;
+    double cf;
+    double vertex[4][2];
+};
+Remembered gRemembered[AR_PATT_NUM_MAX];
+
+// Mean and a planar shading gradient removed, norm 1: prints under a lamp
+// brighten towards one side, and that says nothing about the design.
+void normalise(float *v)
+{
+    double mean = 0.0, gu = 0.0, gv = 0.0, power = 0.0;
+    for (int i = 0; i < AR_PATT_CELLS; i++) mean += v[i];
+    mean /= AR_PATT_CELLS;
+    // Cell coordinates -7.5..7.5 along each axis: sum of squares 16 * 340.
+    const double plane = 16.0 * 340.0;
+    for (int i = 0; i < AR_PATT_CELLS; i++) {
+        gu += (v[i] - mean) * (i % AR_PATT_SIZE_X - 7.5);
+        gv += (v[i] - mean) * (i / AR_PATT_SIZE_X - 7.5);
+    }
+    gu /= plane;
+    gv /= plane;
+    for (int i = 0; i < AR_PATT_CELLS; i++) {
+        v[i] = (float)(v[i] - mean - gu * (i % AR_PATT_SIZE_X - 7.5) - gv * (i / AR_PATT_SIZE_X - 7.5));
+        power += (double)v[i] * v[i];
+    }
+    const double norm = power > 0.0 ? std::sqrt(power) : 1.0;
+    for (int i = 0; i < AR_PATT_CELLS; i++) v[i] = (float)(v[i] / norm);
+}
+
+// One pass of a Gaussian along rows (step 1) or columns (step 16); beyond the
+// pattern area lies the border's ink.
+void blurPass(const float *in, float *out, double sigma, int along, float ink)
+{
+    const int radius = (int)std::ceil(3.0 * sigma);
+    double weight[16];
+    double sum = 0.0;
+    for (int k = 0; k <= radius; k++) {
+        weight[k] = std::exp(-k * k / (2.0 * sigma * sigma));
+        sum += k ? 2.0 * weight[k] : weight[k];
+    }
+    for (int r = 0; r < AR_PATT_SIZE_Y; r++)
+        for (int c = 0; c < AR_PATT_SIZE_X; c++) {
+            double acc = 0.0;
+            for (int k = -radius; k <= radius; k++) {
+                const int rr = along ? r + k : r, cc = along ? c : c + k;
+                const bool inside = rr >= 0 && rr < AR_PATT_SIZE_Y && cc >= 0 && cc < AR_PATT_SIZE_X;
+                acc += weight[std::abs(k)] * (inside ? in[rr * AR_PATT_SIZE_X + cc] : ink);
+            }
+            out[r * AR_PATT_SIZE_X + c] = (float)(acc / sum);
+        }
+}
+
+// A two-level grid: every 4 x 4 block of cells uniform, the blocks at two levels.
+int findGrid(const float *grey, unsigned short *ink)
+{
+    float lo = grey[0], hi = grey[0];
+    for (int i = 0; i < AR_PATT_CELLS; i++) {
+        lo = std::min(lo, grey[i]);
+        hi = std::max(hi, grey[i]);
+    }
+    if (hi - lo < 1.0f) return 0;
+    const float tol = 0.1f * (hi - lo), mid = 0.5f * (hi + lo);
+    *ink = 0;
+    for (int b = 0; b < 16; b++) {
+        const int r0 = (b / 4) * 4, c0 = (b % 4) * 4;
+        const float first = grey[r0 * AR_PATT_SIZE_X + c0];
+        for (int r = r0; r < r0 + 4; r++)
+            for (int c = c0; c < c0 + 4; c++) {
+                const float v = grey[r * AR_PATT_SIZE_X + c];
+                if (std::fabs(v - first) > tol || (std::fabs(v - lo) > tol && std::fabs(v - hi) > tol)) return 0;
+            }
+        if (first > mid) *ink |= (unsigned short)(1u << b);
+    }
+    return 1;
+}
+
+void buildTemplates(int slot)
+{
+    const ARPattSlot &p = arPattSlots[slot];
+    Templates &t = gTemplates[slot];
+    t.loaded = p.loaded;
+    t.active = p.active;
+    std::memcpy(t.power, p.colorPow, sizeof t.power);
+    t.grid = 1;
+    for (int h = 0; h < 4; h++) {
+        float grey[AR_PATT_CELLS], tmp[AR_PATT_CELLS];
+        float inkLevel = -1e9f;
+        for (int i = 0; i < AR_PATT_CELLS; i++) {
+            grey[i] = (p.color[h][3 * i] + p.color[h][3 * i + 1] + p.color[h][3 * i + 2]) / 3.0f;
+            inkLevel = std::max(inkLevel, grey[i]);
+        }
+        t.grid = t.grid && findGrid(grey, &t.ink[h]);
+        for (int l = 0; l < LEVELS; l++) {
+            float *out = t.level[l][h];
+            if (LEVEL_SIGMA[l] == 0.0) {
+                std::memcpy(out, grey, sizeof grey);
+            } else {
+                blurPass(grey, tmp, LEVEL_SIGMA[l], 0, inkLevel);
+                blurPass(tmp, out, LEVEL_SIGMA[l], 1, inkLevel);
+            }
+            normalise(out);
+        }
+    }
+}
+
+// Templates follow the loaded patterns (a reload changes a slot's norms).
+void refreshTemplates()
+{
+    for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
+        const ARPattSlot &p = arPattSlots[k];
+        const Templates &t = gTemplates[k];
+        if (t.loaded != p.loaded || t.active != p.active || std::memcmp(t.power, p.colorPow, sizeof t.power) != 0)
+            buildTemplates(k);
+    }
+}
+
+// Grey (mean of B, G, R) at a sub-pixel position, bilinear; -1 off the frame.
+double greyAt(const ARUint8 *image, double x, double y)
+{
+    const int w = arParam.xsize, h = arParam.ysize;
+    if (!(x >= 0.0 && y >= 0.0 && x <= w - 1.0 && y <= h - 1.0)) return -1.0;
+    const int x0 = std::min((int)x, w - 2), y0 = std::min((int)y, h - 2);
+    const double fx = x - x0, fy = y - y0;
+    const ARUint8 *p = image + ((size_t)y0 * w + x0) * 3;
+    const size_t row = (size_t)w * 3;
+    const double a = p[0] + p[1] + p[2], b = p[3] + p[4] + p[5];
+    const double c = p[row] + p[row + 1] + p[row + 2], d = p[row + 3] + p[row + 4] + p[row + 5];
+    return ((a + (b - a) * fx) * (1.0 - fy) + (c + (d - c) * fx) * fy) / 3.0;
+}
+
+double greyAtSquare(const ARUint8 *image, const ARSquareMap &map, double u, double v)
+{
+    double x, y;
+    arSquareMapApply(map, u, v, &x, &y);
+    return greyAt(image, x, y);
+}
+
+double median(double *v, int n)
+{
+    std::nth_element(v, v + n / 2, v + n);
+    return v[n / 2];
+}
+
+double percentile(double *v, int n, double p)
+{
+    const int k = std::min(n - 1, (int)(p * n));
+    std::nth_element(v, v + k, v + n);
+    return v[k];
+}
+
+// The pattern area's 16 x 16 cells, each the mean of sub x sub bilinear
+// samples spread over it. -1 when part of it lies off the frame.
+int sampleCells(const ARUint8 *image, const ARSquareMap &map, int sub, double cells[AR_PATT_CELLS])
+{
+    for (int r = 0; r < AR_PATT_SIZE_Y; r++)
+        for (int c = 0; c < AR_PATT_SIZE_X; c++) {
+            double sum = 0.0;
+            for (int j = 0; j < sub; j++)
+                for (int i = 0; i < sub; i++) {
+                    const double u = 0.25 + 0.5 * (c + (i + 0.5) / sub) / AR_PATT_SIZE_X;
+                    const double v = 0.25 + 0.5 * (r + (j + 0.5) / sub) / AR_PATT_SIZE_Y;
+                    const double g = greyAtSquare(image, map, u, v);
+                    if (g < 0.0) return -1;
+                    sum += g;
+                }
+            cells[r * AR_PATT_SIZE_X + c] = sum / (sub * sub);
+        }
+    return 0;
+}
+
+// Samples along side s (from vertex s to s + 1) at depth d into the square
+// (negative: outside it), t from 0.15 to 0.85 of the side.
+int sampleSide(const ARUint8 *image, const ARSquareMap &map, int s, double d, double *out)
+{
+    int n = 0;
+    for (int k = 0; k < RING; k++) {
+        const double t = 0.15 + 0.7 * (k + 0.5) / RING;
+        double u, v;
+        switch (s) {
+        case 0: u = t, v = d; break;
+        case 1: u = 1.0 - d, v = t; break;
+        case 2: u = 1.0 - t, v = 1.0 - d; break;
+        default: u = d, v = 1.0 - t; break;
+        }
+        const double g = greyAtSquare(image, map, u, v);
+        if (g >= 0.0) out[n++] = g;
+    }
+    return n;
+}
+
+bool plausibleSquare(const double x[4], const double y[4], double *meanSide)
+{
+    double shortest = 1e300, longest = 0.0, sum = 0.0, turn = 0.0;
+    for (int i = 0; i < 4; i++) {
+        const int j = (i + 1) % 4, k = (i + 3) % 4;
+        const double ex = x[j] - x[i], ey = y[j] - y[i], fx = x[k] - x[i], fy = y[k] - y[i];
+        const double e = std::hypot(ex, ey), f = std::hypot(fx, fy);
+        if (e <= 0.0 || f <= 0.0) return false;
+        shortest = std::min(shortest, e);
+        longest = std::max(longest, e);
+        sum += e;
+        if (std::fabs((ex * fx + ey * fy) / (e * f)) > CORNER_COS_MAX) return false;
+        const double cross = ex * fy - ey * fx;
+        if (i > 0 && (cross > 0.0) != (turn > 0.0)) return false;  // not convex
+        turn = cross;
+    }
+    *meanSide = sum / 4.0;
+    return shortest >= SIDE_RATIO_MIN * longest;
+}
+
+// The look of a printed marker: dark border, light margin, paper inside.
+// Fills dark and contrast for the cell checks.
+int judgeLook(const ARUint8 *image, const ARSquareMap &map, double side, const double *cells, double *dark,
+              double *contrast)
+{
+    double border[4 * RING], outside[4 * RING], sideLevel[4];
+    int nb = 0, no = 0, sidesSeen = 0;
+    // Outside: about a tenth of the side out, at least a pixel clear of the edge.
+    const double out = -std::max(0.08, 1.2 / side);
+    for (int s = 0; s < 4; s++) {
+        nb += sampleSide(image, map, s, 0.125, border + nb);
+        const int n = sampleSide(image, map, s, out, outside + no);
+        if (n >= RING / 2) sideLevel[sidesSeen++] = median(outside + no, n);
+        no += n;
+    }
+    if (nb < 2 * RING || sidesSeen < 3) return AR_READ_MARGIN;
+    *dark = median(border, nb);
+    const double paper = median(outside, no);
+    *contrast = paper - *dark;
+    if (*contrast < CONTRAST_MIN) return AR_READ_BORDER;
+    if (percentile(border, nb, 0.9) > *dark + BORDER_SPREAD * *contrast) return AR_READ_BORDER;
+    for (int s = 0; s < sidesSeen; s++)
+        if (sideLevel[s] < *dark + MARGIN_LEVEL * *contrast) return AR_READ_MARGIN;
+    double inside[AR_PATT_CELLS];
+    std::copy(cells, cells + AR_PATT_CELLS, inside);
+    if (percentile(inside, AR_PATT_CELLS, 0.9) < *dark + PAPER_LEVEL * *contrast) return AR_READ_INTERIOR;
+    return AR_READ_ACCEPTED;
+}
+
+// Eight partial sums, so the compiler may keep them in one vector register.
+float dot(const float *x, const float *t)
+{
+    float part[8] = {};
+    for (int i = 0; i < AR_PATT_CELLS; i += 8)
+        for (int k = 0; k < 8; k++) part[k] += x[i + k] * t[i + k];
+    return ((part[0] + part[4]) + (part[1] + part[5])) + ((part[2] + part[6]) + (part[3] + part[7]));
+}
+
+// Every paper cell of the design lighter than every ink cell, by a gap; each
+// cell read on its central quarter.
+bool cellsAgree(const double *cells, unsigned short ink, double contrast)
+{
+    double inkMax = -1e300, paperMin = 1e300;
+    for (int b = 0; b < 16; b++) {
+        const int r0 = (b / 4) * 4 + 1, c0 = (b % 4) * 4 + 1;
+        const double v = (cells[r0 * 16 + c0] + cells[r0 * 16 + c0 + 1] + cells[(r0 + 1) * 16 + c0] +
+                          cells[(r0 + 1) * 16 + c0 + 1]) / 4.0;
+        if (ink & (1u << b))
+            inkMax = std::max(inkMax, v);
+        else
+            paperMin = std::min(paperMin, v);
+    }
+    return paperMin - inkMax >= GRID_GAP * contrast;
+}
+
+void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
+{
+    double x[4], y[4], side;
+    for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
+    ARSquareMap map;
+    if (!plausibleSquare(x, y, &side) || arSquareMapMake(x, y, &map) < 0) {
+        check.verdict = AR_READ_SHAPE;
+        return;
+    }
+    // Pattern cells are side / 32 px; sample each at about two points a pixel.
+    const double cellPx = side / 32.0;
+    const int sub = std::clamp((int)std::ceil(2.0 * cellPx), 2, 4);
+    double cells[AR_PATT_CELLS];
+    if (sampleCells(image, map, sub, cells) < 0) {
+        check.verdict = AR_READ_MARGIN;
+        return;
+    }
+    double dark = 0.0, contrast = 0.0;
+    check.verdict = judgeLook(image, map, side, cells, &dark, &contrast);
+    if (check.verdict != AR_READ_ACCEPTED || lookOnly) return;
+
+    float input[AR_PATT_CELLS];
+    for (int i = 0; i < AR_PATT_CELLS; i++) input[i] = (float)(255.0 - cells[i]);
+    normalise(input);
+    // The blur level is the one at which the claimed pattern fits best; every
+    // other pattern and turn is then compared at that same level.
+    int lo = 0, hi = LEVELS - 1;
+    while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
+    while (hi > lo && LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
+    int level = lo;
+    check.score = -1.0;
+    for (int l = lo; l <= hi; l++) {
+        const double s = dot(input, gTemplates[m.id].level[l][m.dir]);
+        if (s > check.score) {
+            check.score = s;
+            level = l;
+        }
+    }
+    double runnerUp = -1.0;
+    for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
+        if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
+        for (int h = 0; h < 4; h++)
+            if (k != m.id || h != m.dir) runnerUp = std::max(runnerUp, (double)dot(input, gTemplates[k].level[level][h]));
+    }
+    check.runnerUp = runnerUp;
+    if (check.score < SCORE_MIN)
+        check.verdict = AR_READ_WEAK;
+    else if (check.score - runnerUp < SCORE_MARGIN)
+        check.verdict = AR_READ_AMBIGUOUS;
+    else if (gTemplates[m.id].grid && !cellsAgree(cells, gTemplates[m.id].ink[m.dir], contrast))
+        check.verdict = AR_READ_CELLS;
+}
+
+bool sameVertices(const Remembered &r, const ARMarkerInfo &m)
+{
+    return std::memcmp(r.vertex, m.vertex, sizeof r.vertex) == 0;
+}
+
+}  // namespace
+
+const char *arReadVerdictName(int verdict)
+{
+    static const char *const NAMES[AR_READ_VERDICT_COUNT] = {"accepted", "unmatched", "shape",     "border",
+                                                             "margin",   "interior",  "weak",      "ambiguous",
+                                                             "cells",    "duplicate"};
+    return verdict >= 0 && verdict < AR_READ_VERDICT_COUNT ? NAMES[verdict] : "unknown";
+}
+
+int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check)
+{
+    static ARReadCheck own[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    if (!check) {
+        if (count > (int)(sizeof own / sizeof own[0])) count = (int)(sizeof own / sizeof own[0]);
+        check = own;
+    }
+    for (Remembered &r : gRemembered)
+        if (r.valid && ++r.age > REMEMBER_CALLS) r.valid = 0;
+    if (arAcceptanceMode) refreshTemplates();
+    for (int i = 0; i < count; i++) {
+        const ARMarkerInfo &m = info[i];
+        ARReadCheck &c = check[i];
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, 0.0, 0.0};
+        if (m.id < 0 || m.id >= AR_PATT_NUM_MAX || !arAcceptanceMode) continue;
+        const Remembered &r = gRemembered[m.id];
+        if (r.valid && r.cf == m.cf && sameVertices(r, m)) {
+            c.score = m.cf;  // the detector repeats a read it lost
+            continue;
+        }
+        judge(image, m, r.valid && r.cf == m.cf, c);
+    }
+    // One read per id: the best match stays.
+    for (int i = 0; i < count; i++) {
+        if (check[i].verdict != AR_READ_ACCEPTED) continue;
+        for (int j = 0; j < count; j++) {
+            if (j == i || check[j].verdict != AR_READ_ACCEPTED || info[j].id != info[i].id) continue;
+            if (check[j].score > check[i].score || (check[j].score == check[i].score && j < i)) {
+                check[i].verdict = AR_READ_DUPLICATE;
+                break;
+            }
+        }
+    }
+    int accepted = 0;
+    for (int i = 0; i < count; i++) {
+        ARMarkerInfo &m = info[i];
+        if (check[i].verdict == AR_READ_UNMATCHED) continue;
+        if (check[i].verdict != AR_READ_ACCEPTED) {
+            m.id = -1;
+            continue;
+        }
+        accepted++;
+        Remembered &r = gRemembered[m.id];
+        if (r.valid && r.cf == m.cf && sameVertices(r, m)) continue;
+        r.valid = 1;
+        r.age = 0;
+        r.cf = m.cf;
+        std::memcpy(r.vertex, m.vertex, sizeof r.vertex);
+    }
+    return accepted;
+}
+
+void arAcceptMarkersReset()
+{
+    for (Remembered &r : gRemembered) r.valid = 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The trainer's acceptance of the detector's reads. Detection names the best
+// pattern of every square above cf 0.5; on a real bench that is not enough (an
+// anodised mount's edge, a breadboard slot, a chessboard square or another
+// kind of fiducial reach 0.5..0.7, and designs that share a character swap
+// ids). A read is kept only when the square looks like a printed marker and
+// its inside names one pattern clearly:
+//   - the quadrilateral is a plausible view of a square (convex, no corner
+//     sharper than 25 degrees, shortest side at least 0.4 of the longest);
+//   - its border is dark all round, a light margin surrounds it on every side
+//     and the pattern area shows paper;
+//   - the inside, sampled by area through the square's homography and compared
+//     with each pattern blurred to the scale it is seen at, matches the
+//     detector's pattern and turn best, by a floor and by a margin over every
+//     other pattern and turn;
+//   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
+//     the design reads lighter than every ink cell;
+//   - it is the best read of its id in the frame.
+// Refused reads get id -1; cf and dir stay the detector's.
+//
+// Reads repeated or lent by the detector's history (ar/detect.h) keep their
+// verdict: a copy of a read accepted in one of the last calls stays accepted,
+// and a square that took such a read's id is judged by its look alone.
+
+#include "ar/marker_info.h"
+
+enum ARReadVerdict {
+    AR_READ_ACCEPTED = 0,
+    AR_READ_UNMATCHED,  // no pattern reached cf 0.5 in detection
+    AR_READ_SHAPE,      // not a plausible view of a square
+    AR_READ_BORDER,     // border not dark all round, or too little contrast
+    AR_READ_MARGIN,     // no light margin around the square
+    AR_READ_INTERIOR,   // the pattern area shows no paper
+    AR_READ_WEAK,       // best match below the floor
+    AR_READ_AMBIGUOUS,  // another pattern or turn matches within the margin
+    AR_READ_CELLS,      // the grid's cells do not read as the design's
+    AR_READ_DUPLICATE,  // a better read of the same id in the frame
+    AR_READ_VERDICT_COUNT
+};
+
+struct ARReadCheck {
+    int verdict;      // ARReadVerdict
+    double score;     // area-sampled match of the detector's pattern and turn (0 when not reached)
+    double runnerUp;  // best match of any other pattern or turn
+};
+
+// 1 (default): arAcceptMarkers judges; 0: every read passes unchanged.
+extern int arAcceptanceMode;
+
+// "accepted", "unmatched", "shape", "border", "margin", "interior", "weak",
+// "ambiguous", "cells", "duplicate".
+const char *arReadVerdictName(int verdict);
+
+// Judges the count reads of one arDetectMarker call on the frame it was given
+// (same camera parameters, patterns loaded). check (may be null) gets one
+// entry per read. Returns the number accepted.
+int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check);
+
+// Forgets the remembered verdicts (with arDetectMarkerReset).
+void arAcceptMarkersReset();

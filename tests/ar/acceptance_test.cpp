@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/aruco.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ar/acceptance.h"
+#include "ar/detect.h"
+#include "ar/pattern.h"
+#include "ar_test_support.h"
+#include "markers/marker_table.h"
+
+namespace {
+
+struct Frame {
+    ARMarkerInfo *info = nullptr;
+    int count = 0;
+    std::vector<ARReadCheck> checks;
+    int raw = 0;  // reads of the detector before acceptance
+};
+
+// One still frame: fresh detection, then the acceptance.
+Frame detectAndAccept(std::vector<unsigned char> &pixels)
+{
+    Frame f;
+    arDetectMarkerReset();
+    arAcceptMarkersReset();
+    EXPECT_EQ(arDetectMarker(pixels.data(), 100, &f.info, &f.count), 0);
+    for (int i = 0; i < f.count; i++) f.raw += f.info[i].id >= 0;
+    f.checks.resize(f.count);
+    arAcceptMarkers(pixels.data(), f.info, f.count, f.checks.data());
+    return f;
+}
+
+int acceptedReads(const Frame &f)
+{
+    int n = 0;
+    for (int i = 0; i < f.count; i++) n += f.info[i].id >= 0;
+    return n;
+}
+
+class AcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAr();
+        useTestCamera();
+        for (int i = 0; i < MARKER_COUNT; i++)
+            ASSERT_EQ(arLoadPatt(arRepoFile(gMarkerObjects[i].m_pattName).c_str()), i);
+    }
+    void TearDown() override
+    {
+        resetAr();
+        arAcceptMarkersReset();
+    }
+};
+
+// A 256 px grey design of the whole square (what is printed inside the paper margin).
+std::vector<unsigned char> fromMat(const cv::Mat &grey)
+{
+    cv::Mat sized;
+    cv::resize(grey, sized, cv::Size(256, 256), 0, 0, cv::INTER_NEAREST);
+    return std::vector<unsigned char>(sized.data, sized.data + sized.total());
+}
+
+std::vector<std::vector<unsigned char>> otherFiducials()
+{
+    std::vector<std::vector<unsigned char>> designs;
+    cv::Mat board(8, 8, CV_8UC1);
+    for (int r = 0; r < 8; r++)
+        for (int c = 0; c < 8; c++) board.at<unsigned char>(r, c) = (r + c) % 2 ? 235 : 20;
+    designs.push_back(fromMat(board));
+    const int dictionaries[] = {cv::aruco::DICT_4X4_50, cv::aruco::DICT_5X5_50, cv::aruco::DICT_6X6_50,
+                                cv::aruco::DICT_APRILTAG_36h11};
+    for (int d : dictionaries)
+        for (int id = 0; id < 6; id++) {
+            cv::Mat img;
+            cv::aruco::drawMarker(cv::aruco::getPredefinedDictionary(d), id, 256, img, 1);
+            designs.push_back(fromMat(img));
+        }
+    return designs;
+}
+
+TEST_F(AcceptanceTest, ChessboardAndOtherFiducialKindsGiveNoRead)
+{
+    const std::vector<std::vector<unsigned char>> designs = otherFiducials();
+    int raw = 0;
+    for (int view = 0; view < 3; view++) {
+        std::vector<MarkerPlacement> placed;
+        for (size_t i = 0; i < designs.size(); i++) {
+            MarkerPlacement m;
+            m.image = &designs[i];
+            m.imageSide = 256;
+            m.width = 30.0 + 8.0 * view;
+            markerPose(((int)i % 5 - 2) * 80.0, ((int)i / 5 - 2) * 70.0, 650.0, 15.0 + 15.0 * view, 33.0 * i + view * 50,
+                       m.pose);
+            placed.push_back(m);
+        }
+        std::vector<unsigned char> frame = renderFrame(placed, nullptr);
+        const Frame f = detectAndAccept(frame);
+        raw += f.raw;
+        EXPECT_EQ(acceptedReads(f), 0) << "view " << view;
+    }
+    // The detector alone is fooled by some of them, or the test shows nothing.
+    EXPECT_GT(raw, 0);
+}
+
+// A copy of a bench pattern with one of its 4 x 4 design cells half-toned:
+// the two match any sample of either within the margin.
+std::string nearTwin(const char *source)
+{
+    int values[AR_PATT_VALUES];
+    EXPECT_EQ(arReadPattValues(source, values, nullptr), 0);
+    for (int h = 0; h < 4; h++)
+        for (int p = 0; p < 3; p++)
+            for (int r = 0; r < 4; r++)
+                for (int c = 0; c < 4; c++) {
+                    int &v = values[(h * 3 + p) * AR_PATT_CELLS + (r + 6) * 16 + c + 6];
+                    v = (v + 128) / 2;
+                }
+    const std::string path = ::testing::TempDir() + "near_twin.patt";
+    FILE *fp = std::fopen(path.c_str(), "w");
+    for (int i = 0; i < AR_PATT_VALUES; i++) std::fprintf(fp, "%4d%s", values[i], i % 16 == 15 ? "\n" : "");
+    std::fclose(fp);
+    return path;
+}
+
+TEST_F(AcceptanceTest, ReadWithinTheMarginOfTheRunnerUpIsRefused)
+{
+    const std::string source = arRepoFile(gMarkerObjects[4].m_pattName);
+    const int twin = arLoadPatt(nearTwin(source.c_str()).c_str());
+    ASSERT_EQ(twin, MARKER_COUNT);
+    int side;
+    const std::vector<unsigned char> image = markerImage(source.c_str(), 8, &side);
+    MarkerPlacement m{&image, side, 40.0, {}};
+    markerPose(0.0, 0.0, 500.0, 20.0, 10.0, m.pose);
+    std::vector<unsigned char> frame = renderFrame({m}, nullptr);
+
+    Frame f = detectAndAccept(frame);
+    ASSERT_EQ(f.count, 1);
+    EXPECT_EQ(f.checks[0].verdict, AR_READ_AMBIGUOUS);
+    EXPECT_EQ(f.info[0].id, -1);
+    EXPECT_GT(f.info[0].cf, 0.5) << "the detector itself read it";
+
+    ASSERT_EQ(arDeactivatePatt(twin), 1);
+    f = detectAndAccept(frame);
+    ASSERT_EQ(f.count, 1);
+    EXPECT_EQ(f.checks[0].verdict, AR_READ_ACCEPTED);
+    EXPECT_EQ(f.info[0].id, 4);
+}
+
+TEST_F(AcceptanceTest, ReadsTheDetectorRepeatsStayAccepted)
+{
+    int side;
+    const std::string path = arRepoFile(gMarkerObjects[7].m_pattName);
+    const std::vector<unsigned char> image = markerImage(path.c_str(), 8, &side);
+    MarkerPlacement m{&image, side, 30.0, {}};
+    markerPose(20.0, -10.0, 550.0, 25.0, 40.0, m.pose);
+    std::vector<unsigned char> seen = renderFrame({m}, nullptr), empty = renderFrame({}, nullptr);
+    Frame f = detectAndAccept(seen);
+    ASSERT_EQ(acceptedReads(f), 1);
+    // Lost from view, the detector repeats it for two calls: the trainer keeps showing it.
+    for (int call = 1; call <= 2; call++) {
+        ARMarkerInfo *info;
+        int count;
+        ASSERT_EQ(arDetectMarker(empty.data(), 100, &info, &count), 0);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(arAcceptMarkers(empty.data(), info, count, nullptr), 1) << "call " << call;
+        EXPECT_EQ(info[0].id, 7);
+    }
+}
+
+TEST_F(AcceptanceTest, TwoSquaresOfOneIdKeepTheBetter)
+{
+    int side;
+    const std::string path = arRepoFile(gMarkerObjects[2].m_pattName);
+    const std::vector<unsigned char> image = markerImage(path.c_str(), 8, &side);
+    MarkerPlacement a{&image, side, 30.0, {}}, b = a;
+    markerPose(-60.0, 0.0, 500.0, 10.0, 0.0, a.pose);
+    markerPose(60.0, 0.0, 500.0, 40.0, 30.0, b.pose);
+    std::vector<unsigned char> frame = renderFrame({a, b}, nullptr);
+    const Frame f = detectAndAccept(frame);
+    ASSERT_EQ(f.raw, 2);
+    EXPECT_EQ(acceptedReads(f), 1);
+    int duplicates = 0;
+    for (const ARReadCheck &c : f.checks) duplicates += c.verdict == AR_READ_DUPLICATE;
+    EXPECT_EQ(duplicates, 1);
+}
+
+TEST(AcceptanceNames, EveryVerdictHasAName)
+{
+    for (int v = 0; v < AR_READ_VERDICT_COUNT; v++) EXPECT_STRNE(arReadVerdictName(v), "unknown") << v;
+    EXPECT_STREQ(arReadVerdictName(AR_READ_VERDICT_COUNT), "unknown");
+}
+
+}  // namespace
