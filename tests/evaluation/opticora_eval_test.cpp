@@ -1,5 +1,6 @@
 // opticora-eval end to end: the shipped reference layouts are ready to
-// expose for all three methods, its JSON parses, and its errors are clear.
+// expose for all three methods, Denisyuk and Fresnel give exactly their
+// recorded texts, its JSON parses, and its errors are clear.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,6 +74,21 @@ protected:
         EXPECT_EQ(fresnel.status, 0) << fresnel.err;
         return path;
     }
+
+    // The master fringes as the trainer holds them while it draws the master's
+    // image: a Fresnel exposure's record with the reproduction angle the drawing
+    // sets (142), as --master-fringes.
+    std::string imageDrawnFringes()
+    {
+        const EvalRun fresnel = runEval("--method 1 --exposure 2 --json", dir);
+        EXPECT_EQ(fresnel.status, 0) << fresnel.err;
+        const nlohmann::json master = nlohmann::json::parse(fresnel.out)["masterFringes"];
+        std::ostringstream arg;
+        arg.precision(17);
+        arg << "--master-fringes " << master["leftDiffractionAngle"].get<double>() << ','
+            << master["rightDiffractionAngle"].get<double>() << ',' << master["imageAngle"].get<double>() << ",142";
+        return arg.str();
+    }
 };
 
 TEST_F(OpticoraEval, ShippedDenisyukAndFresnelAreReadyToExpose)
@@ -88,27 +104,66 @@ TEST_F(OpticoraEval, ShippedDenisyukAndFresnelAreReadyToExpose)
     }
 }
 
-TEST_F(OpticoraEval, ShippedTransferIsReadyWithTheMasterFringes)
+// The recorded texts are those of the layouts as first shipped: a change of
+// the layout file or of the evaluation that moves them shows here.
+TEST_F(OpticoraEval, ShippedDenisyukAndFresnelGiveTheirRecordedTexts)
+{
+    const std::string data = sourceDir() + "/tests/evaluation/data/";
+    const EvalRun denisyuk = runEval("--method 0 --exposure 2", dir);
+    EXPECT_EQ(denisyuk.out, readAll(data + "denisyuk-exposure.txt"));
+    const EvalRun fresnel = runEval("--method 1 --exposure 2 --fringes-out '" + dir.file("Fringes.txt") + "'", dir);
+    EXPECT_EQ(fresnel.out, readAll(data + "fresnel-exposure.txt"));
+    EXPECT_EQ(readAll(dir.file("Fringes.txt")), readAll(data + "fresnel-fringes.txt"));
+}
+
+// The Transfer check compares the reproduction beam with the master's
+// reproduction angle: the trainer's drawing of the master's image sets it, so
+// the bench is ready while the laser shows that image, whether the spacings
+// came from an exposure in the same run or from the fringe file.
+TEST_F(OpticoraEval, ShippedTransferIsReadyOnceTheMastersImageIsDrawn)
 {
     const std::string fringes = masterFringeFile();
     EXPECT_EQ(count(readAll(fringes), "\n"), 6);
-    const EvalRun run = runEval("--method 2 --fringes '" + fringes + "'", dir);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(count(run.out, RULE78), 2);
-    EXPECT_NE(run.out.find("The optical setup for Transfer Hologram\n"), std::string::npos);
-    EXPECT_NE(run.out.find("\nReady to expose!!\n"), std::string::npos) << run.out;
-    // Without them the reproduction beam has nothing to reconstruct.
-    const EvalRun bare = runEval("--method 2", dir);
-    EXPECT_NE(bare.out.find("incident angle of reproduction beam\n:Please set within 45±15 degrees.\n"),
-              std::string::npos);
-    EXPECT_NE(bare.out.find("Not ready to expose.\n"), std::string::npos);
+    const std::string drawn = imageDrawnFringes();
+    struct Case {
+        const char *name;
+        std::string args;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"image drawn after an exposure", drawn, true},
+        {"image drawn after key l (no image angle read)",
+         drawn.substr(0, drawn.find(',', drawn.find(',') + 1)) + ",0,142", true},
+        {"fringe file read, no image drawn yet", "--fringes '" + fringes + "'", false},
+        {"no master fringes", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EvalRun run = runEval("--method 2 " + c.args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(count(run.out, RULE78), 2);
+        EXPECT_NE(run.out.find("The optical setup for Transfer Hologram\n"), std::string::npos);
+        EXPECT_NE(run.out.find(c.ready ? "\nReady to expose!!\n" : "Not ready to expose.\n"), std::string::npos)
+            << run.out;
+        if (!c.ready) {
+            EXPECT_NE(run.out.find("incident angle of reproduction beam\n:Please set within 45±15 degrees.\n"),
+                      std::string::npos);
+            EXPECT_EQ(count(run.out, ":OK\n"), 3) << "only the reproduction angle is missing";
+        }
+    }
 }
 
-TEST_F(OpticoraEval, MasterFringesGivenDirectly)
+TEST_F(OpticoraEval, TransferExposureGivesTheVerdictAndTheTransferFringes)
 {
-    const EvalRun run = runEval("--method 2 --master-fringes 8915.11,-8915.11,-45,0", dir);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\nReady to expose!!\n"), std::string::npos) << run.out;
+    const EvalRun run = runEval("--method 2 --exposure 2 --json " + imageDrawnFringes(), dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json state = nlohmann::json::parse(run.out);
+    const std::string results = state["results"].get<std::string>();
+    EXPECT_EQ(results.rfind("The photography optical system of Transfer Hologram\n", 0), 0u);
+    EXPECT_NE(results.find("the ratio of reproduction light and reference light=1:3.0\n"), std::string::npos);
+    EXPECT_EQ(results.substr(results.rfind('\n') + 1), "angle of polarization[OK]");
+    EXPECT_NE(state["transferFringes"]["leftDiffractionAngle"], 0);
+    EXPECT_TRUE(state["fringeFile"].is_null());
 }
 
 TEST_F(OpticoraEval, ExposureResultsFollowTheReport)
@@ -145,14 +200,14 @@ TEST_F(OpticoraEval, AFringeFileThatCannotBeWrittenFailsTheRun)
 
 TEST_F(OpticoraEval, JsonOfTheFinalState)
 {
-    const std::string fringes = masterFringeFile();
+    const std::string master = imageDrawnFringes();
     for (int method = 0; method < 3; method++) {
         const std::string fringesOut = dir.file("written.txt");
         std::string args = "--json --method " + std::to_string(method) + " --exposure 2";
         if (method == 1)
             args += " --fringes-out '" + fringesOut + "'";
         if (method == 2)
-            args += " --fringes '" + fringes + "'";
+            args += " " + master;
         const EvalRun run = runEval(args, dir);
         ASSERT_EQ(run.status, 0) << run.err;
         nlohmann::json state;
@@ -257,9 +312,9 @@ TEST_F(OpticoraEval, ACp932CopyOfTheLayoutsReadsTheSame)
     const std::string copy = dir.file("HolographyData-cp932.ini");
     std::ofstream(copy, std::ios::binary) << cp932;
 
-    const std::string fringes = masterFringeFile();
+    const std::string master = imageDrawnFringes();
     for (int method = 0; method < 3; method++) {
-        const std::string common = "--json --method " + std::to_string(method) + " --fringes '" + fringes + "'";
+        const std::string common = "--json --method " + std::to_string(method) + " " + master;
         const EvalRun shipped = runEval(common, dir);
         const EvalRun converted = runEval(common + " --layout '" + copy + "'", dir);
         EXPECT_EQ(converted.status, 0);

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/frame_update.h"
 #include "app/layout_scene.h"
+#include "evaluation/fringes.h"
 #include "ar/scene.h"
 #include "ar/video.h"
 #include "markers/tracking.h"
@@ -26,6 +28,7 @@ namespace {
 const double POSITION_TOLERANCE = 2.0;  // mm
 const double ANGLE_TOLERANCE = 1.0;     // degrees
 const int FRAMES = 8;                   // the first is traced before the one-time clearing
+const int IMAGE_REPRODUCTION_ANGLE = 142;  // degrees, set by each drawing of the master's image
 
 // a - b in (-180, 180].
 double angleDifference(double a, double b)
@@ -63,6 +66,17 @@ protected:
     }
 };
 
+// The two spacings of a fringe file (lines 2 and 4) as --master-fringes with
+// the reproduction angle the drawing of the master's image sets; the file
+// holds no such angle, and key l reads no image angle.
+std::string imageDrawnArgument(const std::string &fringeFile)
+{
+    std::ifstream in(fringeFile);
+    std::string label, left, right;
+    in >> label >> left >> label >> right;
+    return "--master-fringes " + left + "," + right + ",0," + std::to_string(IMAGE_REPRODUCTION_ANGLE);
+}
+
 // The scenes of the layout sections as they stand (the turning one moves).
 std::vector<int> standingScenes()
 {
@@ -82,7 +96,7 @@ TEST_P(TrackedSection, EveryElementIsWhereTheLayoutPutsItAndTheChecksAgree)
     const std::string fringes = transfer ? masterFringeFile() : "";
     std::string args = "--method " + std::to_string(file.method) + " --json";
     if (transfer)
-        args += " --fringes '" + fringes + "'";
+        args += " " + imageDrawnArgument(fringes);
     const nlohmann::json evaluated = nlohmann::json::parse(eval(args + " 2>/dev/null"));
     const nlohmann::json &checks = evaluated["setup"]["checkOk"];
 
@@ -99,8 +113,10 @@ TEST_P(TrackedSection, EveryElementIsWhereTheLayoutPutsItAndTheChecksAgree)
         trackFrame();
         captureStdout([] { perFrameUpdate(); });
         if (frame == 0) {
-            if (transfer)
+            if (transfer) {
                 captureStdout([&] { readFringeFile(fringes.c_str()); });
+                masterFringes.reproductionAngle = IMAGE_REPRODUCTION_ANGLE;  // as the laser's image does
+            }
             continue;
         }
         // The laser is the frame's origin, placed or not by rounding alone.
@@ -123,6 +139,7 @@ TEST_P(TrackedSection, EveryElementIsWhereTheLayoutPutsItAndTheChecksAgree)
         }
         for (int c = 0; c < 4; c++)
             EXPECT_EQ(hologramSetup.checkOk[c], checks[c].get<bool>()) << "check " << c;
+        EXPECT_TRUE(hologramSetup.readyToExpose) << "every shipped bench is ready as filmed";
     }
 }
 
