@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 const size_t PROFILE_VALUE_MAX = 127;
+// No section name, key or value of a layout comes near this; the rest of a
+// longer line is passed over unread, so a file of one huge line costs a scan.
+const size_t PROFILE_LINE_MAX = 4096;
 
 bool readWholeFile(const char *path, std::string &content)
 {
@@ -38,6 +42,22 @@ std::string trim(const std::string &s)
     return s.substr(b, e - b);
 }
 
+// The line starting at pos, trimmed and cut to PROFILE_LINE_MAX; pos moves past it.
+std::string nextLine(const std::string &content, size_t &pos)
+{
+    size_t end = content.find('\n', pos);
+    if (end == std::string::npos)
+        end = content.size();
+    size_t b = pos;
+    pos = end + 1;
+    while (b < end && isBlank(content[b]))
+        b++;
+    size_t e = end - b > PROFILE_LINE_MAX ? b + PROFILE_LINE_MAX : end;
+    while (e > b && isBlank(content[e - 1]))
+        e--;
+    return content.substr(b, e - b);
+}
+
 // ASCII-only folding: CP932 trail bytes in 0x41-0x5A must not fold.
 bool sameSectionName(const std::string &a, const std::string &b)
 {
@@ -60,11 +80,7 @@ bool findValue(const std::string &content, const std::string &section, const std
     bool inSection = false;
     size_t pos = 0;
     while (pos < content.size()) {
-        size_t end = content.find('\n', pos);
-        if (end == std::string::npos)
-            end = content.size();
-        std::string line = trim(content.substr(pos, end - pos));
-        pos = end + 1;
+        const std::string line = nextLine(content, pos);
 
         if (!line.empty() && line[0] == '[') {
             if (inSection)
@@ -103,9 +119,17 @@ int store(const std::string &text, char *buffer, int bufferSize)
 int readProfileString(const char *section, const char *key, const char *defaultValue,
                       char *buffer, int bufferSize, const char *path)
 {
-    std::string fallback = defaultValue ? defaultValue : "";
     std::string content;
     if (!section || !key || !readWholeFile(path, content))
+        return store(defaultValue ? defaultValue : "", buffer, bufferSize);
+    return readProfileStringFromText(std::move(content), section, key, defaultValue, buffer, bufferSize);
+}
+
+int readProfileStringFromText(std::string content, const char *section, const char *key,
+                              const char *defaultValue, char *buffer, int bufferSize)
+{
+    std::string fallback = defaultValue ? defaultValue : "";
+    if (!section || !key)
         return store(fallback, buffer, bufferSize);
 
     std::string fileSection = section, fileKey = key, value;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Private-profile (INI) reading: the value of the first matching key in the
 // first matching section. Section names match case-insensitively (ASCII only),
 // keys byte for byte; blanks around key and value are trimmed, one pair of
@@ -13,3 +15,8 @@
 
 int readProfileString(const char *section, const char *key, const char *defaultValue,
                       char *buffer, int bufferSize, const char *path);
+
+// The same on a file's content already read (for a reader that keeps it, and
+// for fuzzing without files). Lines longer than 4096 bytes are read up to there.
+int readProfileStringFromText(std::string content, const char *section, const char *key,
+                              const char *defaultValue, char *buffer, int bufferSize);

@@ -1,6 +1,5 @@
 // Any file content must give a terminated value within the buffer.
 #include "platform/profile.h"
-#include "support/fuzz_input.h"
 
 #include <cstdio>
 #include <cstdint>
@@ -9,15 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string path = writeFuzzFile("layout.ini", data, size);
-    if (path.empty())
-        return 0;
+    const std::string content(reinterpret_cast<const char *>(data), size);
     const char *sections[] = {"DenisyukHologram", "FresnelHologram", "s"};
     const char *keys[] = {"3番目のマーカーのx座標", "k", ""};
     for (const char *section : sections)
         for (const char *key : keys) {
             char buffer[128];
-            int n = readProfileString(section, key, "", buffer, sizeof buffer, path.c_str());
+            int n = readProfileStringFromText(content, section, key, "", buffer, sizeof buffer);
             if (n < 0 || n > 127 || buffer[n] != '\0')
                 std::abort();
         }

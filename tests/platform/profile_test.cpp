@@ -108,6 +108,28 @@ TEST(ProfileReaderFile, Utf8ByteOrderMarkIsNotPartOfTheFirstSection)
     EXPECT_EQ(lookup(path, "s", "k"), "v");
 }
 
+// One huge line (a pasted blob, a broken editor) must neither hide what
+// follows it nor cost more than a scan.
+TEST(ProfileReaderFile, HugeLinesArePassedOverAndCutAt4096Bytes)
+{
+    const std::string huge(10 << 20, 'x');
+    std::string path = writeTemp("huge.ini", "[s]\n" + huge + "\nk=after\nlong=" + huge + "\n");
+    EXPECT_EQ(lookup(path, "s", "k"), "after");
+    EXPECT_EQ(lookup(path, "s", "long"), std::string(127, 'x'));
+    // The part of a line past 4096 bytes is not read: an '=' there is none.
+    path = writeTemp("late.ini", "[s]\nk" + std::string(5000, ' ') + "=v\n");
+    EXPECT_EQ(lookup(path, "s", "k"), "");
+}
+
+TEST(ProfileReaderFile, TextEntryGivesWhatTheFileGives)
+{
+    char fromText[128];
+    EXPECT_EQ(readProfileStringFromText("[S]\n k = 'quoted' \n", "s", "k", "d", fromText, sizeof fromText), 6);
+    EXPECT_STREQ(fromText, "quoted");
+    EXPECT_EQ(readProfileStringFromText("[s]\n", "s", "k", "d", fromText, sizeof fromText), 1);
+    EXPECT_STREQ(fromText, "d");
+}
+
 TEST(Encoding, Cp932KeepsTheTilde)
 {
     std::string cp932, back;
