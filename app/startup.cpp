@@ -176,6 +176,7 @@ void displayFrame()
 
     long long start = scriptedRunNow();
     perFrameUpdate();
+    refreshPanelChecks();
     long long updated = scriptedRunNow();
     drawScene();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);

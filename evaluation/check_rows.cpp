@@ -1,7 +1,9 @@
 #include "evaluation/check_rows.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "evaluation/fringes.h"
 #include "optics/hologram_setup.h"
@@ -38,13 +40,13 @@ const RowSpec ROW_SPECS[3][CHECK_ROW_COUNT] = {
     {
         {"reference incidence", DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
         {"object incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
-        {"plate–object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false},
+        {"object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false},
         {"path difference", MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
     },
     {
         {"reference incidence", DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 30, 60, true},
         {"object incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
-        {"plate–object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false},
+        {"object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false},
         {"path difference", MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
     },
     {
@@ -84,38 +86,52 @@ double quantityValue(Quantity q, bool &measured)
     return 0;
 }
 
-// A value as the console report prints it, with a true minus sign.
-std::string number(double value, const char *format)
+// Appends to text (size bytes in all) as snprintf would, never past the end.
+void append(char *text, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+void append(char *text, size_t size, const char *format, ...)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    std::string out;
-    for (const char *p = text; *p; p++) {
-        if (*p == '-')
-            out += "−";
-        else
-            out += *p;
-    }
-    return out;
+    const size_t used = std::strlen(text);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text + used, size - used, format, args);
+    va_end(args);
 }
 
-std::string boundText(const CheckRow &row)
+// A value printed with format, its minus written as a true minus sign.
+void appendNumber(char *text, size_t size, const char *format, double value)
+{
+    char digits[48];
+    std::snprintf(digits, sizeof digits, format, value);
+    for (const char *p = digits; *p; p++) {
+        if (*p == '-')
+            append(text, size, "−");
+        else
+            append(text, size, "%c", *p);
+    }
+}
+
+void appendBound(char *text, size_t size, const CheckRow &row)
 {
     // An absolute row's bounds mirror to the side the value lies on.
     const bool mirrored = row.absolute && row.measured && row.value < 0;
     const double low = mirrored ? -row.high : row.low;
     const double high = mirrored ? -row.low : row.high;
-    const char *format = "%g";
-    const std::string range = number(low, format) + "…" + number(high, format);
     switch (row.bound) {
-    case BOUND_BETWEEN:
-        return "needs " + range;
     case BOUND_BELOW:
-        return "needs < " + number(row.high, format) + row.unit;
+        append(text, size, "needs < ");
+        appendNumber(text, size, "%g", row.high);
+        append(text, size, "%s", row.unit);
+        return;
     case BOUND_OUTSIDE:
-        return "needs outside " + range;
+        append(text, size, "needs outside ");
+        break;
+    case BOUND_BETWEEN:
+        append(text, size, "needs ");
+        break;
     }
-    return "";
+    appendNumber(text, size, "%g", low);
+    append(text, size, "…");
+    appendNumber(text, size, "%g", high);
 }
 
 }  // namespace
@@ -153,15 +169,19 @@ bool withinBound(const CheckRow &row, double value)
     return false;
 }
 
-std::string checkRowText(const CheckRow &row)
+void formatCheckRow(const CheckRow &row, char *text)
 {
-    std::string text = row.name;
-    if (row.measured)
-        text += " " + number(row.value, row.unit[0] ? "%.1f" : "%.2f") + row.unit;
-    text += " (";
-    text += row.measured ? boundText(row) : NO_MASTER_TEXT;
-    text += row.ok ? ") OK" : ") NG";
-    return text;
+    const size_t size = CHECK_ROW_TEXT_SIZE;
+    text[0] = '\0';
+    append(text, size, "%s ", row.name);
+    if (row.measured) {
+        appendNumber(text, size, row.unit[0] ? "%.1f" : "%.2f", row.value);
+        append(text, size, "%s (", row.unit);
+        appendBound(text, size, row);
+    } else {
+        append(text, size, "(%s", NO_MASTER_TEXT);
+    }
+    append(text, size, row.ok ? ") OK" : ") NG");
 }
 
 const char *readinessText(bool ready)

@@ -5,9 +5,10 @@
 // every window says what the console report decides. Read after
 // evaluateSetup; the verdicts are its checkOk flags, never recomputed.
 
-#include <string>
+#include <cstddef>
 
 const int CHECK_ROW_COUNT = 4;
+const size_t CHECK_ROW_TEXT_SIZE = 160;   // room for the longest row
 
 enum CheckBound {
     BOUND_BETWEEN,   // low < value < high
@@ -35,8 +36,10 @@ bool currentCheckRows(CheckRow rows[CHECK_ROW_COUNT]);
 bool withinBound(const CheckRow &row, double value);
 
 // "reference incidence −134.7° (needs −150…−120) OK": the value to one
-// decimal as the console report prints it.
-std::string checkRowText(const CheckRow &row);
+// decimal as the console report prints it (a ratio to two), with a true
+// minus sign. Writes into text of CHECK_ROW_TEXT_SIZE bytes; allocates nothing,
+// so a window can format the rows every frame.
+void formatCheckRow(const CheckRow &row, char *text);
 
 // "Ready to expose" or "Not ready".
 const char *readinessText(bool ready);

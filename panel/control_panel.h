@@ -60,6 +60,10 @@ bool isControlPanelShown();
 // Viewport of the main window minus the panel while it is shown.
 void autoSetViewport();
 
+// Once per frame, after the evaluation: the panel is redrawn when what its
+// "Checks" section shows changed.
+void refreshPanelChecks();
+
 // Width in pixels the panel takes from the main window (0 before it is built).
 int controlPanelWidth();
 

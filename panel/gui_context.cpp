@@ -12,9 +12,9 @@ namespace {
 const char *const UI_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const float UI_FONT_SIZE = 12.0f;
 
-// Latin-1, Greek (the results box writes uJ with a micro sign, U+03BC) and
-// general punctuation.
-const ImWchar UI_GLYPHS[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2000, 0x206F, 0};
+// Latin-1, Greek (the results box writes uJ with a micro sign, U+03BC),
+// general punctuation and the minus sign of the checks.
+const ImWchar UI_GLYPHS[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2212, 0x2212, 0};
 }
 
 ImGuiContext *createImGuiContext()

@@ -10,6 +10,7 @@
 #include "panel/panel_layout.h"
 
 #include "optics/live_variables.h"
+#include "panel/checks_section.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
 #include "platform/debug_output.h"
@@ -263,6 +264,7 @@ void resetControlPanel()
     }
     textFieldSetIntVal(exposureField, EXPOSURE_START_VALUE);
     panelText.clear();
+    resetChecksSection();
     gCallCount = 0;
     gTextFieldActive = false;
 }
@@ -487,6 +489,7 @@ bool drawPanelControls()
         }
         ImGui::PopID();
     }
+    drawChecksSection();
     return changed;
 }
 

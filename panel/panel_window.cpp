@@ -13,6 +13,7 @@
 
 #include "panel/control_panel.h"
 
+#include "panel/checks_section.h"
 #include "panel/gui_context.h"
 #include "panel/input_queue.h"
 #include "panel/message_box_window.h"
@@ -438,6 +439,12 @@ void autoSetViewport()
     glViewport(0, 0, width - taken, height);
     if (window > 0 && window != glutGetWindow())
         glutSetWindow(window);
+}
+
+void refreshPanelChecks()
+{
+    if (updateChecksSection() && gPanelShown)
+        requestPanelFrame();
 }
 
 int controlPanelWidth()

@@ -7,6 +7,13 @@
 
 namespace {
 
+std::string rowText(const CheckRow &row)
+{
+    char text[CHECK_ROW_TEXT_SIZE];
+    formatCheckRow(row, text);
+    return text;
+}
+
 class CheckRowBounds : public CoreTest, public ::testing::WithParamInterface<BoundCase> {};
 
 // A row that shows one bound while the check tests another would tell the
@@ -24,7 +31,7 @@ TEST_P(CheckRowBounds, RowBoundAgreesWithTheCheck)
     EXPECT_EQ(row.ok, setup.checkOk[c.check]);
     EXPECT_TRUE(row.measured);
     EXPECT_EQ(withinBound(row, row.value), c.passes)
-        << "method " << c.method << " check " << c.check << " value " << c.value << ": " << checkRowText(row);
+        << "method " << c.method << " check " << c.check << " value " << c.value << ": " << rowText(row);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, CheckRowBounds, ::testing::ValuesIn(BOUND_CASES));
@@ -46,8 +53,8 @@ TEST_F(CheckRows, TextsNameValueBoundAndVerdict)
         {0, REF_INCIDENCE, 134.7, 0, "reference incidence 134.7° (needs 120…150) OK"},
         {0, REF_INCIDENCE, 45, 0, "reference incidence 45.0° (needs 120…150) NG"},
         {0, OBJ_INCIDENCE, -3.25, 1, "object incidence −3.2° (needs −15…15) OK"},
-        {0, DISTANCE, 120, 2, "plate–object distance 120.0 mm (needs < 100 mm) NG"},
-        {1, DISTANCE, 300, 2, "plate–object distance 300.0 mm (needs < 500 mm) OK"},
+        {0, DISTANCE, 120, 2, "object distance 120.0 mm (needs < 100 mm) NG"},
+        {1, DISTANCE, 300, 2, "object distance 300.0 mm (needs < 500 mm) OK"},
         {1, REF_INCIDENCE, -45, 0, "reference incidence −45.0° (needs −60…−30) OK"},
         {0, PATH_DIFFERENCE, -200, 3, "path difference −200.0 mm (needs < 100 mm) OK"},
         {2, TRANSFER_D, -135, 1, "reference incidence −135.0° (needs outside −145…−125) NG"},
@@ -60,7 +67,7 @@ TEST_F(CheckRows, TextsNameValueBoundAndVerdict)
         evaluateSetup();
         CheckRow rows[CHECK_ROW_COUNT];
         ASSERT_TRUE(currentCheckRows(rows));
-        EXPECT_EQ(checkRowText(rows[c.check]), c.text);
+        EXPECT_EQ(rowText(rows[c.check]), c.text);
     }
 }
 
@@ -72,7 +79,7 @@ TEST_F(CheckRows, TransferReproductionNeedsARecordedMaster)
     CheckRow rows[CHECK_ROW_COUNT];
     ASSERT_TRUE(currentCheckRows(rows));
     EXPECT_FALSE(rows[0].measured);
-    EXPECT_EQ(checkRowText(rows[0]), "reproduction incidence (no master hologram recorded) NG");
+    EXPECT_EQ(rowText(rows[0]), "reproduction incidence (no master hologram recorded) NG");
 
     // d = 175 against a reproduction angle of -10: 185 passes.
     masterFringes = FringeRecord{0, -10, 900, 900};
@@ -83,7 +90,7 @@ TEST_F(CheckRows, TransferReproductionNeedsARecordedMaster)
     EXPECT_TRUE(rows[0].ok);
     EXPECT_DOUBLE_EQ(rows[0].value, 185);
     EXPECT_TRUE(withinBound(rows[0], rows[0].value));
-    EXPECT_EQ(checkRowText(rows[0]), "reproduction incidence 185.0° (needs 165…195) OK");
+    EXPECT_EQ(rowText(rows[0]), "reproduction incidence 185.0° (needs 165…195) OK");
 }
 
 TEST_F(CheckRows, MethodOutsideTheSetsHasNoRows)

@@ -1,0 +1,19 @@
+#pragma once
+// The panel's "Checks" section: the four checks of the current method, each
+// with its value, bound and verdict, and whether the set-up is ready to
+// expose. Open at start; the header keeps the verdict when it is closed.
+
+// Reads the check rows of the last evaluation; true when what the section
+// shows changed since it was last drawn (the panel then needs a frame).
+// Once per frame, after the evaluation. Allocates nothing.
+bool updateChecksSection();
+
+// Draws the section into the current ImGui window (the panel's column).
+void drawChecksSection();
+
+// What the section shows: row i (0-3), then the readiness line (index 4);
+// "" for a row the method does not have. For tests and scripted runs.
+const char *checksSectionText(int line);
+
+// Tests: back to the start (nothing read yet).
+void resetChecksSection();
