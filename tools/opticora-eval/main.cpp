@@ -19,6 +19,7 @@
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringe_file.h"
 #include "evaluation/fringes.h"
+#include "guide/plan_svg.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "optics/reference_layout.h"
@@ -30,7 +31,7 @@ const char USAGE[] =
     "usage: opticora-eval [--layout PATH] [--method 0|1|2] [--model 1|2|3] [--color 0|1|2]\n"
     "                     [--na1 N] [--na2 N] [--cl1 N] [--cl2 N] [--cl3 N] [--frames N]\n"
     "                     [--master-fringes LEFT,RIGHT,IMAGEANGLE,REPRODUCTIONANGLE] [--fringes PATH]\n"
-    "                     [--exposure SECONDS] [--fringes-out PATH] [--json]\n";
+    "                     [--exposure SECONDS] [--fringes-out PATH] [--json] [--plan-out FILE.svg]\n";
 
 const char HELP[] =
     "\n"
@@ -50,7 +51,8 @@ const char HELP[] =
     "  --exposure SECONDS    one more frame that ends an exposure of that length; its\n"
     "                        results text follows the report\n"
     "  --fringes-out PATH    where a Fresnel exposure writes its fringe file (default: nowhere)\n"
-    "  --json                the final state as one JSON object instead of the texts\n";
+    "  --json                the final state as one JSON object instead of the texts\n"
+    "  --plan-out FILE.svg   also write the plan view of the last frame (bench, beams, checks)\n";
 
 struct Options {
     const char *layout = nullptr;
@@ -66,6 +68,7 @@ struct Options {
     double exposure = 0;  // 0: no exposure frame
     const char *fringesOut = nullptr;
     bool json = false;
+    const char *planOut = nullptr;
 };
 
 bool parseInt(const char *text, int &value)
@@ -174,6 +177,8 @@ int parseOptions(int argc, char **argv, Options &o)
             o.exposure = t;
         } else if (std::strcmp(name, "--fringes-out") == 0) {
             o.fringesOut = value;
+        } else if (std::strcmp(name, "--plan-out") == 0) {
+            o.planOut = value;
         } else {
             return usageError("is not an option", name, nullptr);
         }
@@ -286,5 +291,6 @@ int main(int argc, char **argv)
     if (o.json)
         writeStateJson(stdout);
     close(quiet);
-    return fringesWritten ? 0 : 1;
+    const bool planWritten = !o.planOut || writePlanSvg(o.planOut, nullptr);
+    return fringesWritten && planWritten ? 0 : 1;
 }
