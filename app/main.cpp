@@ -2,6 +2,7 @@
 #include "app/input.h"
 #include "app/scripted_run.h"
 #include "app/startup.h"
+#include "app/trainer_options.h"
 #include "evaluation/exposure.h"
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
@@ -50,9 +51,9 @@ int main(int argc, char **argv)
     // zeroed pages for each of them, every frame.
     mallopt(M_TOP_PAD, 64 << 20);
     // Our own options first, so that --help works without a display.
-    int scripted = parseScriptedRun(argc, argv);
-    if (scripted != 0)
-        return scripted > 0 ? 0 : 2;
+    const int status = parseTrainerOptions(argc, argv);
+    if (status >= 0)
+        return status;
     glutInit(&argc, argv);
     // Closing the window ends the process through exit, like every other way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);

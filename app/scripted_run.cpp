@@ -9,27 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stb_image_write.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-long gFramesWanted = 0;       // 0: run until the user ends it
 long gFramesDisplayed = 0;
 long gFirstFrameClock = -1;   // ms, when the first frame was displayed
 long gLastFrameClock = 0;
 long long gPhaseTime[PHASE_COUNT] = {0, 0, 0};   // microseconds
-std::string gSnapshotPath;
-std::string gStatePath;
-
-bool parseCount(const char *text, long &value)
-{
-    char *end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value > 0;
-}
 
 std::vector<unsigned char> gSnapshot;   // last displayed frame, bottom row first
 int gSnapshotWidth = 0, gSnapshotHeight = 0;
@@ -55,9 +44,9 @@ void writeSnapshot()
         return;
     }
     stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(gSnapshotPath.c_str(), gSnapshotWidth, gSnapshotHeight, 3, gSnapshot.data(),
+    if (!stbi_write_png(gScriptedRun.snapshotPath.c_str(), gSnapshotWidth, gSnapshotHeight, 3, gSnapshot.data(),
                         gSnapshotWidth * 3))
-        std::fprintf(stderr, "--snapshot: cannot write %s\n", gSnapshotPath.c_str());
+        std::fprintf(stderr, "--snapshot: cannot write %s\n", gScriptedRun.snapshotPath.c_str());
 }
 
 void writeMarkerArray(FILE *out)
@@ -90,9 +79,9 @@ void writeMarkerArray(FILE *out)
 
 void writeState()
 {
-    FILE *out = std::fopen(gStatePath.c_str(), "w");
+    FILE *out = std::fopen(gScriptedRun.statePath.c_str(), "w");
     if (!out) {
-        std::fprintf(stderr, "--state-out: cannot write %s\n", gStatePath.c_str());
+        std::fprintf(stderr, "--state-out: cannot write %s\n", gScriptedRun.statePath.c_str());
         return;
     }
     std::fputc('{', out);
@@ -105,63 +94,7 @@ void writeState()
 
 }  // namespace
 
-void printUsage(const char *program)
-{
-    std::printf("usage: %s [full|FULL|-full|-FULL] [--frames N] [--snapshot FILE] [--state-out FILE]\n"
-                "  full, FULL, -full, -FULL  full screen 800x600 (a full-screen window where the X server\n"
-                "                            cannot switch modes)\n"
-                "  --frames N        end after N displayed frames and print the frame rate\n"
-                "  --snapshot FILE   at exit, write the last displayed frame as PNG\n"
-                "  --state-out FILE  at exit, write the simulation state of the last frame as JSON\n"
-                "  --help            this text\n"
-                "environment:\n"
-                "  OPTICORA_VIDEO=camera:N|file:PATH|synthetic:SCENE  video source instead of the configuration\n"
-                "  OPTICORA_G_DRIVE=DIR     directory that G:\\ paths map to (default Data/)\n"
-                "  OPTICORA_DEBUG_LOG=FILE  file that receives the debugger output\n"
-                "  OPTICORA_BATCH=1         message boxes print to standard error and never wait\n"
-                "  SDL_AUDIODRIVER=dummy    run without a sound card\n",
-                program);
-}
-
-int parseScriptedRun(int &argc, char **argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; i++) {
-        const char *arg = argv[i];
-        bool takesValue = !std::strcmp(arg, "--frames") || !std::strcmp(arg, "--snapshot") ||
-                          !std::strcmp(arg, "--state-out");
-        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-            printUsage(argv[0]);
-            return 1;
-        }
-        if (!takesValue) {
-            if (std::strncmp(arg, "--", 2) == 0) {
-                std::fprintf(stderr, "unknown option %s (see --help)\n", arg);
-                return -1;
-            }
-            argv[kept++] = argv[i];
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "%s needs a value (see --help)\n", arg);
-            return -1;
-        }
-        const char *value = argv[++i];
-        if (!std::strcmp(arg, "--frames")) {
-            if (!parseCount(value, gFramesWanted)) {
-                std::fprintf(stderr, "--frames needs a positive number, not \"%s\"\n", value);
-                return -1;
-            }
-        } else if (!std::strcmp(arg, "--snapshot")) {
-            gSnapshotPath = value;
-        } else {
-            gStatePath = value;
-        }
-    }
-    argc = kept;
-    argv[argc] = nullptr;
-    return 0;
-}
+ScriptedRun gScriptedRun;
 
 void scriptedRunFrameDone()
 {
@@ -170,9 +103,9 @@ void scriptedRunFrameDone()
         gFirstFrameClock = now;
     gLastFrameClock = now;
     gFramesDisplayed++;
-    if (!gSnapshotPath.empty())
+    if (!gScriptedRun.snapshotPath.empty())
         keepDisplayedFrame();
-    if (gFramesWanted > 0 && gFramesDisplayed >= gFramesWanted) {
+    if (gScriptedRun.framesWanted > 0 && gFramesDisplayed >= gScriptedRun.framesWanted) {
         double seconds = (gLastFrameClock - gFirstFrameClock) / 1000.0;
         double rate = (seconds > 0.0 && gFramesDisplayed > 1) ? (gFramesDisplayed - 1) / seconds : 0.0;
         std::printf("%ld frames displayed, %.1f frames/s, first frame %ld ms after start\n", gFramesDisplayed,
@@ -198,8 +131,8 @@ void scriptedRunAddTime(RunPhase phase, long long microseconds)
 
 void scriptedRunFinish()
 {
-    if (!gSnapshotPath.empty())
+    if (!gScriptedRun.snapshotPath.empty())
         writeSnapshot();
-    if (!gStatePath.empty())
+    if (!gScriptedRun.statePath.empty())
         writeState();
 }

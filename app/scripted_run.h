@@ -1,16 +1,13 @@
 #pragma once
-// Options for instructors' scripted runs and for tests:
-//   --frames N        end after N displayed frames (normal shutdown), print the frame rate
-//   --snapshot FILE   at exit, write the last displayed frame as PNG
-//   --state-out FILE  at exit, write the core's state of the last frame as JSON
-//   --help            usage
-// The full-screen words ("full", "FULL", "-full", "-FULL") are left to the
-// screen-mode rule.
+#include <string>
 
-// Removes our options from argv. Returns 0 to go on, 1 after --help, -1 on a
-// bad option (message printed).
-int parseScriptedRun(int &argc, char **argv);
-void printUsage(const char *program);
+// Instructors' scripted runs and tests, set by the command line:
+struct ScriptedRun {
+    long framesWanted = 0;     // end after so many displayed frames (0: run until the user ends it)
+    std::string snapshotPath;  // at exit, the last displayed frame as PNG
+    std::string statePath;     // at exit, the core's state of the last frame as JSON
+};
+extern ScriptedRun gScriptedRun;
 
 // Called at the end of each display turn, after the buffer swap.
 void scriptedRunFrameDone();

@@ -70,27 +70,34 @@ TEST(ArDetectToolTest, ShippedMarkerImagesAreTheirOwnPatternsUpright)
     }
 }
 
-TEST(ArDetectToolTest, BadInputEndsWithStatusOne)
+// A bad command line ends with status 2 before any file is read; a file that
+// cannot be used, with status 1.
+TEST(ArDetectToolTest, BadInputEndsWithItsStatus)
 {
-    const char *cases[] = {
-        "",                                                   // no image
-        "/nonexistent.png",                                   // missing image
-        "IMG --patt /nonexistent.patt",                       // missing pattern
-        "IMG --camera /nonexistent.dat",                      // missing camera file
-        "IMG --thresh 300",                                   // threshold out of range
-        "RAW --raw 320x241:BGRA",                             // raw size does not match
-        "RAW --raw 320x240:YUV",                              // unknown raw format
-        "IMG --camera PATT",                                  // a pattern file is no camera file
-        "PATT",                                               // a pattern file is no image
+    const std::pair<const char *, int> cases[] = {
+        {"", 2},                                // no image
+        {"IMG --thresh 300", 2},                // threshold out of range
+        {"IMG --width 1e999", 2},               // width not finite
+        {"IMG --width=0", 2},                   // width not above 0
+        {"IMG --width 10000", 2},               // width not below 10 m
+        {"RAW --raw 320x240:YUV", 2},           // unknown raw format
+        {"IMG --json --unknown", 2},            // unknown option, last
+        {"IMG --patt", 2},                      // option without its value
+        {"/nonexistent.png", 1},                // missing image
+        {"IMG --patt /nonexistent.patt", 1},    // missing pattern
+        {"IMG --camera /nonexistent.dat", 1},   // missing camera file
+        {"RAW --raw 320x241:BGRA", 1},          // raw size does not match
+        {"IMG --camera PATT", 1},               // a pattern file is no camera file
+        {"PATT", 1},                            // a pattern file is no image
     };
-    for (const char *c : cases) {
-        std::string args = c;
+    for (const auto &c : cases) {
+        std::string args = c.first;
         const std::pair<const char *, std::string> names[] = {{"IMG", arTestData("staticimage_sample.png")},
                                                               {"RAW", arTestData("320x240ABGR.raw")},
                                                               {"PATT", arTestData("patt.hiro")}};
         for (const auto &n : names)
             for (size_t at; (at = args.find(n.first)) != std::string::npos;) args.replace(at, std::strlen(n.first), n.second);
-        EXPECT_EQ(runTool(args).status, 1) << c;
+        EXPECT_EQ(runTool(args).status, c.second) << c.first;
     }
 }
 

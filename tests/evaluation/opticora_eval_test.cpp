@@ -10,17 +10,13 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "support/scratch_dir.h"
+#include "support/program_run.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
 
 namespace {
 
-struct EvalRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using EvalRun = ProgramRun;
 
 std::string readAll(const std::string &path)
 {
@@ -34,20 +30,7 @@ std::string readAll(const std::string &path)
 // only, so plain quoting is enough.
 EvalRun runEval(const std::string &args, const ScratchDir &dir)
 {
-    const std::string errPath = dir.file("stderr.txt");
-    const std::string command = std::string(OPTICORA_EVAL) + " " + args + " 2>'" + errPath + "'";
-    EvalRun run{-1, "", ""};
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.out.append(chunk, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = readAll(errPath);
-    return run;
+    return runProgram(std::string(OPTICORA_EVAL) + " " + args, dir);
 }
 
 int count(const std::string &text, const std::string &part)
@@ -274,7 +257,7 @@ TEST_F(OpticoraEval, MissingLayoutWarnsAndReportsZeros)
     EXPECT_NE(run.out.find("Not ready to expose.\n"), std::string::npos);
 }
 
-TEST_F(OpticoraEval, BadArgumentsGiveTheUsageAndStatusTwo)
+TEST_F(OpticoraEval, BadArgumentsAreNamedWithStatusTwo)
 {
     const char *cases[] = {
         "--method 3",     "--method x",       "--model 0",
@@ -282,13 +265,16 @@ TEST_F(OpticoraEval, BadArgumentsGiveTheUsageAndStatusTwo)
         "--cl2 abc",      "--frames 0",       "--exposure 0",
         "--exposure -2",  "--exposure nan",   "--master-fringes 1,2,3",
         "--master-fringes 1,2,3,4,5", "--bogus 1", "--layout",
-        "stray",          "--json --method",
+        "stray",          "--json --method",  "--na1=0",
+        "--cl3 10000",    "--exposure=1e999", "--master-fringes 1,2,inf,4",
+        "--frames --json",
     };
     for (const char *args : cases) {
         const EvalRun run = runEval(args, dir);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;
-        EXPECT_NE(run.err.find("usage: opticora-eval"), std::string::npos) << args;
+        EXPECT_EQ(run.err.rfind("opticora-eval: ", 0), 0u) << args << ": " << run.err;
+        EXPECT_NE(run.err.find("Try 'opticora-eval --help'"), std::string::npos) << args;
     }
 }
 

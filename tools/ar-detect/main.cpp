@@ -2,13 +2,8 @@
 // finds, for users checking their own markers and cameras, and for
 // regression checks of the detector.
 //
-//   ar-detect IMAGE... [--patt FILE]... [--camera FILE] [--thresh N] [--width MM]
-//             [--raw WxH:FORMAT] [--json]
-//
-// Patterns load in the order given (ids 0, 1, ...); without --patt the 25 of
-// the bench's marker table, each with its printed width. The camera file
-// (default the trainer's) is resized to each image. Every image starts with an
-// empty detection history.
+// Every image starts with an empty detection history; the options are in
+// detect_options.cpp.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,91 +20,14 @@
 #include "ar/pattern.h"
 #include "ar/pose.h"
 #include "markers/marker_table.h"
+#include "tools/ar-detect/detect_options.h"
 
 namespace {
 
-const char *const DEFAULT_CAMERA = "Data\\_camera_para\\camera_para_WebcamPro9000_01_091127_1925.dat";
 const double DEFAULT_WIDTH = 80.0;  // the toolkit's sample markers
 
-struct RawFormat {
-    const char *name;
-    int bytes;
-    int code;  // cv::cvtColor code to BGR, or -1 when already BGR
-};
-const RawFormat RAW_FORMATS[] = {
-    {"BGR", 3, -1},
-    {"RGB", 3, cv::COLOR_RGB2BGR},
-    {"BGRA", 4, cv::COLOR_BGRA2BGR},
-    {"RGBA", 4, cv::COLOR_RGBA2BGR},
-    {"ARGB", 4, -2},  // alpha first: handled by hand
-    {"ABGR", 4, -3},
-    {"GRAY", 1, cv::COLOR_GRAY2BGR},
-};
-
-struct Options {
-    std::vector<std::string> images;
-    std::vector<std::string> patterns;
-    std::string camera = DEFAULT_CAMERA;
-    int thresh = 100;
-    double width = 0.0;      // 0: per pattern
-    bool tableWidths = false;  // the marker table's patterns and widths
-    int rawW = 0, rawH = 0;
-    const RawFormat *raw = nullptr;
-    bool json = false;
-};
-
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: ar-detect IMAGE... [--patt FILE]... [--camera FILE] [--thresh N] [--width MM]\n"
-                 "                 [--raw WxH:FORMAT] [--json]\n"
-                 "  FORMAT of raw pixel files: BGR RGB BGRA RGBA ARGB ABGR GRAY (top row first)\n");
-    return 1;
-}
-
-bool parseRaw(const char *text, Options &o)
-{
-    char format[16];
-    if (std::sscanf(text, "%dx%d:%15s", &o.rawW, &o.rawH, format) != 3 || o.rawW < 3 || o.rawH < 3 ||
-        o.rawW > 16384 || o.rawH > 16384)
-        return false;
-    for (const RawFormat &f : RAW_FORMATS)
-        if (std::strcmp(f.name, format) == 0) o.raw = &f;
-    return o.raw != nullptr;
-}
-
-bool parseArgs(int argc, char **argv, Options &o)
-{
-    for (int i = 1; i < argc; i++) {
-        const char *a = argv[i];
-        const bool more = i + 1 < argc;
-        char *end;
-        if (std::strcmp(a, "--patt") == 0 && more) {
-            o.patterns.push_back(argv[++i]);
-        } else if (std::strcmp(a, "--camera") == 0 && more) {
-            o.camera = argv[++i];
-        } else if (std::strcmp(a, "--thresh") == 0 && more) {
-            const long t = std::strtol(argv[++i], &end, 10);
-            if (*end || t < 0 || t > 255) return false;
-            o.thresh = (int)t;
-        } else if (std::strcmp(a, "--width") == 0 && more) {
-            o.width = std::strtod(argv[++i], &end);
-            if (*end || !(o.width > 0.0)) return false;
-        } else if (std::strcmp(a, "--raw") == 0 && more) {
-            if (!parseRaw(argv[++i], o)) return false;
-        } else if (std::strcmp(a, "--json") == 0) {
-            o.json = true;
-        } else if (a[0] == '-' && a[1] != '\0') {
-            return false;
-        } else {
-            o.images.push_back(a);
-        }
-    }
-    return !o.images.empty();
-}
-
 // The image as BGR, or empty with a message.
-cv::Mat readImage(const std::string &name, const Options &o)
+cv::Mat readImage(const std::string &name, const DetectOptions &o)
 {
     FILE *fp = std::fopen(name.c_str(), "rb");
     if (!fp) {
@@ -147,14 +65,14 @@ cv::Mat readImage(const std::string &name, const Options &o)
     return bgr;
 }
 
-double patternWidth(int id, const Options &o)
+double patternWidth(int id, const DetectOptions &o)
 {
     if (o.width > 0.0) return o.width;
     if (o.tableWidths && id >= 0 && id < MARKER_COUNT) return gMarkerObjects[id].m_pattWidth;
     return DEFAULT_WIDTH;
 }
 
-void printText(const std::string &name, const ARMarkerInfo *info, int count, const Options &o)
+void printText(const std::string &name, const ARMarkerInfo *info, int count, const DetectOptions &o)
 {
     std::printf("%s: %d detection%s\n", name.c_str(), count, count == 1 ? "" : "s");
     for (int i = 0; i < count; i++) {
@@ -178,7 +96,7 @@ void printText(const std::string &name, const ARMarkerInfo *info, int count, con
     }
 }
 
-void printJson(const ARMarkerInfo *info, const ARReadCheck *checks, int count, const Options &o)
+void printJson(const ARMarkerInfo *info, const ARReadCheck *checks, int count, const DetectOptions &o)
 {
     std::printf("[");
     for (int i = 0; i < count; i++) {
@@ -209,8 +127,9 @@ void printJson(const ARMarkerInfo *info, const ARReadCheck *checks, int count, c
 
 int main(int argc, char **argv)
 {
-    Options o;
-    if (!parseArgs(argc, argv, o)) return usage();
+    DetectOptions o;
+    const int parsed = parseDetectOptions(argc, argv, o);
+    if (parsed >= 0) return parsed;
 
     ARParam camera;
     if (arParamLoad(o.camera.c_str(), 1, &camera) < 0) {

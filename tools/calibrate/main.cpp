@@ -23,6 +23,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/param.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ const ARParam TYPICAL = {640,
                          480,
                          {{668.41237, 0.0, 322.84190, 0.0}, {0.0, 667.05102, 236.27433, 0.0}, {0.0, 0.0, 1.0, 0.0}},
                          {320.50000, 240.50000, 31.60000, 1.00712}};
-
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: calibrate --board COLSxROWS --square MM [--size WxH] -o OUT IMAGE...\n"
-                 "       calibrate --typical OUT\n");
-    return 1;
-}
 
 // Least squares of observed radius = a r + b r^3 against OpenCV's model, on a
 // grid over the frame; s = a, k = -b / s^3.
@@ -128,34 +121,48 @@ int calibrate(int cols, int rows, double square, int w, int h, const char *out, 
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--typical") == 0) {
-        if (arParamSave(argv[2], 1, &TYPICAL) < 0) {
-            std::fprintf(stderr, "calibrate: cannot write %s\n", argv[2]);
+    CLI::App app;
+    commandLineInit(app, "calibrate",
+                    "Camera parameter files in ARToolKit 2.x's format: from photos of a printed chessboard\n"
+                    "(calibrate --board COLSxROWS --square MM -o OUT IMAGE...), or the typical calibration\n"
+                    "of a 640 x 480 USB webcam that the trainer ships (calibrate --typical OUT).");
+    std::string board, size, out, typical;
+    double square = 0.0;
+    std::vector<std::string> images;
+    const auto sizeCheck = [](int low) {
+        return textCheck("WxH of whole numbers from " + std::to_string(low) + " to 16384", [low](const std::string &t) {
+            int w, h;
+            return commandLineSize(t, low, 16384, w, h);
+        });
+    };
+    app.add_option("IMAGE", images, "photos of the board");
+    app.add_option("--board", board, "inner corners of the chessboard")->type_name("COLSxROWS")->check(sizeCheck(2));
+    app.add_option("--square", square, "side of a square in mm")->type_name("MM")->check(numberBetween(0, 10000));
+    app.add_option("--size", size, "image size expected (default: the first image's)")
+        ->type_name("WxH")
+        ->check(sizeCheck(1));
+    app.add_option("-o,--output", out, "camera parameter file written")->type_name("OUT");
+    app.add_option("--typical", typical, "write the typical webcam calibration to OUT instead")->type_name("OUT");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
+
+    if (!typical.empty()) {
+        if (arParamSave(typical.c_str(), 1, &TYPICAL) < 0) {
+            std::fprintf(stderr, "calibrate: cannot write %s\n", typical.c_str());
             return 1;
         }
         arParamDisp(&TYPICAL);
         return 0;
     }
     int cols = 0, rows = 0, w = 0, h = 0;
-    double square = 0.0;
-    const char *out = nullptr;
-    std::vector<std::string> images;
-    for (int i = 1; i < argc; i++) {
-        const bool more = i + 1 < argc;
-        if (std::strcmp(argv[i], "--board") == 0 && more) {
-            if (std::sscanf(argv[++i], "%dx%d", &cols, &rows) != 2) return usage();
-        } else if (std::strcmp(argv[i], "--square") == 0 && more) {
-            square = std::atof(argv[++i]);
-        } else if (std::strcmp(argv[i], "--size") == 0 && more) {
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2) return usage();
-        } else if (std::strcmp(argv[i], "-o") == 0 && more) {
-            out = argv[++i];
-        } else if (argv[i][0] == '-') {
-            return usage();
-        } else {
-            images.push_back(argv[i]);
-        }
+    if (board.empty() || square <= 0.0 || out.empty() || images.empty()) {
+        std::fprintf(stderr, "calibrate: --board, --square, -o and at least one image are needed\n"
+                             "Try 'calibrate --help' for more information.\n");
+        return 2;
     }
-    if (cols < 2 || rows < 2 || square <= 0.0 || !out || images.empty() || w < 0 || h < 0) return usage();
-    return calibrate(cols, rows, square, w, h, out, images);
+    commandLineSize(board, 2, 16384, cols, rows);
+    if (!size.empty())
+        commandLineSize(size, 1, 16384, w, h);
+    return calibrate(cols, rows, square, w, h, out.c_str(), images);
 }

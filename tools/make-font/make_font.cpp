@@ -5,6 +5,8 @@
 //
 //   make-font [FONT.ttf] [OUT.tga]
 
+#include "platform/command_line.h"
+
 #include <stb_image_write.h>
 #include <stb_truetype.h>
 
@@ -35,8 +37,17 @@ bool readFile(const char *path, std::vector<unsigned char> &bytes)
 
 int main(int argc, char **argv)
 {
-    const char *fontPath = argc > 1 ? argv[1] : DEFAULT_FONT;
-    const char *outPath = argc > 2 ? argv[2] : "VedezAvizivoFont_grad.tga";
+    CLI::App app;
+    commandLineInit(app, "make-font",
+                    "Writes the texture font: a 256 x 256 atlas of the printable ASCII glyphs, 32-bit TGA.");
+    std::string fontFile = DEFAULT_FONT, outFile = "VedezAvizivoFont_grad.tga";
+    app.add_option("FONT", fontFile, "TrueType font (default " + std::string(DEFAULT_FONT) + ")");
+    app.add_option("OUT", outFile, "atlas written (default VedezAvizivoFont_grad.tga)");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
+    const char *fontPath = fontFile.c_str();
+    const char *outPath = outFile.c_str();
     std::vector<unsigned char> ttf;
     stbtt_fontinfo font;
     if (!readFile(fontPath, ttf) || !stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {

@@ -8,10 +8,10 @@
 #include <cairo.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/command_line.h"
 #include "platform/paths.h"
 #include "tools/make-markers/marker_designs.h"
 
@@ -156,15 +156,15 @@ bool writePdf(const std::string &path)
 
 int main(int argc, char **argv)
 {
+    CLI::App app;
+    commandLineInit(app, "make-markers",
+                    "Writes the bench's 25 marker pattern files at the paths of the marker table, a PNG image\n"
+                    "of each marker and a printable PDF sheet at true size; prints how far apart the designs are.");
     std::string out = sourceDir();
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-            out = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: make-markers [--out DIR]\n");
-            return 1;
-        }
-    }
+    app.add_option("--out", out, "the tree to write into (default: the source tree)")->type_name("DIR");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
     const std::string markers = out + "/Data/Markers/";
     std::filesystem::create_directories(markers);
     for (int m = 0; m < MARKER_COUNT; m++) {

@@ -4,13 +4,23 @@
 
 #include "images.h"
 #include "models.h"
+#include "platform/command_line.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char **argv)
 {
-    std::string root = argc > 1 ? std::string(argv[1]) + "/" : "";
+    CLI::App app;
+    commandLineInit(app, "make-models",
+                    "Writes the component models, their textures and the mascot under Data/ of ROOT.");
+    std::string root;
+    app.add_option("ROOT", root, "tree to write into (default: the working directory)");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
+    if (!root.empty())
+        root += "/";
     bool ok = true;
     for (const Model &model : allModels()) {
         if (!writeMqo(model, root + model.path)) {

@@ -9,21 +9,15 @@
 // G:\HolographyData.ini mapped (OPTICORA_G_DRIVE, else Data/).
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/layout_scene.h"
+#include "platform/command_line.h"
 #include "platform/paths.h"
 
 namespace {
-
-int usage()
-{
-    std::fprintf(stderr, "usage: make-scenes [--out DIR] [--check]\n");
-    return 2;
-}
 
 bool readFile(const std::string &path, std::string &text)
 {
@@ -55,22 +49,23 @@ bool writeFile(const std::string &path, const std::string &text)
 
 int main(int argc, char **argv)
 {
-    const char *outDir = nullptr;
+    CLI::App app;
+    commandLineInit(app, "make-scenes",
+                    "Writes the virtual camera's scene files (Data\\Scenes\\*.scene) from the sections of the\n"
+                    "reference layout file G:\\HolographyData.ini (OPTICORA_G_DRIVE, else Data/).");
+    std::string outDir;
     bool check = false;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--check") == 0)
-            check = true;
-        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
-            outDir = argv[++i];
-        else
-            return usage();
-    }
+    app.add_option("--out", outDir, "folder that receives the files instead of Data/Scenes")->type_name("DIR");
+    app.add_flag("--check", check, "write nothing; exit 1 when a file differs from what would be written");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
 
-    int status = 0;
+    int differs = 0;
     for (const LayoutSceneFile &file : layoutSceneFiles) {
         std::string path = mapPath(file.path);
-        if (outDir)
-            path = std::string(outDir) + "/" + path.substr(path.find_last_of('/') + 1);
+        if (!outDir.empty())
+            path = outDir + "/" + path.substr(path.find_last_of('/') + 1);
         std::string text;
         if (!layoutSceneText(file, text))
             return 1;
@@ -78,7 +73,7 @@ int main(int argc, char **argv)
             std::string old;
             if (!readFile(path, old) || old != text) {
                 std::printf("%s is out of date\n", path.c_str());
-                status = 1;
+                differs = 1;
             }
         } else if (!writeFile(path, text)) {
             std::fprintf(stderr, "make-scenes: cannot write %s\n", path.c_str());
@@ -87,5 +82,5 @@ int main(int argc, char **argv)
             std::printf("wrote %s\n", path.c_str());
         }
     }
-    return status;
+    return differs;
 }

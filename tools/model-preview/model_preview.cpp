@@ -12,6 +12,7 @@
 #include "assets/mqo_draw.h"
 #include "assets/mqo_model.h"
 #include "assets/texture_pool.h"
+#include "platform/command_line.h"
 #include "support/gl_harness.h"
 
 #include <GL/freeglut.h>
@@ -163,44 +164,52 @@ void drawLabel(const std::string &text, int height)
     glutBitmapString(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char *>(text.c_str()));
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: model-preview [--angles N] [--cell WxH] --out FILE.png [--scale S] [--mascot] "
-                         "MODEL.mqo ...\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    CLI::App app;
+    commandLineInit(app, "model-preview", "Turntable pictures of MQO models in one PNG, a row per model.");
     int angles = 4, cellW = 240, cellH = 180;
-    std::string out;
+    std::string out, cell;
+    std::vector<std::string> models;
+    std::vector<double> scales;
+    app.add_option("MODEL", models, "MQO model files")->required();
+    app.add_option("--angles", angles, "turntable angles, one column each (default 4)")->check(wholeIn(1, 64));
+    app.add_option("--cell", cell, "size of one picture (default 240x180)")
+        ->type_name("WxH")
+        ->check(textCheck("WxH of whole numbers from 16 to 4096", [](const std::string &t) {
+            int w, h;
+            return commandLineSize(t, 16, 4096, w, h);
+        }));
+    app.add_option("--out", out, "PNG written")->type_name("FILE.png")->required();
+    app.add_option("--scale", scales, "scale of the models after it (default 0.64)")
+        ->type_name("S")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(numberBetween(0, 1000));
+    CLI::Option *mascotFlag = app.add_flag("--mascot", "the next model is the mascot: turned and lifted as the trainer draws it")
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    const int parsed = commandLineParse(app, argc, argv);
+    if (parsed >= 0)
+        return parsed;
+    if (!cell.empty())
+        commandLineSize(cell, 16, 4096, cellW, cellH);
+    // --scale and --mascot apply by position: replay the command line in order.
     std::vector<Entry> entries;
     double scale = 0.64;
     bool mascot = false;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--angles" && hasValue)
-            angles = std::atoi(argv[++i]);
-        else if (arg == "--cell" && hasValue)
-            std::sscanf(argv[++i], "%dx%d", &cellW, &cellH);
-        else if (arg == "--out" && hasValue)
-            out = argv[++i];
-        else if (arg == "--scale" && hasValue)
-            scale = std::atof(argv[++i]);
-        else if (arg == "--mascot")
+    size_t nextModel = 0, nextScale = 0;
+    for (const CLI::Option *option : app.parse_order()) {
+        if (option->get_name() == "--scale") {
+            scale = scales[nextScale++];
+        } else if (option == mascotFlag) {
             mascot = true;
-        else if (arg.compare(0, 2, "--") == 0)
-            return usage();
-        else {
-            entries.push_back({arg, scale, mascot});
+        } else if (option->get_name() == "MODEL") {
+            entries.push_back({models[nextModel++], scale, mascot});
             mascot = false;
         }
     }
-    if (out.empty() || entries.empty() || angles < 1 || cellW < 16 || cellH < 16)
-        return usage();
 
     int window = glHarnessCreateWindow(angles * cellW, cellH, "model-preview");
     if (!window) {

@@ -1,12 +1,9 @@
-// record-scene SCENE OUTPUT [--frames N | --seconds S] [--quality Q]
-//
-// Films a scene with the virtual camera at the scene's rate. OUTPUT ending in
-// .avi becomes a Motion-JPEG AVI; a name with %d or %0Nd (frames/f_%04d.png)
-// an image sequence, lossless with .png. The video configuration's file
-// source replays either.
+// record-scene SCENE OUTPUT [--frames N | --seconds S] [--quality Q]: films a
+// scene with the virtual camera (see --help).
 #include "ar/scene.h"
 #include "ar/video_config.h"
 #include "ar/virtual_camera.h"
+#include "platform/command_line.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,28 +18,6 @@
 
 namespace {
 
-int usage()
-{
-    fprintf(stderr,
-            "usage: record-scene SCENE OUTPUT [--frames N | --seconds S] [--quality Q]\n"
-            "  SCENE    scene file (for example Data\\Scenes\\denisyuk.scene)\n"
-            "  OUTPUT   NAME.avi for a Motion-JPEG video, or a name with one %%d or %%0Nd\n"
-            "           (frames/f_%%04d.png) for an image sequence\n"
-            "  --frames N    number of frames (default: 10 seconds' worth)\n"
-            "  --seconds S   length in seconds of the scene's timeline\n"
-            "  --quality Q   JPEG quality 1..100 of the video (default 95)\n");
-    return 1;
-}
-
-bool parseNumber(const char *text, double low, double high, double *value)
-{
-    char *end = nullptr;
-    double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(v) || v < low || v > high) return false;
-    *value = v;
-    return true;
-}
-
 bool endsWith(const std::string &s, const char *suffix)
 {
     size_t n = std::strlen(suffix);
@@ -53,30 +28,28 @@ bool endsWith(const std::string &s, const char *suffix)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) return usage();
-    const char *scenePath = argv[1];
-    std::string output = argv[2];
+    CLI::App app;
+    commandLineInit(app, "record-scene",
+                    "Films a scene with the virtual camera at the scene's rate. OUTPUT ending in .avi becomes\n"
+                    "a Motion-JPEG AVI; a name with one %d or %0Nd (frames/f_%04d.png) an image sequence,\n"
+                    "lossless with .png. The video configuration's file source replays either.");
+    std::string scenePath, output;
     double frames = -1.0, seconds = -1.0, quality = 95.0;
-    for (int i = 3; i < argc; i++) {
-        bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--frames") == 0 && hasValue && parseNumber(argv[i + 1], 1, 1e7, &frames) &&
-            frames == std::floor(frames)) {
-            i++;
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue &&
-                   parseNumber(argv[i + 1], 0.001, 1e6, &seconds)) {
-            i++;
-        } else if (std::strcmp(argv[i], "--quality") == 0 && hasValue && parseNumber(argv[i + 1], 1, 100, &quality)) {
-            i++;
-        } else {
-            fprintf(stderr, "record-scene: bad option \"%s\"%s\n", argv[i],
-                    hasValue ? "" : " (or its value is missing)");
-            return usage();
-        }
-    }
-    if (frames > 0 && seconds > 0) {
-        fprintf(stderr, "record-scene: give --frames or --seconds, not both\n");
-        return 1;
-    }
+    app.add_option("SCENE", scenePath, "scene file (for example Data\\Scenes\\denisyuk.scene)")->required();
+    app.add_option("OUTPUT", output, "NAME.avi, or a sequence name with one %d or %0Nd")->required();
+    CLI::Option *framesOption = app.add_option("--frames", frames, "number of frames (default: 10 seconds' worth)")
+                                    ->type_name("N")
+                                    ->check(wholeIn(1, 10000000));
+    app.add_option("--seconds", seconds, "length in seconds of the scene's timeline")
+        ->type_name("S")
+        ->check(numberIn(0.001, 1e6))
+        ->excludes(framesOption);
+    app.add_option("--quality", quality, "JPEG quality of the video (default 95)")
+        ->type_name("Q")
+        ->check(numberIn(1, 100));
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
     bool sequence = output.find('%') != std::string::npos;
     if (sequence && !arVideoSequenceNameOk(output.c_str())) {
         fprintf(stderr, "record-scene: \"%s\": a sequence name holds one %%d or %%0Nd and no other %%\n",
@@ -89,7 +62,7 @@ int main(int argc, char **argv)
     }
 
     static Scene scene;
-    if (sceneLoad(scenePath, &scene) < 0 || vcamOpen(&scene) < 0) return 1;
+    if (sceneLoad(scenePath.c_str(), &scene) < 0 || vcamOpen(&scene) < 0) return 1;
     int width, height;
     vcamInqSize(&width, &height);
     double rate = vcamRate();

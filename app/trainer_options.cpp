@@ -1,0 +1,62 @@
+#include "app/trainer_options.h"
+
+#include "app/scripted_run.h"
+#include "platform/command_line.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char ABOUT[] =
+    "Opticora, an augmented-reality trainer for holography optics.\n"
+    "\n"
+    "  full, FULL, -full, -FULL    full screen 800x600 (a full-screen window where the X server\n"
+    "                              cannot switch modes)";
+
+const char ENVIRONMENT[] =
+    "Environment:\n"
+    "  OPTICORA_VIDEO=camera:N|file:PATH|synthetic:SCENE  video source instead of the configuration\n"
+    "  OPTICORA_G_DRIVE=DIR     directory that G:\\ paths map to (default Data/)\n"
+    "  OPTICORA_DEBUG_LOG=FILE  file that receives the debugger output\n"
+    "  OPTICORA_BATCH=1         message boxes print to standard error and never wait\n"
+    "  SDL_AUDIODRIVER=dummy    run without a sound card";
+
+// The screen-mode words, and freeglut's X options (glutInit takes them, and
+// their values, from what is left).
+const std::vector<std::string> LITERAL_WORDS = {"full",     "FULL",      "-full",   "-FULL",   "-display",
+                                                "-geometry", "-direct", "-indirect", "-iconic", "-gldebug",
+                                                "-sync"};
+
+}  // namespace
+
+int parseTrainerOptions(int &argc, char **argv)
+{
+    CLI::App app;
+    commandLineInit(app, "opticora", ABOUT);
+    app.footer(ENVIRONMENT);
+    app.add_option("--frames", gScriptedRun.framesWanted, "end after N displayed frames and print the frame rate")
+        ->type_name("N")
+        ->check(wholeIn(1, 1000000000));
+    app.add_option("--snapshot", gScriptedRun.snapshotPath, "at exit, write the last displayed frame as PNG")
+        ->type_name("FILE");
+    app.add_option("--state-out", gScriptedRun.statePath,
+                   "at exit, write the simulation state of the last frame as JSON")
+        ->type_name("FILE");
+
+    std::vector<std::string> words;
+    const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);
+    if (status >= 0)
+        return status;
+    // The words point back into argv, in their order.
+    int kept = 1;
+    size_t next = 0;
+    for (int i = 1; i < argc && next < words.size(); i++)
+        if (words[next] == argv[i]) {
+            argv[kept++] = argv[i];
+            next++;
+        }
+    argc = kept;
+    argv[argc] = nullptr;
+    return -1;
+}

@@ -1,0 +1,74 @@
+#include "tools/ar-detect/detect_options.h"
+
+#include "platform/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+const char *const DEFAULT_CAMERA = "Data\\_camera_para\\camera_para_WebcamPro9000_01_091127_1925.dat";
+
+const RawFormat RAW_FORMATS[] = {
+    {"BGR", 3, -1},
+    {"RGB", 3, cv::COLOR_RGB2BGR},
+    {"BGRA", 4, cv::COLOR_BGRA2BGR},
+    {"RGBA", 4, cv::COLOR_RGBA2BGR},
+    {"ARGB", 4, -2},  // alpha first: handled by hand
+    {"ABGR", 4, -3},
+    {"GRAY", 1, cv::COLOR_GRAY2BGR},
+};
+
+// "WxH:FORMAT", each side 3..16384.
+bool parseRaw(const std::string &text, DetectOptions &o)
+{
+    char format[16];
+    char extra;
+    if (std::sscanf(text.c_str(), "%dx%d:%15s%c", &o.rawW, &o.rawH, format, &extra) != 3 || o.rawW < 3 ||
+        o.rawH < 3 || o.rawW > 16384 || o.rawH > 16384)
+        return false;
+    o.raw = nullptr;
+    for (const RawFormat &f : RAW_FORMATS)
+        if (std::strcmp(f.name, format) == 0)
+            o.raw = &f;
+    return o.raw != nullptr;
+}
+
+}  // namespace
+
+int parseDetectOptions(int argc, char **argv, DetectOptions &o)
+{
+    CLI::App app;
+    commandLineInit(app, "ar-detect",
+                    "Runs the marker detector on still images and prints what it finds. Patterns load in\n"
+                    "the order given (ids 0, 1, ...); without --patt the 25 of the bench's marker table,\n"
+                    "each with its printed width. The camera file is resized to each image.");
+    o.camera = DEFAULT_CAMERA;
+    std::string raw;
+    app.add_option("IMAGE", o.images, "image files (PNG, JPEG, ... or raw pixels with --raw)")->required();
+    app.add_option("--patt", o.patterns, "pattern file; give it again for more patterns")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--camera", o.camera, "camera parameter file (default the trainer's)")->type_name("FILE");
+    app.add_option("--thresh", o.thresh, "binarisation threshold (default 100)")->check(wholeIn(0, 255));
+    app.add_option("--width", o.width, "marker width in mm for every pattern (default: per pattern)")
+        ->type_name("MM")
+        ->check(numberBetween(0, 10000));
+    app.add_option("--raw", raw,
+                   "the images are raw pixels, top row first; FORMAT: BGR RGB BGRA RGBA ARGB ABGR GRAY")
+        ->type_name("WxH:FORMAT")
+        ->check(textCheck("WxH:FORMAT (sides 3 to 16384, FORMAT one of BGR RGB BGRA RGBA ARGB ABGR GRAY)",
+                          [](const std::string &text) {
+                              DetectOptions probe;
+                              return parseRaw(text, probe);
+                          }));
+    app.add_flag("--json", o.json, "one JSON array per image instead of the text");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
+    if (!raw.empty())
+        parseRaw(raw, o);
+    return -1;
+}
