@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 #include <cstdlib>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace {
@@ -63,6 +64,20 @@ GlPixels glHarnessReadBack()
 bool glHarnessWritePng(const GlPixels &pixels, const std::string &path)
 {
     return stbi_write_png(path.c_str(), pixels.width, pixels.height, 3, pixels.rgb.data(), pixels.width * 3) != 0;
+}
+
+bool glHarnessReadPng(const std::string &path, GlPixels &pixels)
+{
+    pixels = GlPixels();
+    int channels = 0;
+    unsigned char *data = stbi_load(path.c_str(), &pixels.width, &pixels.height, &channels, 3);
+    if (!data) {
+        pixels = GlPixels();
+        return false;
+    }
+    pixels.rgb.assign(data, data + static_cast<size_t>(pixels.width) * pixels.height * 3);
+    stbi_image_free(data);
+    return true;
 }
 
 std::string glHarnessOutputDir()

@@ -22,5 +22,8 @@ GlPixels glHarnessReadBack();
 // Writes pixels as PNG; false on failure.
 bool glHarnessWritePng(const GlPixels &pixels, const std::string &path);
 
+// Reads a PNG (any channel count) as RGB; false, with pixels empty, on failure.
+bool glHarnessReadPng(const std::string &path, GlPixels &pixels);
+
 // Directory for PNGs a reviewer may inspect: OPTICORA_TEST_OUTPUT or the system temp dir.
 std::string glHarnessOutputDir();
