@@ -85,6 +85,7 @@ int main(int argc, char **argv)
     glutReshapeFunc(reshapeWindow);
 
     buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, keyEvent, specialKeyEvent, mouseEvent, trackingTurn});
+    applyStartSwitches();
 
     glutMainLoop();
     return 0;

@@ -2,6 +2,8 @@
 
 #include "app/state_json.h"
 #include "markers/marker_table.h"
+#include "optics/live_variables.h"
+#include "panel/panel_callbacks.h"
 #include "render/scene.h"
 #include "platform/app_clock.h"
 
@@ -19,6 +21,8 @@ long gFramesDisplayed = 0;
 long gFirstFrameClock = -1;   // ms, when the first frame was displayed
 long gLastFrameClock = 0;
 long long gPhaseTime[PHASE_COUNT] = {0, 0, 0};   // microseconds
+
+const int LASER_BUTTON_ID = 3;   // the panel's laser button
 
 std::vector<unsigned char> gSnapshot;   // last displayed frame, bottom row first
 int gSnapshotWidth = 0, gSnapshotHeight = 0;
@@ -95,6 +99,16 @@ void writeState()
 }  // namespace
 
 ScriptedRun gScriptedRun;
+
+void applyStartSwitches()
+{
+    if (gScriptedRun.laserOn && !laserOn)
+        onPanelControl(LASER_BUTTON_ID);
+    if (gScriptedRun.method >= 0)
+        hologramMethod = gScriptedRun.method;
+    if (gScriptedRun.layoutModel >= 0)
+        opticalModel = gScriptedRun.layoutModel;
+}
 
 void scriptedRunFrameDone()
 {

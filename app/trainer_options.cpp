@@ -43,6 +43,14 @@ int parseTrainerOptions(int &argc, char **argv)
     app.add_option("--state-out", gScriptedRun.statePath,
                    "at exit, write the simulation state of the last frame as JSON")
         ->type_name("FILE");
+    app.add_flag("--laser-on", gScriptedRun.laserOn, "start with the laser switched on");
+    app.add_option("--method", gScriptedRun.method, "start with hologram method N: 0 Denisyuk, 1 Fresnel, 2 Transfer")
+        ->type_name("N")
+        ->check(wholeIn(0, 2));
+    app.add_option("--layout-model", gScriptedRun.layoutModel,
+                   "start with reference layout N laid out (as keys 1, 2, 3), 0 for none")
+        ->type_name("N")
+        ->check(wholeIn(0, 3));
 
     std::vector<std::string> words;
     const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);
