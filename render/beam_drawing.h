@@ -1,8 +1,9 @@
 #pragma once
 // The traced beams drawn over the video as translucent light, in the laser
 // marker's frame (the caller has loaded its pose). Every piece is lifted 60 mm
-// above the table, the height of the laser's output. Lighting and blending are
-// switched per piece and left with lighting on and blending off.
+// above the table, the height of the laser's output. Each call gathers its
+// pieces into vertex arrays and draws them in a few calls, unlit and blended,
+// and leaves lighting on and blending off.
 
 // Beam b of beamPaths: a thin parallel segment as a line, a wide or spreading
 // one as fading cone slices, a piece meeting or leaving a mirror as a cone cut
@@ -16,7 +17,9 @@ void drawBeamLine(const double p1[3], const double p2[3], double width, double a
 
 // A stack of (length truncated) - 1 one-millimetre slices from p along the
 // direction angle theta (degrees), starting at radius r0 and growing by
-// tan(asin(na)) per slice while fading from alpha. Returns the end radius.
+// tan(asin(na)) per slice while fading from alpha by 0.015 a slice down to
+// 0.3, then 0.26. Slices of an even fade or a steady alpha are drawn as one
+// frustum that looks the same. Returns the end radius.
 double drawBeamCone(double alpha, double r0, double length, double na, const double p[3],
                     double theta);
 
@@ -26,6 +29,6 @@ double drawBeamCone(double alpha, double r0, double length, double na, const dou
 void drawMirrorCone(double r0, double spread, double length, double cutDepth, double startCut,
                     double endCut, const double p[3], double theta);
 
-// One truncated-cone surface around the y axis: radius farRadius at
-// y = length, nearRadius at y = 0.
+// One truncated-cone surface around the y axis in the current colour:
+// radius farRadius at y = length, nearRadius at y = 0.
 void drawConeSlice(double farRadius, double nearRadius, double length);

@@ -79,10 +79,30 @@ case $case_name in
     grep -qx 'Error: Load of Camera Parameter was wrong.' "$work/out" || fail "no console line"
     grep -qF '[Error!] Error: Load of Camera Parameter was wrong.' "$work/err" || fail "no message box"
     ;;
+  start-switches)
+    link_data_without none
+    # Laser light over the default bench: many more laser-red pixels than without.
+    red() { convert "$1" -fx 'r > 0.6 && g < 0.2 && b < 0.2' -format '%[fx:round(mean * w * h)]' info:; }
+    run --frames 10 --snapshot "$work/off.png"
+    [ $status -eq 0 ] || fail "exit status $status"
+    run --frames 10 --laser-on --snapshot "$work/on.png"
+    [ $status -eq 0 ] || fail "exit status $status with --laser-on"
+    off=$(red "$work/off.png") on=$(red "$work/on.png")
+    [ "$on" -gt $((off + 300)) ] || fail "--laser-on: $on laser-red pixels, $off without"
+    # The Fresnel layout (key 2) from the first frame: the splitter at its place.
+    run --frames 3 --layout-model 2 --method 1 --state-out "$work/state.json"
+    [ $status -eq 0 ] || fail "exit status $status with --layout-model 2"
+    tr -d ' \n' < "$work/state.json" | grep -q '"elements":\[{[^]]*},{[^]]*},{[^]]*},{[^]]*},{"x":2,"y":100,"z":0,' ||
+      fail "--layout-model 2 did not lay the Fresnel section"
+    for bad in "--method 3" "--method x" "--layout-model 4" "--layout-model -1" "--method"; do
+      run $bad
+      [ $status -eq 2 ] || fail "$bad gave status $status, want 2"
+    done
+    ;;
   help)
     run --help
     [ $status -eq 0 ] || fail "exit status $status"
-    for word in --frames --snapshot --state-out full -FULL OPTICORA_VIDEO OPTICORA_G_DRIVE OPTICORA_BATCH; do
+    for word in --frames --snapshot --state-out --laser-on --method --layout-model full -FULL OPTICORA_VIDEO OPTICORA_G_DRIVE OPTICORA_BATCH; do
       grep -q -- "$word" "$work/out" || fail "help does not mention $word"
     done
     run --frames zero
