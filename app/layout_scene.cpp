@@ -10,20 +10,24 @@
 #include "optics/reference_layout.h"
 
 const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT] = {
-    {"Data\\Scenes\\denisyuk.scene", 0, -1,
+    {"Data\\Scenes\\denisyuk.scene", 0, -1, -1, {0, 0, 0},
      "The default scene: a complete Denisyuk bench on a steel breadboard, filmed\n"
      "by the virtual camera from the front right, about half a metre away, under a\n"
      "ceiling lamp.\n"},
-    {"Data\\Scenes\\fresnel.scene", 1, -1,
+    {"Data\\Scenes\\fresnel.scene", 1, -1, -1, {0, 0, 0},
      "A complete Fresnel bench on the steel breadboard, filmed like the default\n"
      "scene.\n"},
-    {"Data\\Scenes\\transfer.scene", 2, -1,
+    {"Data\\Scenes\\transfer.scene", 2, -1, -1, {0, 0, 0},
      "A complete Transfer bench on the steel breadboard, filmed like the default\n"
      "scene: the master hologram on plate 1, the new plate 2 at its image. Its\n"
      "checks need the master fringes (a Fresnel exposure, or key l) and the laser on.\n"},
-    {"Data\\Scenes\\denisyuk-mirror-turning.scene", 0, MK_MIRROR_1,
+    {"Data\\Scenes\\denisyuk-mirror-turning.scene", 0, MK_MIRROR_1, -1, {0, 0, 0},
      "The default Denisyuk bench with mirror 1 turning slowly to and fro by 5\n"
      "degrees each way (24 s period): the beam walks off mirror 2 and back.\n"},
+    // The meter faces 2 degrees, as the lenses do, away from the 0/360 seam.
+    {"Data\\Scenes\\denisyuk-power-meter.scene", 0, -1, MK_POWER_METER, {2, 75, 2},
+     "The default Denisyuk bench with the power meter in the laser's beam,\n"
+     "between the laser and mirror 1: the meter reads the beam it passes.\n"},
 };
 
 namespace {
@@ -194,6 +198,9 @@ int makeLayoutScene(const LayoutSceneFile &file, Scene *scene)
     sceneInit(scene);
     setBenchSurroundings(scene);
     if (addLayoutMarkers(scene, file.method) < 0)
+        return -1;
+    if (file.addedMarker >= 0 &&
+        addMarker(scene, file.addedMarker, file.addedPlace[0], file.addedPlace[1], file.addedPlace[2]) < 0)
         return -1;
     if (file.turningMarker >= 0 && addTurning(scene, file.turningMarker) < 0)
         return -1;

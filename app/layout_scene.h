@@ -12,10 +12,12 @@ struct LayoutSceneFile {
     const char *path;         // backslash form, mapped when opened
     int method;               // layout section: 0 Denisyuk, 1 Fresnel, 2 Transfer
     int turningMarker;        // marker index that turns to and fro, -1 for none
+    int addedMarker;          // marker index laid on the bench besides the section, -1 for none
+    double addedPlace[3];     // its x, y (mm) and facing angle (degrees)
     const char *description;  // the file's opening comment, lines ending in '\n'
 };
 
-const int LAYOUT_SCENE_FILE_COUNT = 4;
+const int LAYOUT_SCENE_FILE_COUNT = 5;
 extern const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT];
 
 // Lays the section of method (0..2) on the scene's table: one marker for each
@@ -29,7 +31,8 @@ extern const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT];
 int addLayoutMarkers(Scene *scene, int method);
 
 // The whole scene of one file: the bench's camera, table, light and sensor,
-// the section's markers and, for a turning marker, its timeline. 0 or -1.
+// the section's markers, an added marker and, for a turning marker, its
+// timeline. 0 or -1.
 int makeLayoutScene(const LayoutSceneFile &file, Scene *scene);
 
 // Scene file text (the format of ar/scene.h) of scene, opened by comment (lines

@@ -34,18 +34,26 @@ struct VideoState {
     long delivered = -1;            // index of the last frame handed out
     long baseIndex = 0;             // index due when the clock started
     long startClock = 0;            // platform::clock() at the start, ms
+    long frameOffset = 0;           // index at which the synthetic scene's time 0 was shown
 };
 VideoState gVideo;
 Scene gVideoScene;
 
+// A scene file with the configuration's size and rate. 0 / -1 after printing.
+int loadConfiguredScene(const char *path, const ARVideoConfig &config, Scene *scene)
+{
+    if (sceneLoad(path, scene) < 0) return -1;
+    if (config.width > 0) {
+        scene->xsize = config.width;
+        scene->ysize = config.height;
+    }
+    if (config.rate > 0) scene->rate = config.rate;
+    return 0;
+}
+
 int openSynthetic(const ARVideoConfig &config)
 {
-    if (sceneLoad(config.scene, &gVideoScene) < 0) return -1;
-    if (config.width > 0) {
-        gVideoScene.xsize = config.width;
-        gVideoScene.ysize = config.height;
-    }
-    if (config.rate > 0) gVideoScene.rate = config.rate;
+    if (loadConfiguredScene(config.scene, config, &gVideoScene) < 0) return -1;
     if (vcamOpen(&gVideoScene) < 0) return -1;
     vcamInqSize(&gVideo.xsize, &gVideo.ysize);
     gVideo.rate = vcamRate();
@@ -67,7 +75,7 @@ void flipRows(ARUint8 *image)
 int produce(long index)
 {
     if (gVideo.config.source == AR_VIDEO_FILE) return videoFileFrame(index, gVideo.frame.data());
-    if (vcamRender(index, gVideo.frame.data()) < 0) return -1;
+    if (vcamRender(index - gVideo.frameOffset, gVideo.frame.data()) < 0) return -1;
     if (gVideo.config.flipV) flipRows(gVideo.frame.data());
     return 0;
 }
@@ -101,6 +109,7 @@ int arVideoOpen(const char *config)
     gVideo.row.assign(static_cast<size_t>(gVideo.xsize) * AR_VIDEO_PIX_SIZE, 0);
     gVideo.delivered = -1;
     gVideo.baseIndex = 0;
+    gVideo.frameOffset = 0;
     gVideo.capturing = 0;
     gVideo.failed = 0;
     gVideo.open = 1;
@@ -212,6 +221,48 @@ ARUint8 *arVideoGetImage()
     return gVideo.frame.data();
 }
 
+int arVideoIsSynthetic()
+{
+    return gVideo.open && gVideo.config.source == AR_VIDEO_SYNTHETIC ? 1 : 0;
+}
+
+const char *arVideoScenePath()
+{
+    return arVideoIsSynthetic() ? gVideo.config.scene : "";
+}
+
+int arVideoSwitchScene(const char *scenePath)
+{
+    if (!arVideoIsSynthetic()) {
+        printf("arVideoSwitchScene: the video source is not the virtual camera\n");
+        return -1;
+    }
+    if (std::strlen(scenePath) >= sizeof gVideo.config.scene) {
+        printf("arVideoSwitchScene: scene path too long: %s\n", scenePath);
+        return -1;
+    }
+    static Scene next;  // 40 kB: kept off the stack
+    if (loadConfiguredScene(scenePath, gVideo.config, &next) < 0) return -1;
+    if (next.xsize != gVideo.xsize || next.ysize != gVideo.ysize) {
+        printf("arVideoSwitchScene: %s films %dx%d frames, the camera runs at %dx%d\n", scenePath, next.xsize,
+               next.ysize, gVideo.xsize, gVideo.ysize);
+        return -1;
+    }
+    if (vcamOpen(&next) < 0) {
+        if (vcamOpen(&gVideoScene) < 0) gVideo.failed = 1;  // the old scene opened before; only memory can fail
+        return -1;
+    }
+    gVideoScene = next;
+    std::snprintf(gVideo.config.scene, sizeof gVideo.config.scene, "%s", scenePath);
+    gVideo.rate = vcamRate();
+    // The new timeline starts at its time 0 with the next frame handed out.
+    gVideo.startClock = platform::clock();
+    gVideo.baseIndex = gVideo.delivered + 1;
+    gVideo.frameOffset = gVideo.baseIndex;
+    debugPrint("arVideoSwitchScene: %s\n", scenePath);
+    return 0;
+}
+
 void arVideoReset()
 {
     arVideoClose();
@@ -224,6 +275,7 @@ void arVideoReset()
     gVideo.delivered = -1;
     gVideo.baseIndex = 0;
     gVideo.startClock = 0;
+    gVideo.frameOffset = 0;
     sceneInit(&gVideoScene);
     vcamReset();
 }

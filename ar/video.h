@@ -43,5 +43,17 @@ int arVideoCapNext();
 // before arVideoCapStart and after a source failed). Never waits for a frame.
 ARUint8 *arVideoGetImage();
 
+// 1 while the open source is the virtual camera ("synthetic"), else 0.
+int arVideoIsSynthetic();
+// The scene file the virtual camera films, as it was named; "" for another source.
+const char *arVideoScenePath();
+// Films another scene file from the next frame on, from its time 0, without
+// closing the source: a bench rebuilt on the table while the camera runs. The
+// configuration's size and rate apply as at open, and the frame size must stay
+// (the camera parameters and the window were made for it). 0, or -1 after
+// printing the problem (another source, a bad scene file, another frame
+// size); the scene filmed before goes on then.
+int arVideoSwitchScene(const char *scenePath);
+
 // Closes any source and puts every global back to its start value (tests).
 void arVideoReset();

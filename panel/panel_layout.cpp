@@ -10,6 +10,7 @@
 #include "panel/panel_layout.h"
 
 #include "optics/live_variables.h"
+#include "panel/bench_list.h"
 #include "panel/checks_section.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
@@ -457,7 +458,7 @@ bool drawListbox(const PanelControl &c)
 bool drawPanelControls()
 {
     gTextFieldActive = false;
-    bool changed = false;
+    bool changed = drawBenchList();
     for (int row = 0; row < CONTROL_COUNT; ++row) {
         const PanelControl &c = CONTROLS[row];
         ImGui::PushID(row);
@@ -514,6 +515,16 @@ bool drawPanelWindow(float width, float height)
     bool changed = drawPanelControls();
     ImGui::End();
     return changed;
+}
+
+void panelFire(void (*callback)(int id), int id)
+{
+    fire(callback, id);
+}
+
+void panelNoteItem(const char *kind, const char *name)
+{
+    noteItem(kind, name);
 }
 
 int takePanelCalls(PanelCall *calls)

@@ -23,6 +23,11 @@ void setPanelStyle();
 // when a control changed a value or fired.
 bool drawPanelWindow(float width, float height);
 
+// For the panel's sections in files of their own: queue a callback to run
+// after the frame, and note an item's place as the controls do.
+void panelFire(void (*callback)(int id), int id);
+void panelNoteItem(const char *kind, const char *name);
+
 // The callbacks fired by the last frame, in firing order; the list is emptied.
 int takePanelCalls(PanelCall *calls);
 

@@ -318,6 +318,70 @@ TEST_F(Video, TheTrainersConfigurationFilmsTheDefaultBench)
     EXPECT_EQ(arVideoClose(), 0);
 }
 
+// A bench rebuilt while the camera runs: the next frame is the new scene's
+// time 0, its timeline runs on from there; a switch that cannot be made
+// leaves the old scene filming where it was.
+TEST_F(Video, SwitchingTheSceneFilmsTheNewBenchFromItsTimeZero)
+{
+    const std::string first = sceneFile(30);
+    ASSERT_EQ(arVideoOpen(videoXml("<scene>" + first + "</scene><paced>0</paced>").c_str()), 0);
+    EXPECT_EQ(arVideoIsSynthetic(), 1);
+    EXPECT_EQ(std::string(arVideoScenePath()), first);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    const size_t bytes = frameBytes();
+    for (long i = 0; i < 2; i++)
+        ASSERT_NE(arVideoGetImage(), nullptr);
+
+    const std::string bad = scratchDir() + "/bad.scene";
+    writeText(bad, "opticora-scene 1\nmarker laser nowhere.patt 29.3 0 0 0\n");
+    const std::string small = scratchDir() + "/small.scene";
+    writeText(small, "opticora-scene 1\nsize 320 240\nmarker laser Data\\Patt\\patt.Laser 29.3 0 0 0\n");
+    struct Case {
+        std::string path;
+        std::string printed;
+    };
+    const Case refused[] = {
+        {scratchDir() + "/none.scene", "Scene file error: "},
+        {bad, "Virtual camera: "},
+        {small, "arVideoSwitchScene: " + small + " films 320x240 frames, the camera runs at 640x480\n"},
+    };
+    long next = 2;
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(arVideoSwitchScene(c.path.c_str()), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout().rfind(c.printed, 0), 0u);
+        EXPECT_EQ(std::string(arVideoScenePath()), first);
+        ARUint8 *image = arVideoGetImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(std::vector<ARUint8>(image, image + bytes), rendered(next++)) << "the old scene goes on";
+    }
+
+    const std::string second = scratchDir() + "/second.scene";
+    writeText(second, "opticora-scene 1\neye 50 -150 450\nrate 30\n"
+                      "marker laser Data\\Patt\\patt.Laser 29.3 20 10 30\nkey laser 1 60 10 0\n");
+    ASSERT_EQ(arVideoSwitchScene(second.c_str()), 0);
+    EXPECT_EQ(std::string(arVideoScenePath()), second);
+    for (long i = 0; i < 3; i++) {
+        ARUint8 *image = arVideoGetImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(std::vector<ARUint8>(image, image + bytes), rendered(i)) << "new scene's frame " << i;
+    }
+}
+
+TEST_F(Video, OnlyTheVirtualCameraSwitchesScenes)
+{
+    ASSERT_EQ(arVideoOpen(videoXml("<source>file</source><file>" + pngSequence(2) + "</file>").c_str()), 0);
+    EXPECT_EQ(arVideoIsSynthetic(), 0);
+    EXPECT_EQ(std::string(arVideoScenePath()), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoSwitchScene(sceneFile(30).c_str()), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "arVideoSwitchScene: the video source is not the virtual camera\n");
+    arVideoClose();
+    EXPECT_EQ(arVideoIsSynthetic(), 0);
+    EXPECT_EQ(arVideoSwitchScene(sceneFile(30).c_str()), -1);
+}
+
 // The capture thread of the camera source, fed with a recorded clip instead
 // of a webcam: it keeps the newest frame, and each frame is taken only once.
 TEST(CameraCaptureThread, KeepsOnlyTheNewestFrame)

@@ -2,6 +2,8 @@
 // without a display: GLUT events go through the input queue, controls are
 // found where the frame drew them.
 
+#include "ar/bench_scenes.h"
+#include "ar/video.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_impl_opengl2.h>
+#include <string>
 
 namespace {
 
@@ -259,3 +262,39 @@ TEST(InputQueue, MovesCollapseToTheNewestPosition)
 }
 
 }  // namespace
+
+// The virtual camera's benches are chosen in the panel; a webcam or a video
+// file has no such list.
+class PanelBenchList : public PanelFrames {
+protected:
+    void TearDown() override
+    {
+        arVideoReset();
+        PanelFrames::TearDown();
+    }
+};
+
+TEST_F(PanelBenchList, ShownOnlyForTheVirtualCameraAndSwitchesTheBench)
+{
+    EXPECT_FALSE(drawn("listbox", "Bench")) << "no video source";
+    ASSERT_EQ(arVideoOpen("Data\\_WDM_camera\\WDM_camera_flipV_WebcamPro9000.xml"), 0);
+    frame();
+    frame();
+    ASSERT_TRUE(drawn("listbox", "Bench"));
+    EXPECT_STREQ(panelShownText("Bench"), "");  // not a control of the table
+    int x, y, w, h;
+    ASSERT_TRUE(panelItemPlace("button", "Exit", &x, &y, &w, &h));
+    EXPECT_LE(y + h, PANEL_HEIGHT) << "the whole column still fits";
+
+    click("listbox", "Bench");
+    for (const char *bench : {"Denisyuk", "Fresnel", "Transfer", "Mirror turning", "Power meter"})
+        EXPECT_TRUE(drawn("item", bench)) << bench;
+    click("item", "Fresnel");
+    EXPECT_STREQ(arVideoScenePath(), "Data\\Scenes\\fresnel.scene");
+    EXPECT_EQ(gBenchScenes[currentBenchScene()].label, std::string("Fresnel"));
+
+    arVideoClose();
+    frame();
+    frame();
+    EXPECT_FALSE(drawn("listbox", "Bench")) << "gone with the virtual camera";
+}

@@ -104,6 +104,11 @@ TEST_P(TrackedSection, EveryElementIsWhereTheLayoutPutsItAndTheChecksAgree)
     OpticalElement layout[ELEMENT_COUNT];
     for (int n = 0; n < ELEMENT_COUNT; n++)
         layout[n] = elementTable[n];
+    if (file.addedMarker >= 0) {
+        layout[file.addedMarker].x = file.addedPlace[0];
+        layout[file.addedMarker].y = file.addedPlace[1];
+        layout[file.addedMarker].angle = file.addedPlace[2];
+    }
     initOpticalTables();
 
     ASSERT_TRUE(startTracking(syntheticSource(file.path), gCameraParam.m_cparamName));
@@ -143,13 +148,19 @@ TEST_P(TrackedSection, EveryElementIsWhereTheLayoutPutsItAndTheChecksAgree)
     }
 }
 
-std::string methodName(const ::testing::TestParamInfo<int> &info)
+// The scene file's name: denisyuk_power_meter for Data\Scenes\denisyuk-power-meter.scene.
+std::string sceneName(const ::testing::TestParamInfo<int> &info)
 {
-    static const char *const METHODS[3] = {"Denisyuk", "Fresnel", "Transfer"};
-    return METHODS[layoutSceneFiles[info.param].method];
+    std::string name = layoutSceneFiles[info.param].path;
+    name = name.substr(name.find_last_of('\\') + 1);
+    name = name.substr(0, name.find('.'));
+    for (char &c : name)
+        if (c == '-')
+            c = '_';
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(LayoutScenes, TrackedSection, ::testing::ValuesIn(standingScenes()), methodName);
+INSTANTIATE_TEST_SUITE_P(LayoutScenes, TrackedSection, ::testing::ValuesIn(standingScenes()), sceneName);
 
 // The vertex of beam 0 at element, or -1.
 int vertexAt(int element)

@@ -1,0 +1,122 @@
+#include "ar/bench_scenes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "ar/video.h"
+#include "platform/paths.h"
+
+BenchScene gBenchScenes[BENCH_SCENE_MAX];
+int gBenchSceneCount = 0;
+
+namespace {
+
+int gCurrentBench = -1;  // found by listBenchScenes, kept by switchBenchScene
+
+const char SCENE_FOLDER[] = "Data\\Scenes";
+const char SCENE_SUFFIX[] = ".scene";
+
+struct BundledScene {
+    const char *file;
+    const char *label;
+};
+const BundledScene BUNDLED[] = {
+    {"denisyuk.scene", "Denisyuk"},
+    {"fresnel.scene", "Fresnel"},
+    {"transfer.scene", "Transfer"},
+    {"denisyuk-mirror-turning.scene", "Mirror turning"},
+    {"denisyuk-power-meter.scene", "Power meter"},
+};
+
+bool isFile(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isBundled(const std::string &file)
+{
+    for (const BundledScene &b : BUNDLED)
+        if (file == b.file)
+            return true;
+    return false;
+}
+
+bool endsWith(const std::string &text, const char *suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+void add(const std::string &file, const std::string &label)
+{
+    const std::string path = std::string(SCENE_FOLDER) + "\\" + file;
+    if (gBenchSceneCount == BENCH_SCENE_MAX || path.size() >= BENCH_PATH_MAX || label.size() >= BENCH_LABEL_MAX)
+        return;
+    BenchScene &s = gBenchScenes[gBenchSceneCount++];
+    std::snprintf(s.label, sizeof s.label, "%s", label.c_str());
+    std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
+}
+
+// The same file however it was named (./Data/x, Data\x, an absolute path).
+std::string canonical(const char *path)
+{
+    const std::string mapped = mapPath(path);
+    char resolved[PATH_MAX];
+    return realpath(mapped.c_str(), resolved) ? std::string(resolved) : mapped;
+}
+
+}  // namespace
+
+int listBenchScenes()
+{
+    gBenchSceneCount = 0;
+    const std::string folder = mapPath(SCENE_FOLDER);
+    for (const BundledScene &b : BUNDLED)
+        if (isFile(folder + "/" + b.file))
+            add(b.file, b.label);
+
+    std::vector<std::string> others;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (endsWith(name, SCENE_SUFFIX) && !isBundled(name) && isFile(folder + "/" + name))
+                others.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(others.begin(), others.end());
+    for (const std::string &name : others)
+        add(name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+
+    gCurrentBench = -1;
+    const std::string current = canonical(arVideoScenePath());
+    for (int i = 0; i < gBenchSceneCount && gCurrentBench < 0; i++)
+        if (canonical(gBenchScenes[i].path) == current)
+            gCurrentBench = i;
+    return gBenchSceneCount;
+}
+
+int currentBenchScene()
+{
+    return arVideoIsSynthetic() ? gCurrentBench : -1;
+}
+
+int switchBenchScene(int index)
+{
+    if (index < 0 || index >= gBenchSceneCount) {
+        std::printf("No bench %d in the list of %d\n", index, gBenchSceneCount);
+        return -1;
+    }
+    if (arVideoSwitchScene(gBenchScenes[index].path) < 0)
+        return -1;
+    gCurrentBench = index;
+    return 0;
+}
