@@ -19,15 +19,16 @@ const double BORDER_SPREAD = 0.4;     // of the contrast: border samples above i
 const double MARGIN_LEVEL = 0.55;     // of the contrast: each side's margin above the border
 const double PAPER_LEVEL = 0.5;       // of the contrast: the pattern area's light cells
 const double SCORE_MIN = 0.6;
-const double SCORE_MARGIN = 0.08;
+const double SCORE_MARGIN = 0.02;
+const double MISFIT_RATIO = 1.5;
 const double GRID_GAP = 0.12;         // of the contrast: paper cells above ink cells
 const int REMEMBER_CALLS = 3;
 
 // Template blur levels in pattern cells; a read is compared at the levels its
 // scale makes likely (a pixel's footprint and a little lens blur).
-const int LEVELS = 6;
-const double LEVEL_SIGMA[LEVELS] = {0.0, 0.5, 0.9, 1.4, 2.0, 2.8};
-const double PSF_MIN = 0.4, PSF_MAX = 1.6;  // px
+const int LEVELS = 12;
+const double LEVEL_SIGMA[LEVELS] = {0.0, 0.3, 0.5, 0.7, 0.9, 1.1, 1.35, 1.6, 1.9, 2.2, 2.6, 3.0};
+const double PSF_MIN = 0.4, PSF_MAX = 1.3;  // px
 
 const int RING = 8;  // samples per side of the border and margin rings
 
@@ -330,32 +331,44 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     float input[AR_PATT_CELLS];
     for (int i = 0; i < AR_PATT_CELLS; i++) input[i] = (float)(255.0 - cells[i]);
     normalise(input);
-    // The blur level is the one at which the claimed pattern fits best; every
-    // other pattern and turn is then compared at that same level.
+    // Each blur level the scale makes likely is tried; the level where some
+    // pattern fits best is the one the square is seen at, and there the best
+    // and the runner-up (any other pattern or turn) are compared.
     int lo = 0, hi = LEVELS - 1;
     while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
     while (hi > lo && LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
-    int level = lo;
-    check.score = -1.0;
+    check.score = check.runnerUp = -1.0;
     for (int l = lo; l <= hi; l++) {
-        const double s = dot(input, gTemplates[m.id].level[l][m.dir]);
-        if (s > check.score) {
-            check.score = s;
-            level = l;
+        double best = -1.0, second = -1.0;
+        int id = -1, dir = -1;
+        for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
+            if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
+            for (int h = 0; h < 4; h++) {
+                const double s = dot(input, gTemplates[k].level[l][h]);
+                if (s > best) {
+                    second = best;
+                    best = s;
+                    id = k;
+                    dir = h;
+                } else if (s > second) {
+                    second = s;
+                }
+            }
+        }
+        if (best > check.score) {
+            check.score = best;
+            check.runnerUp = second;
+            check.id = id;
+            check.dir = dir;
         }
     }
-    double runnerUp = -1.0;
-    for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
-        if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
-        for (int h = 0; h < 4; h++)
-            if (k != m.id || h != m.dir) runnerUp = std::max(runnerUp, (double)dot(input, gTemplates[k].level[level][h]));
-    }
-    check.runnerUp = runnerUp;
-    if (check.score < SCORE_MIN)
+    // The margin is on the misfit: the runner-up must leave clearly more of
+    // the sample unexplained than the best.
+    if (check.id < 0 || check.score < SCORE_MIN)
         check.verdict = AR_READ_WEAK;
-    else if (check.score - runnerUp < SCORE_MARGIN)
+    else if (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)
         check.verdict = AR_READ_AMBIGUOUS;
-    else if (gTemplates[m.id].grid && !cellsAgree(cells, gTemplates[m.id].ink[m.dir], contrast))
+    else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;
 }
 
@@ -387,14 +400,17 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
-        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, 0.0, 0.0};
-        if (m.id < 0 || m.id >= AR_PATT_NUM_MAX || !arAcceptanceMode) continue;
-        const Remembered &r = gRemembered[m.id];
-        if (r.valid && r.cf == m.cf && sameVertices(r, m)) {
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0};
+        if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
+        const Remembered *r = m.id >= 0 ? &gRemembered[m.id] : nullptr;
+        if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
             c.score = m.cf;  // the detector repeats a read it lost
             continue;
         }
-        judge(image, m, r.valid && r.cf == m.cf, c);
+        c.verdict = AR_READ_ACCEPTED;
+        c.id = -1;
+        judge(image, m, r && r->valid && r->cf == m.cf, c);
+        if (c.id < 0) c.id = m.id, c.dir = m.dir;  // judged by its look alone
     }
     // One read per id: the best match stays.
     for (int i = 0; i < count; i++) {
@@ -410,10 +426,14 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     int accepted = 0;
     for (int i = 0; i < count; i++) {
         ARMarkerInfo &m = info[i];
-        if (check[i].verdict == AR_READ_UNMATCHED) continue;
         if (check[i].verdict != AR_READ_ACCEPTED) {
             m.id = -1;
             continue;
+        }
+        if (m.id != check[i].id || m.dir != check[i].dir) {
+            m.id = check[i].id;
+            m.dir = check[i].dir;
+            m.cf = check[i].score;
         }
         accepted++;
         Remembered &r = gRemembered[m.id];

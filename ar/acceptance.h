@@ -10,13 +10,16 @@
 //   - its border is dark all round, a light margin surrounds it on every side
 //     and the pattern area shows paper;
 //   - the inside, sampled by area through the square's homography and compared
-//     with each pattern blurred to the scale it is seen at, matches the
-//     detector's pattern and turn best, by a floor and by a margin over every
-//     other pattern and turn;
+//     with each pattern blurred to the scale it is seen at (mean and shading
+//     gradient removed), matches one pattern and turn best, above a floor and
+//     leaving clearly less misfit than every other pattern and turn;
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
 //   - it is the best read of its id in the frame.
-// Refused reads get id -1; cf and dir stay the detector's.
+// This step reads every square itself: a square the detector left below 0.5
+// (as under blur) or named otherwise takes the pattern and turn read here and
+// that match as its cf. Refused reads get id -1, cf and dir staying the
+// detector's.
 //
 // Reads repeated or lent by the detector's history (ar/detect.h) keep their
 // verdict: a copy of a read accepted in one of the last calls stays accepted,
@@ -26,7 +29,7 @@
 
 enum ARReadVerdict {
     AR_READ_ACCEPTED = 0,
-    AR_READ_UNMATCHED,  // no pattern reached cf 0.5 in detection
+    AR_READ_UNMATCHED,  // acceptance off: no pattern reached cf 0.5 in detection
     AR_READ_SHAPE,      // not a plausible view of a square
     AR_READ_BORDER,     // border not dark all round, or too little contrast
     AR_READ_MARGIN,     // no light margin around the square
@@ -40,7 +43,8 @@ enum ARReadVerdict {
 
 struct ARReadCheck {
     int verdict;      // ARReadVerdict
-    double score;     // area-sampled match of the detector's pattern and turn (0 when not reached)
+    int id, dir;      // the pattern and turn this step reads (-1: none)
+    double score;     // its area-sampled match (0 when not reached)
     double runnerUp;  // best match of any other pattern or turn
 };
 

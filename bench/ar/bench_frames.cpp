@@ -113,7 +113,9 @@ void placeFrame(int i)
     vcamSetCamera(eye, target, (uni(rng) - 0.5) * 20.0);
 }
 
-void fillTruth(long frame, BenchTruth truth[MARKER_COUNT])
+}  // namespace
+
+void benchFillTruth(long frame, BenchTruth truth[MARKER_COUNT])
 {
     int w, h;
     vcamInqSize(&w, &h);
@@ -130,8 +132,6 @@ void fillTruth(long frame, BenchTruth truth[MARKER_COUNT])
     }
 }
 
-}  // namespace
-
 bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames)
 {
     static Scene scene;
@@ -147,7 +147,7 @@ bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std
         placeFrame(i);
         frames[i].pixels.resize((size_t)w * h * 3);
         if (vcamRender(i, frames[i].pixels.data()) < 0) return false;
-        fillTruth(i, frames[i].truth);
+        benchFillTruth(i, frames[i].truth);
     }
     vcamClose();
     return true;

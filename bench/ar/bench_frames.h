@@ -37,5 +37,8 @@ struct BenchFrame {
 // ArUco is unavailable (printed).
 bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames);
 
+// Ground truth of the open virtual camera's first MARKER_COUNT markers in frame.
+void benchFillTruth(long frame, BenchTruth truth[MARKER_COUNT]);
+
 // Loads the 25 patterns in marker-index order (ids = marker index).
 bool loadBenchPatterns();
