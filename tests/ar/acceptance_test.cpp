@@ -12,6 +12,7 @@
 #include "ar/pattern.h"
 #include "ar_test_support.h"
 #include "markers/marker_table.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -108,30 +109,12 @@ TEST_F(AcceptanceTest, ChessboardAndOtherFiducialKindsGiveNoRead)
     EXPECT_GT(raw, 0);
 }
 
-// A copy of a bench pattern with one of its 4 x 4 design cells half-toned:
-// the two match any sample of either within the margin.
-std::string nearTwin(const char *source)
-{
-    int values[AR_PATT_VALUES];
-    EXPECT_EQ(arReadPattValues(source, values, nullptr), 0);
-    for (int h = 0; h < 4; h++)
-        for (int p = 0; p < 3; p++)
-            for (int r = 0; r < 4; r++)
-                for (int c = 0; c < 4; c++) {
-                    int &v = values[(h * 3 + p) * AR_PATT_CELLS + (r + 6) * 16 + c + 6];
-                    v = (v + 128) / 2;
-                }
-    const std::string path = ::testing::TempDir() + "near_twin.patt";
-    FILE *fp = std::fopen(path.c_str(), "w");
-    for (int i = 0; i < AR_PATT_VALUES; i++) std::fprintf(fp, "%4d%s", values[i], i % 16 == 15 ? "\n" : "");
-    std::fclose(fp);
-    return path;
-}
-
 TEST_F(AcceptanceTest, ReadWithinTheMarginOfTheRunnerUpIsRefused)
 {
     const std::string source = arRepoFile(gMarkerObjects[4].m_pattName);
-    const int twin = arLoadPatt(nearTwin(source.c_str()).c_str());
+    ScratchDir dir;
+    ASSERT_TRUE(writeNearTwin(source.c_str(), dir.file("twin.patt").c_str()));
+    const int twin = arLoadPatt(dir.file("twin.patt").c_str());
     ASSERT_EQ(twin, MARKER_COUNT);
     int side;
     const std::vector<unsigned char> image = markerImage(source.c_str(), 8, &side);

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 
 #include "ar_test_support.h"
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "markers/marker_table.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -70,6 +74,63 @@ TEST(ArDetectToolTest, ShippedMarkerImagesAreTheirOwnPatternsUpright)
     }
 }
 
+// The z of the first pose in the JSON output (the last entry of its third row).
+double poseZ(const std::string &json)
+{
+    const size_t pose = json.find("\"pose\":[[");
+    if (pose == std::string::npos) return 0.0;
+    const size_t row = json.find('[', json.find('[', json.find('[', pose + 8) + 1) + 1);
+    const size_t end = json.find(']', row);
+    const std::string third = json.substr(row + 1, end - row - 1);
+    return std::stod(third.substr(third.rfind(',') + 1));
+}
+
+TEST(ArDetectToolTest, WidthPerPatternNameInTheTextAndLargePhotos)
+{
+    // The toolkit's real frame scaled up 4 times: its marker's region (some
+    // 255 000 px) is beyond the toolkit's area bound, as in a large photo.
+    ScratchDir dir;
+    std::vector<unsigned char> raw(320 * 240 * 4);
+    FILE *fp = std::fopen(arTestData("320x240ABGR.raw").c_str(), "rb");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(std::fread(raw.data(), 1, raw.size(), fp), raw.size());
+    std::fclose(fp);
+    cv::Mat frame, big;
+    cv::cvtColor(cv::Mat(240, 320, CV_8UC4, raw.data()), frame, cv::COLOR_BGRA2BGR);
+    cv::resize(frame, big, cv::Size(1280, 960), 0, 0, cv::INTER_CUBIC);
+    ASSERT_TRUE(cv::imwrite(dir.file("big.png"), big));
+    const std::string camera = " --camera " + arTestData("camera_para.dat");
+    const std::string hiro = arTestData("patt.hiro"), kanji = " --patt " + arTestData("patt.kanji");
+
+    const ToolRun at80 = runTool(dir.file("big.png") + " --patt " + hiro + ":80" + kanji + camera + " --json");
+    const ToolRun at40 = runTool(dir.file("big.png") + " --patt " + hiro + ":40" + kanji + camera + " --json");
+    ASSERT_EQ(at80.status, 0);
+    EXPECT_NE(at80.out.find("{\"id\":0,"), std::string::npos) << at80.out;
+    EXPECT_NE(at80.out.find("\"pattern\":\"patt.hiro\",\"read\":\"accepted\""), std::string::npos) << at80.out;
+    EXPECT_NE(at40.out.find("\"width\":40.000"), std::string::npos) << at40.out;
+    // Half the width, half the distance.
+    EXPECT_NEAR(poseZ(at40.out) / poseZ(at80.out), 0.5, 1e-3) << at80.out << at40.out;
+
+    const ToolRun text = runTool(dir.file("big.png") + " --patt " + hiro + kanji + camera);
+    EXPECT_NE(text.out.find("id 0 (patt.hiro)  dir 2"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("pose (width 80.0 mm"), std::string::npos) << text.out;
+}
+
+TEST(ArDetectToolTest, RefusedReadSaysWhy)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeNearTwin(arTestData("patt.hiro").c_str(), dir.file("twin.patt").c_str()));
+    const std::string args = arTestData("320x240ABGR.raw") + " --raw 320x240:BGRA --patt " + arTestData("patt.hiro") + " --patt " +
+                             dir.file("twin.patt") + " --camera " + arTestData("camera_para.dat");
+    const ToolRun json = runTool(args + " --json");
+    ASSERT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("{\"id\":-1,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"pattern\":null,\"read\":\"ambiguous\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"pose\":null"), std::string::npos) << json.out;
+    const ToolRun text = runTool(args);
+    EXPECT_NE(text.out.find("refused: ambiguous (best "), std::string::npos) << text.out;
+}
+
 // A bad command line ends with status 2 before any file is read; a file that
 // cannot be used, with status 1.
 TEST(ArDetectToolTest, BadInputEndsWithItsStatus)
@@ -83,6 +144,8 @@ TEST(ArDetectToolTest, BadInputEndsWithItsStatus)
         {"RAW --raw 320x240:YUV", 2},           // unknown raw format
         {"IMG --json --unknown", 2},            // unknown option, last
         {"IMG --patt", 2},                      // option without its value
+        {"IMG --patt PATT:0", 2},               // pattern width not above 0
+        {"IMG --patt PATT:1e999", 2},           // pattern width not finite
         {"/nonexistent.png", 1},                // missing image
         {"IMG --patt /nonexistent.patt", 1},    // missing pattern
         {"IMG --camera /nonexistent.dat", 1},   // missing camera file

@@ -128,6 +128,22 @@ std::vector<unsigned char> renderFrame(const std::vector<MarkerPlacement> &marke
     return std::vector<unsigned char>(bgr.data, bgr.data + bgr.total() * 3);
 }
 
+bool writeNearTwin(const char *source, const char *path)
+{
+    int values[AR_PATT_VALUES];
+    if (arReadPattValues(source, values, nullptr) != 0) return false;
+    for (int block = 0; block < 12; block++)  // 4 turns x 3 planes
+        for (int r = 6; r < 10; r++)
+            for (int c = 6; c < 10; c++) {
+                int &v = values[block * AR_PATT_CELLS + r * AR_PATT_SIZE_X + c];
+                v = (v + 128) / 2;
+            }
+    FILE *fp = std::fopen(path, "w");
+    if (!fp) return false;
+    for (int i = 0; i < AR_PATT_VALUES; i++) std::fprintf(fp, "%4d%s", values[i], i % 16 == 15 ? "\n" : "");
+    return std::fclose(fp) == 0;
+}
+
 std::vector<ARMarkerInfo> withId(const ARMarkerInfo *info, int count, int id)
 {
     std::vector<ARMarkerInfo> out;

@@ -37,18 +37,47 @@ bool parseRaw(const std::string &text, DetectOptions &o)
 
 }  // namespace
 
+bool splitPatternWidth(const std::string &text, std::string &file, double &width)
+{
+    file = text;
+    width = 0.0;
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return true;
+    const std::string suffix = text.substr(colon + 1);
+    // Only a number after the last colon is a width; "C:\x" or "a:b" stay names.
+    if (suffix.empty() || suffix.find_first_not_of("0123456789.+-eE") != std::string::npos) return true;
+    double value;
+    if (!commandLineNumber(suffix, value) || !(value > 0.0 && value < 10000.0)) return false;
+    file = text.substr(0, colon);
+    width = value;
+    return true;
+}
+
 int parseDetectOptions(int argc, char **argv, DetectOptions &o)
 {
     CLI::App app;
     commandLineInit(app, "ar-detect",
-                    "Runs the marker detector on still images and prints what it finds. Patterns load in\n"
-                    "the order given (ids 0, 1, ...); without --patt the 25 of the bench's marker table,\n"
-                    "each with its printed width. The camera file is resized to each image.");
+                    "Runs the marker detector on still images and prints what it finds, as the trainer\n"
+                    "accepts reads: a refused read has id -1 and says why. Patterns load in the order\n"
+                    "given (ids 0, 1, ...); without --patt the 25 of the bench's marker table, each with\n"
+                    "its printed width. The camera file is resized to each image; images larger than\n"
+                    "640x480 are also read halved in turn, so large markers are found.");
+    app.footer("Example:\n"
+               "  ar-detect photo.jpg --patt patt.hiro:80 --patt patt.kanji:80 --json\n"
+               "    reads photo.jpg with two 80 mm markers (ids 0 and 1), one JSON array of reads\n"
+               "    with their poses in mm.");
     o.camera = DEFAULT_CAMERA;
     std::string raw;
     app.add_option("IMAGE", o.images, "image files (PNG, JPEG, ... or raw pixels with --raw)")->required();
-    app.add_option("--patt", o.patterns, "pattern file; give it again for more patterns")
-        ->type_name("FILE")
+    app.add_option("--patt", o.patterns,
+                   "pattern file, with the marker's outer width in mm after a colon if wanted; give it again\n"
+                   "for more patterns")
+        ->type_name("FILE[:WIDTH]")
+        ->check(textCheck("FILE or FILE:WIDTH with 0 < WIDTH < 10000", [](const std::string &text) {
+            std::string file;
+            double width;
+            return splitPatternWidth(text, file, width);
+        }))
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--camera", o.camera, "camera parameter file (default the trainer's)")->type_name("FILE");
@@ -70,5 +99,10 @@ int parseDetectOptions(int argc, char **argv, DetectOptions &o)
         return status;
     if (!raw.empty())
         parseRaw(raw, o);
+    for (std::string &p : o.patterns) {
+        double width;
+        splitPatternWidth(std::string(p), p, width);
+        o.patternWidths.push_back(width);
+    }
     return -1;
 }

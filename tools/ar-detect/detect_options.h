@@ -12,6 +12,7 @@ struct RawFormat {
 struct DetectOptions {
     std::vector<std::string> images;
     std::vector<std::string> patterns;
+    std::vector<double> patternWidths;  // per pattern, mm; 0 when not given
     std::string camera;
     int thresh = 100;
     double width = 0.0;        // 0: per pattern
@@ -20,6 +21,10 @@ struct DetectOptions {
     const RawFormat *raw = nullptr;
     bool json = false;
 };
+
+// "FILE:WIDTH" -> FILE and WIDTH (mm, 0 < WIDTH < 10000); a name without a
+// numeric suffix is a FILE alone (width 0). False for a bad width.
+bool splitPatternWidth(const std::string &text, std::string &file, double &width);
 
 // Returns -1 when the options are good, else the exit status (0 after --help
 // or --version, 2 after a bad command line).

@@ -2,7 +2,8 @@
 // finds, for users checking their own markers and cameras, and for
 // regression checks of the detector.
 //
-// Every image starts with an empty detection history; the options are in
+// Every image starts with an empty detection history and is read as the
+// trainer accepts reads (ar/detect_still.h); the options are in
 // detect_options.cpp.
 
 #include <cstdio>
@@ -14,8 +15,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "ar/acceptance.h"
-#include "ar/detect.h"
+#include "ar/detect_still.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
@@ -67,49 +67,89 @@ cv::Mat readImage(const std::string &name, const DetectOptions &o)
 
 double patternWidth(int id, const DetectOptions &o)
 {
+    if (id >= 0 && id < (int)o.patternWidths.size() && o.patternWidths[id] > 0.0) return o.patternWidths[id];
     if (o.width > 0.0) return o.width;
     if (o.tableWidths && id >= 0 && id < MARKER_COUNT) return gMarkerObjects[id].m_pattWidth;
     return DEFAULT_WIDTH;
 }
 
-void printText(const std::string &name, const ARMarkerInfo *info, int count, const DetectOptions &o)
+// "patt.hiro" for "Data/patt.hiro".
+std::string patternName(int id, const DetectOptions &o)
 {
-    std::printf("%s: %d detection%s\n", name.c_str(), count, count == 1 ? "" : "s");
-    for (int i = 0; i < count; i++) {
-        const ARMarkerInfo &m = info[i];
-        std::printf("  id %d  dir %d  cf %.4f  area %d  pos (%.3f, %.3f)\n", m.id, m.dir, m.cf, m.area, m.pos[0],
-                    m.pos[1]);
+    if (id < 0 || id >= (int)o.patterns.size()) return "";
+    const std::string &p = o.patterns[id];
+    const size_t slash = p.find_last_of("/\\");
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string jsonText(const std::string &text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        char escaped[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out + "\"";
+}
+
+struct Image {
+    int w, h;
+    const ARParam *camera;
+};
+
+void printText(const std::string &name, const std::vector<ARStillRead> &reads, const Image &im, const DetectOptions &o)
+{
+    std::printf("%s: %zu detection%s\n", name.c_str(), reads.size(), reads.size() == 1 ? "" : "s");
+    for (const ARStillRead &r : reads) {
+        const ARMarkerInfo &m = r.info;
+        std::printf("  id %d%s%s%s  dir %d  cf %.4f  area %d  pos (%.3f, %.3f)\n", m.id, m.id >= 0 ? " (" : "",
+                    patternName(m.id, o).c_str(), m.id >= 0 ? ")" : "", m.dir, m.cf, m.area, m.pos[0], m.pos[1]);
         std::printf("    vertex");
         for (int k = 0; k < 4; k++) std::printf(" (%.3f, %.3f)", m.vertex[k][0], m.vertex[k][1]);
         std::printf("\n");
-        if (m.id < 0) continue;
-        const double center[2] = {0.0, 0.0};
+        if (m.id < 0) {
+            if (r.check.verdict != AR_READ_UNMATCHED)
+                std::printf("    refused: %s (best %s %.4f, runner-up %.4f)\n", arReadVerdictName(r.check.verdict),
+                            r.check.id >= 0 ? patternName(r.check.id, o).c_str() : "none", r.check.score,
+                            r.check.runnerUp);
+            continue;
+        }
         double T[3][4];
         const double width = patternWidth(m.id, o);
-        const double err = arGetTransMat(&m, center, width, T);
+        const double err = arStillPose(r, im.w, im.h, *im.camera, width, T);
         if (err < 0.0) {
             std::printf("    pose: none\n");
             continue;
         }
         std::printf("    pose (width %.1f mm, error %.4f)\n", width, err);
-        for (int r = 0; r < 3; r++) std::printf("      %10.6f %10.6f %10.6f %10.4f\n", T[r][0], T[r][1], T[r][2], T[r][3]);
+        for (int row = 0; row < 3; row++)
+            std::printf("      %10.6f %10.6f %10.6f %10.4f\n", T[row][0], T[row][1], T[row][2], T[row][3]);
     }
 }
 
-void printJson(const ARMarkerInfo *info, const ARReadCheck *checks, int count, const DetectOptions &o)
+void printJson(const std::vector<ARStillRead> &reads, const Image &im, const DetectOptions &o)
 {
     std::printf("[");
-    for (int i = 0; i < count; i++) {
-        const ARMarkerInfo &m = info[i];
-        std::printf("%s{\"id\":%d,\"dir\":%d,\"cf\":%.6f,\"area\":%d,\"pos\":[%.4f,%.4f],\"vertex\":[", i ? "," : "", m.id,
-                    m.dir, m.cf, m.area, m.pos[0], m.pos[1]);
+    for (size_t i = 0; i < reads.size(); i++) {
+        const ARMarkerInfo &m = reads[i].info;
+        const ARReadCheck &c = reads[i].check;
+        std::printf("%s{\"id\":%d,\"dir\":%d,\"cf\":%.6f,\"area\":%d,\"pos\":[%.4f,%.4f],\"vertex\":[", i ? "," : "",
+                    m.id, m.dir, m.cf, m.area, m.pos[0], m.pos[1]);
         for (int k = 0; k < 4; k++) std::printf("%s[%.4f,%.4f]", k ? "," : "", m.vertex[k][0], m.vertex[k][1]);
-        std::printf("],\"read\":\"%s\",\"score\":%.4f,\"runner_up\":%.4f", arReadVerdictName(checks[i].verdict),
-                    checks[i].score, checks[i].runnerUp);
-        const double center[2] = {0.0, 0.0};
+        std::printf("],\"pattern\":%s,\"read\":\"%s\",\"best\":%d,\"score\":%.4f,\"runner_up\":%.4f",
+                    m.id >= 0 ? jsonText(patternName(m.id, o)).c_str() : "null", arReadVerdictName(c.verdict), c.id,
+                    c.score, c.runnerUp);
         double T[3][4];
         const double width = patternWidth(m.id, o);
-        const double err = m.id >= 0 ? arGetTransMat(&m, center, width, T) : -1.0;
+        const double err = m.id >= 0 ? arStillPose(reads[i], im.w, im.h, *im.camera, width, T) : -1.0;
         if (err >= 0.0) {
             std::printf(",\"width\":%.3f,\"error\":%.6f,\"pose\":[", width, err);
             for (int r = 0; r < 3; r++)
@@ -155,27 +195,22 @@ int main(int argc, char **argv)
             status = 1;
             continue;
         }
-        ARParam sized;
-        if (arParamChangeSize(&camera, image.cols, image.rows, &sized) < 0 || arInitCparam(&sized) < 0) {
+        std::vector<ARStillRead> reads;
+        if (image.cols < 16 || image.rows < 16) {
             std::fprintf(stderr, "ar-detect: %s: image of %dx%d is too small\n", name.c_str(), image.cols, image.rows);
             status = 1;
             continue;
         }
-        arDetectMarkerReset();
-        ARMarkerInfo *info;
-        int count;
-        if (arDetectMarker(image.data, o.thresh, &info, &count) < 0) {
+        if (arDetectStill(image.data, image.cols, image.rows, camera, o.thresh, reads) < 0) {
             std::fprintf(stderr, "ar-detect: detection failed on %s\n", name.c_str());
             status = 1;
             continue;
         }
-        static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-        arAcceptMarkersReset();
-        arAcceptMarkers(image.data, info, count, checks);
+        const Image im = {image.cols, image.rows, &camera};
         if (o.json)
-            printJson(info, checks, count, o);
+            printJson(reads, im, o);
         else
-            printText(name, info, count, o);
+            printText(name, reads, im, o);
     }
     return status;
 }
