@@ -65,7 +65,7 @@ bool step(bool decode)
 int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *rate)
 {
     videoFileClose();
-    gFile.path = mapPath(config.file);
+    gFile.path = findPath(config.file);
     bool sequence = std::strchr(config.file, '%') != nullptr;
     gFile.kind = sequence ? FILE_SEQUENCE : isStillImage(gFile.path) ? FILE_STILL : FILE_VIDEO;
     struct stat info;

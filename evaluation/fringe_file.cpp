@@ -44,7 +44,7 @@ static std::string temporaryPath(const std::string &target)
 
 bool writeFringeFile(const char *path)
 {
-    const std::string target = mapPath(path);
+    const std::string target = writablePath(path);
     mode_t mode = newFileMode();
     struct stat old;
     if (stat(target.c_str(), &old) == 0) {

@@ -46,7 +46,7 @@ const OpticalElement *layoutSection(int method)
     bool samePath = gLayout.layoutPath == referenceLayoutPath;
     if (!samePath) {
         gLayout.layoutPath = referenceLayoutPath;
-        gLayout.path = mapPath(referenceLayoutPath);
+        gLayout.path = findPath(referenceLayoutPath);
     }
     long long modified = -1, size = -1;
     fileStamp(gLayout.path, modified, size);

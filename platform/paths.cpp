@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <limits.h>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,99 @@ std::string mapPath(const char *path)
         mapped = root + rest;
     }
     return mapped;
+}
+
+namespace {
+
+// Function-local, so that readers running before main (the voice's start)
+// see it made.
+struct InstallDir {
+    bool known = false;
+    std::string path;
+};
+InstallDir &installDir()
+{
+    static InstallDir dir;
+    return dir;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool underGDrive(const char *path)
+{
+    const char *drive = std::getenv("OPTICORA_G_DRIVE");
+    return path && (path[0] == 'G' || path[0] == 'g') && path[1] == ':' && drive && *drive;
+}
+
+}  // namespace
+
+std::string installDataDir()
+{
+    InstallDir &dir = installDir();
+    if (!dir.known) {
+        dir.known = true;
+        char exe[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            exe[n] = '\0';
+            std::error_code ignored;
+            const std::filesystem::path bin = std::filesystem::path(exe).parent_path();
+            const std::filesystem::path data = bin.parent_path() / "share" / "opticora";
+            if (bin.filename() == "bin" && std::filesystem::is_directory(data, ignored))
+                dir.path = data.string();
+        }
+    }
+    return dir.path;
+}
+
+void setInstallDataDir(const std::string &dir)
+{
+    installDir() = {true, dir};
+}
+
+void resetInstallDataDir()
+{
+    installDir() = {};
+}
+
+std::string userStateDir()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/opticora";
+    const char *home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/state/opticora";
+    return "";
+}
+
+std::string findPath(const char *path)
+{
+    const std::string mapped = mapPath(path);
+    if (mapped.empty() || mapped[0] == '/' || underGDrive(path) || exists(mapped))
+        return mapped;
+    for (const std::string &root : {userStateDir(), installDataDir()})
+        if (!root.empty() && exists(root + "/" + mapped))
+            return root + "/" + mapped;
+    return mapped;
+}
+
+std::string writablePath(const char *path)
+{
+    const std::string mapped = mapPath(path);
+    if (mapped.empty() || mapped[0] == '/' || access(".", W_OK) == 0)
+        return mapped;
+    const std::string state = userStateDir();
+    if (state.empty())
+        return mapped;
+    const std::string moved = state + "/" + mapped;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(moved).parent_path(), ignored);
+    return moved;
 }
 
 // Reading a FIFO or a device would block or never end: every reader takes
@@ -48,9 +144,8 @@ static FILE *openRegularForReading(const std::string &path, const char *mode)
 
 FILE *openFile(const char *path, const char *mode)
 {
-    const std::string mapped = mapPath(path);
     const bool readOnly = mode && mode[0] == 'r' && !std::strchr(mode, '+');
-    return readOnly ? openRegularForReading(mapped, mode) : std::fopen(mapped.c_str(), mode);
+    return readOnly ? openRegularForReading(findPath(path), mode) : std::fopen(mapPath(path).c_str(), mode);
 }
 
 std::string sourceDir()

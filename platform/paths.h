@@ -9,8 +9,31 @@
 
 std::string mapPath(const char *path);
 
-// fopen of the mapped path. Opened for reading only, it must be a regular
-// file: a FIFO or a device gives null (errno EINVAL), as a missing file does.
+// The file a reader opens for a path. Absolute names, and names under
+// OPTICORA_G_DRIVE, are the mapped name. Other names are looked up in order:
+// beside the working directory (./Data, as always), in the user's state folder
+// (files the trainer wrote there), in the install's data folder; a name found
+// nowhere stays the mapped name, so messages name the usual place.
+std::string findPath(const char *path);
+
+// Where the trainer writes a file it names itself (Fringes.txt): the mapped
+// name, unless that is relative and the working directory cannot be written;
+// then the same name in the user's state folder, its folders made.
+std::string writablePath(const char *path);
+
+// <prefix>/share/opticora beside the running program's <prefix>/bin, or ""
+// when there is none (a build tree).
+std::string installDataDir();
+// $XDG_STATE_HOME/opticora, else ~/.local/state/opticora ("" without a home).
+std::string userStateDir();
+// Tests: the install's data folder ("" for none); resetInstallDataDir finds
+// the default again.
+void setInstallDataDir(const std::string &dir);
+void resetInstallDataDir();
+
+// fopen: for reading, of findPath, and only of a regular file (a FIFO or a
+// device gives null, errno EINVAL, as a missing file does); else of the
+// mapped path.
 FILE *openFile(const char *path, const char *mode);
 
 // Root of the source tree for tests and tools: OPTICORA_SOURCE_DIR, else ".".

@@ -146,7 +146,7 @@ int soundSystemCreateStream(SoundSystem *system, const char *path, SoundStream *
         return SOUND_ERR_MEMORY;
     // Opening the file first gives a useful text ("Couldn't open ..."); the
     // mixer alone only reports a null source.
-    SDL_RWops *file = SDL_RWFromFile(mapPath(path).c_str(), "rb");
+    SDL_RWops *file = SDL_RWFromFile(findPath(path).c_str(), "rb");
     if (!file) {
         debugPrint("Voice: %s\n", SDL_GetError());
         return SOUND_ERR_FILE_NOT_FOUND;

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -71,6 +77,97 @@ TEST(PathMapping, ReadingTakesRegularFilesOnly)
     ASSERT_NE(out, nullptr) << "writing keeps plain fopen";
     std::fclose(out);
     unlink(fifo.c_str());
+}
+
+// A scratch tree with a working directory, a state home and an install's
+// data folder; the test runs in the working directory.
+class DataSearch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *d : {"cwd", "state/opticora/Data", "install/Data"})
+            std::filesystem::create_directories(dir.file(d));
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir.file("cwd"));
+        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+        unsetenv("OPTICORA_G_DRIVE");
+        setInstallDataDir(dir.file("install"));
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(oldCwd);
+        unsetenv("XDG_STATE_HOME");
+        resetInstallDataDir();
+    }
+    void put(const std::string &name)
+    {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+        std::ofstream(dir.file(name)) << "x";
+    }
+    ScratchDir dir;
+    std::filesystem::path oldCwd;
+};
+
+TEST_F(DataSearch, WorkingDirectoryThenStateFolderThenInstall)
+{
+    EXPECT_EQ(findPath("Data\\a.ini"), "Data/a.ini") << "found nowhere: the usual name";
+    put("install/Data/a.ini");
+    EXPECT_EQ(findPath("Data\\a.ini"), dir.file("install/Data/a.ini"));
+    EXPECT_EQ(findPath("G:\\a.ini"), dir.file("install/Data/a.ini")) << "G: without OPTICORA_G_DRIVE is Data/";
+    put("state/opticora/Data/a.ini");
+    EXPECT_EQ(findPath("Data\\a.ini"), dir.file("state/opticora/Data/a.ini"));
+    put("cwd/Data/a.ini");
+    EXPECT_EQ(findPath("Data\\a.ini"), "Data/a.ini");
+    put("install/VedezAvizivoFont_grad.tga");
+    EXPECT_EQ(findPath("VedezAvizivoFont_grad.tga"), dir.file("install/VedezAvizivoFont_grad.tga"));
+
+    FILE *fp = openFile("VedezAvizivoFont_grad.tga", "rb");
+    ASSERT_NE(fp, nullptr) << "readers find the installed file";
+    std::fclose(fp);
+}
+
+TEST_F(DataSearch, AbsoluteNamesAndTheGDriveAreTakenAsTheyAre)
+{
+    put("install/Data/b.ini");
+    setenv("OPTICORA_G_DRIVE", dir.file("drive").c_str(), 1);
+    EXPECT_EQ(findPath("G:\\b.ini"), dir.file("drive") + "/b.ini") << "an explicit drive has no fallback";
+    unsetenv("OPTICORA_G_DRIVE");
+    EXPECT_EQ(findPath("/nonexistent/Data/b.ini"), "/nonexistent/Data/b.ini");
+    setInstallDataDir("");
+    EXPECT_EQ(findPath("Data\\b.ini"), "Data/b.ini");
+}
+
+// In a working directory the user cannot write, a file the trainer names
+// itself goes to the state folder; root can write anywhere, so the check runs
+// as "nobody" in a child process there.
+TEST_F(DataSearch, WritesLeaveAnUnwritableWorkingDirectoryForTheStateFolder)
+{
+    EXPECT_EQ(writablePath("Fringes.txt"), "Fringes.txt");
+    EXPECT_EQ(writablePath("/tmp/x/Fringes.txt"), "/tmp/x/Fringes.txt");
+    std::filesystem::permissions(dir.file("cwd"), std::filesystem::perms(0555));
+    std::filesystem::permissions(dir.file("state"), std::filesystem::perms(0777));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const std::string moved = writablePath("Data\\Fringes.txt");
+        const bool made = std::filesystem::is_directory(std::filesystem::path(moved).parent_path());
+        const std::string report = moved + (made ? "|made" : "|missing");
+        _exit(write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 4);
+    }
+    close(channel[1]);
+    char text[1024];
+    const ssize_t n = read(channel[0], text, sizeof text);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::permissions(dir.file("cwd"), std::filesystem::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(std::string(text, n > 0 ? n : 0), dir.file("state") + "/opticora/Data/Fringes.txt|made");
 }
 
 }  // namespace
