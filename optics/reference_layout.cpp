@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "optics/element_table.h"
+#include "platform/kept_file.h"
 #include "platform/profile.h"
 
 const char *referenceLayoutPath = "G:\\HolographyData.ini";
@@ -26,6 +27,13 @@ static const char *const layoutKeys[4] = {
 
 static const int FIRST_LAYOUT_ELEMENT = MK_LASER;
 static const int PROFILE_VALUE_SIZE = 128;
+static const int METHOD_COUNT = 3;
+
+// The layout file as last read, and each section's values parsed from it
+// (x, y, z, facing of every element), parsed when first asked for.
+static KeptFile gLayoutFile;
+static double gLayoutValues[METHOD_COUNT][ELEMENT_COUNT][4];
+static bool gLayoutParsed[METHOD_COUNT] = {false, false, false};
 
 // The leading C decimal number of the text (blanks skipped), 0.0 without one.
 // Only the decimal form: hexadecimal, "inf" and "nan" texts read as 0.0 or as
@@ -68,20 +76,36 @@ static double leadingDecimal(const char *text)
     return strtod(number, nullptr);
 }
 
-void loadReferenceLayout(int method)
+static void parseLayoutSection(int method)
 {
-    if (method < 0 || method > 2)
-        return;
     const char *section = layoutSections[method];
     char key[64];
     char value[PROFILE_VALUE_SIZE];
-    for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++) {
-        OpticalElement &e = elementTable[n];
-        double *const fields[4] = {&e.x, &e.y, &e.z, &e.angle};
+    for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++)
         for (int k = 0; k < 4; k++) {
             snprintf(key, sizeof key, layoutKeys[k], n);
-            readProfileString(section, key, "", value, sizeof value, referenceLayoutPath);
-            *fields[k] = leadingDecimal(value);
+            readProfileStringFromText(gLayoutFile.content, section, key, "", value, sizeof value);
+            gLayoutValues[method][n][k] = leadingDecimal(value);
         }
+    gLayoutParsed[method] = true;
+}
+
+void loadReferenceLayout(int method)
+{
+    if (method < 0 || method >= METHOD_COUNT)
+        return;
+    // A missing file keeps no content, so every key reads as 0.0.
+    if (refreshKeptFile(gLayoutFile, referenceLayoutPath))
+        for (bool &parsed : gLayoutParsed)
+            parsed = false;
+    if (!gLayoutParsed[method])
+        parseLayoutSection(method);
+    for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++) {
+        OpticalElement &e = elementTable[n];
+        const double *values = gLayoutValues[method][n];
+        e.x = values[0];
+        e.y = values[1];
+        e.z = values[2];
+        e.angle = values[3];
     }
 }

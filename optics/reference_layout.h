@@ -1,7 +1,8 @@
 #pragma once
 // The instructors' reference layouts: one INI section per hologram method with
-// x, y, z and facing of elements 3..24, read afresh on every call so edits to
-// the file show at once. A missing file, section or key reads as 0.0.
+// x, y, z and facing of elements 3..24. The file is kept parsed and read again
+// on the first call after it changed, so an edit shows on the next frame. A
+// missing file, section or key reads as 0.0.
 
 // Method 0 Denisyuk, 1 Fresnel, 2 Transfer; any other value reads nothing.
 void loadReferenceLayout(int method);

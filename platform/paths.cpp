@@ -124,18 +124,26 @@ std::string writablePath(const char *path)
 
 // Reading a FIFO or a device would block or never end: every reader takes
 // only regular files. The open does not wait for a FIFO's writer.
-static FILE *openRegularForReading(const std::string &path, const char *mode)
+int openRegularFile(const char *mappedPath, struct stat *st)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(mappedPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return -1;
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         close(fd);
         errno = EINVAL;
-        return nullptr;
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+static FILE *openRegularForReading(const std::string &path, const char *mode)
+{
+    struct stat st;
+    const int fd = openRegularFile(path.c_str(), &st);
+    if (fd < 0)
+        return nullptr;
     FILE *fp = fdopen(fd, mode);
     if (!fp)
         close(fd);

@@ -36,5 +36,10 @@ void resetInstallDataDir();
 // mapped path.
 FILE *openFile(const char *path, const char *mode);
 
+// The descriptor of an already mapped path opened for reading, with its
+// status; -1 (errno EINVAL for a FIFO or a device) unless a regular file.
+struct stat;
+int openRegularFile(const char *mappedPath, struct stat *st);
+
 // Root of the source tree for tests and tools: OPTICORA_SOURCE_DIR, else ".".
 std::string sourceDir();

@@ -1,6 +1,6 @@
 // The whole per-frame update with a reference layout selected (the layout
-// file is read afresh every frame), and the same frame in live mode with no
-// layout, for comparison. Standard output is sent to /dev/null: the report is on.
+// file kept parsed, checked every frame), and the same frame in live mode
+// with no layout, for comparison; and the layout reading alone. Standard output is sent to /dev/null: the report is on.
 // Run from the source tree: evaluation_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include "optics/beam_path.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
+#include "optics/reference_layout.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ void BM_PerFrameUpdate(benchmark::State &state)
 }
 // 0: no layout (live markers, none in view); 1-3: Denisyuk, Fresnel, Transfer layout.
 BENCHMARK(BM_PerFrameUpdate)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// One frame's reading of the Fresnel layout into the element table.
+void BM_LoadReferenceLayout(benchmark::State &state)
+{
+    for (auto _ : state)
+        loadReferenceLayout(1);
+}
+BENCHMARK(BM_LoadReferenceLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

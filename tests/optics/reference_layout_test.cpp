@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "optics/live_variables.h"
@@ -105,6 +107,45 @@ TEST_F(ReferenceLayoutTest, MissingFileLeavesElements3To24AtTheOrigin)
     for (int i = MK_LASER; i < ELEMENT_COUNT; i++)
         expectElement(i, 0, 0, 0, 0);
     expectElement(MK_SWITCH, 1000, 2000, 0, 3000);
+}
+
+TEST_F(ReferenceLayoutTest, AnEditShowsOnTheNextCall)
+{
+    struct Edit {
+        const char *name;
+        const char *x;           // the new x of element 5, in place of 12.5
+        bool timestampPutBack;   // the modification time set back to the read version's
+    };
+    const Edit edits[] = {
+        {"longer", "112.5", false},
+        {"same_size", "42.5", false},
+        {"same_size_and_timestamp", "43.5", true},
+    };
+    const std::string path = dir_ + "/HolographyData.ini";
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        writeLayout(layoutText);
+        loadReferenceLayout(0);
+        ASSERT_EQ(elementTable[5].x, 12.5);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+        std::string edited = layoutText;
+        edited.replace(edited.find("12.5"), 4, edit.x);
+        writeLayout(edited);
+        if (edit.timestampPutBack) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+        loadReferenceLayout(0);
+        EXPECT_EQ(elementTable[5].x, std::strtod(edit.x, nullptr));
+        expectElement(7, 0, 0, 0, 0);
+        loadReferenceLayout(1);   // the other sections of the edited file
+        expectElement(7, 1.5, 0, 0, 100);
+    }
+    std::remove(path.c_str());
+    loadReferenceLayout(0);
+    expectElement(5, 0, 0, 0, 0);
 }
 
 TEST_F(ReferenceLayoutTest, MethodOutsideTheThreeReadsNothing)
