@@ -7,6 +7,7 @@
 #include "ar/util.h"
 #include "ar/video.h"
 #include "evaluation/fringe_file.h"
+#include "guide/guide_settings.h"
 #include "markers/marker_table.h"
 #include "markers/report_flags.h"
 #include "optics/hologram_setup.h"
@@ -142,6 +143,16 @@ void keyEvent(unsigned char key, int, int)
     case 'o':
     case 'O':
         gShowMascotView = 1 - gShowMascotView;
+        break;
+    case 'v':
+    case 'V':
+        gShowPlanView = !gShowPlanView;
+        std::printf("plan view %s\n", gShowPlanView ? "on" : "off");
+        break;
+    case 'g':
+    case 'G':
+        gShowReferenceBench = !gShowReferenceBench;
+        std::printf("reference bench %s\n", gShowReferenceBench ? "on" : "off");
         break;
     case 'j':
     case 'J':

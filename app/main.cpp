@@ -4,8 +4,10 @@
 #include "app/startup.h"
 #include "app/trainer_options.h"
 #include "evaluation/exposure.h"
+#include "markers/pose_filter.h"
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
+#include "platform/app_clock.h"
 #include "render/scene.h"
 
 #include <GL/freeglut.h>
@@ -39,6 +41,13 @@ void redisplayMainWindow()
         glutPostRedisplay();
 }
 
+// Each processed frame: the drawn poses follow the tracked ones, then a redisplay.
+void frameTracked()
+{
+    updateSteadyPoses(platform::clock() / 1000.0);
+    redisplayMainWindow();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -60,7 +69,7 @@ int main(int argc, char **argv)
 
     resetExposureState();
     std::atexit(cleanup);
-    setTrackingHooks({pollJoystick, redisplayMainWindow, printDetectedMarkers, cleanup});
+    setTrackingHooks({pollJoystick, frameTracked, printDetectedMarkers, cleanup});
     setPanelVisibility({hideControlPanel, showPanel});
 
     if (appInit(argc, argv) < 0)

@@ -1,6 +1,8 @@
 #include "app/scripted_run.h"
 
 #include "app/state_json.h"
+#include "guide/guide_frame.h"
+#include "guide/plan_svg.h"
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "panel/panel_callbacks.h"
@@ -149,4 +151,6 @@ void scriptedRunFinish()
         writeSnapshot();
     if (!gScriptedRun.statePath.empty())
         writeState();
+    if (!gScriptedRun.planPath.empty())
+        writePlanSvg(gScriptedRun.planPath.c_str(), frameGhosts());
 }

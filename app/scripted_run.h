@@ -9,6 +9,7 @@ struct ScriptedRun {
     bool laserOn = false;      // start with the laser on, as its panel button does
     int method = -1;           // start with this hologram method (0..2); -1: the panel's own
     int layoutModel = -1;      // start with this reference layout (0..3, as keys r, 1, 2, 3); -1: none
+    std::string planPath;      // at exit, the plan view of the last frame as SVG
 };
 extern ScriptedRun gScriptedRun;
 
@@ -24,5 +25,5 @@ enum RunPhase { PHASE_TRACKING, PHASE_UPDATE, PHASE_DRAWING, PHASE_COUNT };
 long long scriptedRunNow();
 void scriptedRunAddTime(RunPhase phase, long long microseconds);
 
-// Writes the snapshot and state files; called once by the shutdown.
+// Writes the snapshot, state and plan files; called once by the shutdown.
 void scriptedRunFinish();

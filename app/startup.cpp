@@ -10,6 +10,7 @@
 #include "assets/mqo_model.h"
 #include "assets/texture_font.h"
 #include "assets/texture_pool.h"
+#include "guide/guide_frame.h"
 #include "markers/marker_table.h"
 #include "markers/tracking.h"
 #include "panel/control_panel.h"

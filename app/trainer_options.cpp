@@ -51,6 +51,8 @@ int parseTrainerOptions(int &argc, char **argv)
                    "start with reference layout N laid out (as keys 1, 2, 3), 0 for none")
         ->type_name("N")
         ->check(wholeIn(0, 3));
+    app.add_option("--plan-out", gScriptedRun.planPath, "at exit, write the plan view of the last frame as SVG")
+        ->type_name("FILE");
 
     std::vector<std::string> words;
     const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);

@@ -1,9 +1,10 @@
 #pragma once
 // The guide's switches and its settings from the configuration.
 
-// Switches the keys and the panel toggle (both off at start).
+// Switches the keys and the panel toggle.
 extern bool gShowPlanView;          // key v: the plan inset
 extern bool gShowReferenceBench;    // key g: ghosts of the reference bench
+extern bool gWarnStrayBeams;        // beams leaving the table listed as warnings (on at start)
 
 // The table's extent in the laser marker's frame (mm): x0, y0, x1, y1. A
 // beam crossing it without ending anywhere is a stray beam.

@@ -9,8 +9,15 @@ namespace {
 
 // [SECTION] index: text helpers, strokes, beams, document
 
-const char BEAM_COLOUR[BEAM_COUNT][8] = {"#d01c1c", "#e0671a"};
-const char *const TEXT_COLOUR[4] = {"#202020", "#1a7f37", "#b3261e", "#b3261e"};
+// "#rrggbb" of a plan colour.
+struct Hex {
+    char text[8];
+    explicit Hex(const float rgb[3])
+    {
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[0] * 255 + 0.5f),
+                      static_cast<int>(rgb[1] * 255 + 0.5f), static_cast<int>(rgb[2] * 255 + 0.5f));
+    }
+};
 
 void appendf(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -59,11 +66,11 @@ void appendStroke(std::string &out, const PlanStroke &st, const char *colour, bo
 
 void appendSymbol(std::string &out, const PlanSymbol &sym, double pxPerMm)
 {
-    const char *colour = sym.ghost ? "#2060c0" : "#303030";
+    const Hex colour(sym.ghost ? PLAN_GHOST_RGB : PLAN_INK_RGB);
     appendf(out, "<g class=\"%s\" data-element=\"%d\" data-x=\"%.17g\" data-y=\"%.17g\" data-angle=\"%.17g\">\n",
             sym.ghost ? "ghost" : "element", sym.element, sym.x, sym.y, sym.angle);
     for (int k = 0; k < sym.strokeCount; k++)
-        appendStroke(out, sym.stroke[k], colour, sym.ghost, pxPerMm);
+        appendStroke(out, sym.stroke[k], colour.text, sym.ghost, pxPerMm);
     out += "</g>\n";
 }
 
@@ -72,25 +79,27 @@ void appendBeam(std::string &out, const PlanBeam &beam, int b, double pxPerMm)
 {
     if (beam.sameAsBeam0)
         return;
+    const Hex colour(PLAN_BEAM_RGB[b]);
+    const Hex warning(PLAN_TEXT_RGB[PLAN_TEXT_WARNING]);
     appendf(out, "<g class=\"beam\" data-beam=\"%d\">\n", b);
     for (int k = 0; k < beam.shadeCount; k++) {
         out += "<polygon class=\"spread\" points=\"";
         appendPoints(out, beam.shade[k].point, beam.shade[k].pointCount);
-        appendf(out, "\" fill=\"%s\" fill-opacity=\"0.25\" stroke=\"none\"/>\n", BEAM_COLOUR[b]);
+        appendf(out, "\" fill=\"%s\" fill-opacity=\"0.25\" stroke=\"none\"/>\n", colour.text);
     }
     out += "<polyline class=\"path\" points=\"";
     appendPoints(out, beam.point, beam.pointCount);
-    appendf(out, "\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.4g\"/>\n", BEAM_COLOUR[b], 1.2 / pxPerMm);
+    appendf(out, "\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.4g\"/>\n", colour.text, 1.2 / pxPerMm);
     const double *e = beam.end.endPoint;
     const double r = 3 / pxPerMm;
     if (beam.end.leavesTable)
         appendf(out,
                 "<path class=\"end\" data-leaves=\"1\" data-past=\"%d\" d=\"M%.17g,%.17g m%.4g,%.4g l%.4g,%.4g m0,%.4g l%.4g,%.4g\" "
-                "stroke=\"#b3261e\" stroke-width=\"%.4g\"/>\n",
-                beam.end.pastElement, e[0], e[1], -2 * r, -2 * r, 4 * r, 4 * r, -4 * r, -4 * r, 4 * r, 2 / pxPerMm);
+                "stroke=\"%s\" stroke-width=\"%.4g\"/>\n",
+                beam.end.pastElement, e[0], e[1], -2 * r, -2 * r, 4 * r, 4 * r, -4 * r, -4 * r, 4 * r, warning.text, 2 / pxPerMm);
     else
         appendf(out, "<circle class=\"end\" data-leaves=\"0\" data-element=\"%d\" cx=\"%.17g\" cy=\"%.17g\" r=\"%.4g\" fill=\"%s\"/>\n",
-                beam.end.endElement, e[0], e[1], r, BEAM_COLOUR[b]);
+                beam.end.endElement, e[0], e[1], r, colour.text);
     out += "</g>\n";
 }
 
@@ -113,7 +122,8 @@ std::string planSvg(const PlanView &plan)
             "font-family=\"DejaVu Sans Mono, monospace\" font-size=\"%.0f\">\n",
             2 * PLAN_CANVAS_SIZE, 2 * PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, PLAN_FONT_SIZE);
     out += "<title>Bench plan</title>\n";
-    appendf(out, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#fbfaf5\"/>\n", PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE);
+    appendf(out, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"%s\"/>\n", PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE,
+            Hex(PLAN_PAPER_RGB).text);
     appendf(out, "<line x1=\"0\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#b0b0b0\" stroke-width=\"0.5\"/>\n",
             PLAN_BENCH_HEIGHT, PLAN_CANVAS_SIZE, PLAN_BENCH_HEIGHT);
 
@@ -125,9 +135,9 @@ std::string planSvg(const PlanView &plan)
         appendBeam(out, plan.beam[b], b, plan.scale);
     for (int i = 0; i < plan.ghostLineCount; i++) {
         const PlanGhostLine &l = plan.ghostLine[i];
-        appendf(out, "<line class=\"ghost-line\" x1=\"%.17g\" y1=\"%.17g\" x2=\"%.17g\" y2=\"%.17g\" stroke=\"#2060c0\" "
+        appendf(out, "<line class=\"ghost-line\" x1=\"%.17g\" y1=\"%.17g\" x2=\"%.17g\" y2=\"%.17g\" stroke=\"%s\" "
                      "stroke-width=\"%.4g\" stroke-dasharray=\"%.4g %.4g\"/>\n",
-                l.from[0], l.from[1], l.to[0], l.to[1], 0.8 / plan.scale, 4 / plan.scale, 3 / plan.scale);
+                l.from[0], l.from[1], l.to[0], l.to[1], Hex(PLAN_GHOST_RGB).text, 0.8 / plan.scale, 4 / plan.scale, 3 / plan.scale);
     }
     for (int i = 0; i < plan.symbolCount; i++)
         appendSymbol(out, plan.symbol[i], plan.scale);
@@ -136,7 +146,7 @@ std::string planSvg(const PlanView &plan)
     for (int i = 0; i < plan.symbolCount; i++) {
         const PlanSymbol &sym = plan.symbol[i];
         if (sym.label)
-            appendText(out, sym.labelX, sym.labelY, TEXT_COLOUR[0], sym.label);
+            appendText(out, sym.labelX, sym.labelY, Hex(PLAN_TEXT_RGB[PLAN_TEXT_PLAIN]).text, sym.label);
     }
     appendf(out, "<line class=\"scale-bar\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#202020\" stroke-width=\"2\"/>\n",
             plan.scaleBar[0][0], plan.scaleBar[0][1], plan.scaleBar[1][0], plan.scaleBar[1][1]);
@@ -144,7 +154,7 @@ std::string planSvg(const PlanView &plan)
         const PlanText &t = plan.legend[i];
         if (t.check >= 0)
             appendf(out, "<g class=\"check\" data-check=\"%d\" data-ok=\"%d\">", t.check, t.kind == PLAN_TEXT_OK ? 1 : 0);
-        appendText(out, t.x, t.y, TEXT_COLOUR[t.kind], t.text);
+        appendText(out, t.x, t.y, Hex(PLAN_TEXT_RGB[t.kind]).text, t.text);
         if (t.check >= 0)
             out += "</g>\n";
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "evaluation/check_rows.h"
 #include "guide/bench_parts.h"
 #include "guide/guide_settings.h"
 #include "markers/angle_units.h"
@@ -25,17 +26,10 @@ const double PLAN_MARGIN = 30;          // mm around what is shown
 const double PLAN_MIN_SPAN = 200;       // mm, so a bare table is not blown up
 const double LABEL_GAP = 2;             // px between a symbol and its label
 
-// Names of the four checks of each method, in the evaluation's order.
-const char *const CHECK_NAMES[3][4] = {
-    {"reference angle", "object angle", "object distance", "path difference"},
-    {"reference angle", "object angle", "object distance", "path difference"},
-    {"repro. angle", "reference angle", "power ratio", "path difference"},
-};
-
 const char *const METHOD_NAMES[3] = {"Denisyuk", "Fresnel", "Transfer"};
 
-const double LEGEND_LINE = 12.5;         // px between legend lines
-const double LEGEND_COLUMN = 122;        // px: the second column of checks
+const double LEGEND_LINE = 12;           // px between legend lines
+const double LEGEND_COLUMN = 122;        // px: the second stray-beam warning
 
 struct Axes {
     double c[2];   // centre
@@ -377,15 +371,15 @@ PlanText &addText(PlanView &plan, int kind, double x, double y)
 }
 
 // Under the bench: the method and its verdict with the scale bar, the four
-// checks in two columns, then the beams that leave the table.
+// checks one a line, then the beams that leave the table.
 void buildLegend(PlanView &plan)
 {
     plan.legendCount = 0;
-    const double top = PLAN_BENCH_HEIGHT + LEGEND_LINE - 2;
+    const double top = PLAN_BENCH_HEIGHT + LEGEND_LINE - 1;
     const bool known = plan.method >= 0 && plan.method <= 2;
     PlanText &title = addText(plan, PLAN_TEXT_PLAIN, 4, top);
     std::snprintf(title.text, sizeof title.text, "%s: %s", known ? METHOD_NAMES[plan.method] : "no method",
-                  plan.ready ? "ready to expose" : "not ready");
+                  readinessText(plan.ready));
 
     const double barRight = PLAN_CANVAS_SIZE - 6;
     const double barLeft = barRight - PLAN_SCALE_BAR * plan.scale;
@@ -400,8 +394,7 @@ void buildLegend(PlanView &plan)
     if (known)
         for (int i = 0; i < 4; i++) {
             const PlanCheck &c = plan.check[i];
-            PlanText &t = addText(plan, c.ok ? PLAN_TEXT_OK : PLAN_TEXT_NG, 4 + (i % 2) * LEGEND_COLUMN,
-                                  top + LEGEND_LINE * (1 + i / 2));
+            PlanText &t = addText(plan, c.ok ? PLAN_TEXT_OK : PLAN_TEXT_NG, 4, top + LEGEND_LINE * (1 + i));
             t.check = i;
             std::snprintf(t.text, sizeof t.text, "%s %s %s", c.ok ? "\xE2\x9C\x93" : "\xE2\x9C\x97",
                           c.ok ? "OK" : "NG", c.name);
@@ -412,8 +405,8 @@ void buildLegend(PlanView &plan)
         const BeamEnd &end = plan.beam[b].end;
         if (!end.leavesTable || plan.beam[b].sameAsBeam0 || plan.legendCount >= PLAN_LEGEND_TEXTS)
             continue;
-        PlanText &t = addText(plan, PLAN_TEXT_WARNING, x, top + LEGEND_LINE * 3);
-        std::snprintf(t.text, sizeof t.text, "! beam %d leaves past %s", b + 1, benchParts[end.pastElement].label);
+        PlanText &t = addText(plan, PLAN_TEXT_WARNING, x, top + LEGEND_LINE * 5);
+        std::snprintf(t.text, sizeof t.text, "! beam %d off past %s", b + 1, benchParts[end.pastElement].label);
         x += LEGEND_COLUMN;
     }
 }
@@ -439,12 +432,13 @@ double planTextWidth(const char *text)
 
 void buildPlanView(const GhostList *ghosts, PlanView &plan)
 {
-    const HologramSetup &s = hologramSetup;
     plan.method = hologramMethod;
-    plan.ready = s.readyToExpose;
-    for (int i = 0; i < 4; i++) {
-        plan.check[i].name = hologramMethod >= 0 && hologramMethod <= 2 ? CHECK_NAMES[hologramMethod][i] : "";
-        plan.check[i].ok = s.checkOk[i];
+    plan.ready = hologramSetup.readyToExpose;
+    CheckRow rows[CHECK_ROW_COUNT];
+    const bool known = currentCheckRows(rows);
+    for (int i = 0; i < CHECK_ROW_COUNT; i++) {
+        plan.check[i].name = known ? rows[i].name : "";
+        plan.check[i].ok = known && rows[i].ok;
     }
 
     plan.symbolCount = 0;

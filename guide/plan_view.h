@@ -14,9 +14,18 @@
 #include "optics/beam_path.h"
 
 const double PLAN_CANVAS_SIZE = 240;       // px, the size the plan is laid out for
-const double PLAN_BENCH_HEIGHT = 178;      // px: the bench above, the legend below
+const double PLAN_BENCH_HEIGHT = 166;      // px: the bench above, the legend below
 const double PLAN_FONT_SIZE = 9;           // px
 const double PLAN_SCALE_BAR = 50;          // mm
+
+// Colours every backend uses: beam 0, beam 1; ghosts; the marks of OK, NG
+// and warnings (the words say the same).
+const float PLAN_BEAM_RGB[2][3] = {{0.82f, 0.11f, 0.11f}, {0.88f, 0.40f, 0.10f}};
+const float PLAN_GHOST_RGB[3] = {0.13f, 0.38f, 0.75f};
+const float PLAN_PAPER_RGB[3] = {0.98f, 0.98f, 0.96f};
+const float PLAN_INK_RGB[3] = {0.19f, 0.19f, 0.19f};
+const float PLAN_TEXT_RGB[4][3] = {{0.13f, 0.13f, 0.13f}, {0.10f, 0.50f, 0.22f}, {0.70f, 0.15f, 0.12f},
+                                   {0.70f, 0.15f, 0.12f}};
 
 const int PLAN_STROKE_POINTS = 12;
 const int PLAN_SYMBOL_STROKES = 3;

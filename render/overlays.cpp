@@ -6,6 +6,7 @@
 #include "ar/util.h"
 #include "assets/mqo_draw.h"
 #include "markers/marker_table.h"
+#include "markers/pose_filter.h"
 #include "optics/power_polarisation.h"
 #include "render/pose_matrix.h"
 #include "render/scene.h"
@@ -48,9 +49,9 @@ void drawMarkerFrame(const double pose[3][4], double w, double r, double g, doub
 
 void drawMarkerOutlines()
 {
-    for (const CObject &marker : gMarkerObjects)
-        if (marker.m_visible)
-            drawMarkerFrame(marker.m_pattTrans, marker.m_pattWidth, 0, 1, 0, OUTLINE_WIDTH);
+    for (int i = 0; i < MARKER_COUNT; i++)
+        if (gMarkerObjects[i].m_visible)
+            drawMarkerFrame(drawnPose(i), gMarkerObjects[i].m_pattWidth, 0, 1, 0, OUTLINE_WIDTH);
 }
 
 void drawTextBox(const char *text)

@@ -7,13 +7,16 @@
 #include "ar/gl.h"
 #include "assets/mqo_draw.h"
 #include "markers/marker_table.h"
+#include "markers/pose_filter.h"
 #include "optics/element_table.h"
 #include "optics/live_variables.h"
 #include "render/beam_drawing.h"
 #include "render/lights.h"
 #include "render/overlays.h"
+#include "render/plan_inset.h"
 #include "render/pose_matrix.h"
 #include "render/reconstructed_image.h"
+#include "render/reference_ghosts.h"
 
 int gMainWindow = 0;
 
@@ -57,6 +60,7 @@ bool drawsOwnModel(int objectId)
 void drawLaserMarkerScene()
 {
     drawBench();
+    drawReferenceGhosts();
     if (!laserOn)
         return;
     drawReconstructedImages();
@@ -71,7 +75,7 @@ void drawMarkerScenes()
         if (!marker.m_visible)
             continue;
         glPushMatrix();
-        loadPoseMatrix(marker.m_pattTrans);
+        loadPoseMatrix(drawnPose(i));
         if (marker.m_objectId == LASER_OBJECT_ID)
             drawLaserMarkerScene();
         else if (drawsOwnModel(marker.m_objectId) && !laserMarkerVisible)
@@ -103,6 +107,8 @@ void drawScene()
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
     }
+    drawPlanInset();
+    drawGuideCaptions();
     drawPowerText();
     glutSwapBuffers();
 }

@@ -1,0 +1,19 @@
+#pragma once
+// What the guide found in the current frame, for the drawing and the panel.
+// Updated once per displayed frame after the frame update, only for the
+// switches that are on; nothing is allocated.
+
+#include "guide/reference_bench.h"
+#include "guide/stray_beams.h"
+
+extern GhostList gFrameGhosts;                               // while gShowReferenceBench
+extern int gStrayWarningCount;                               // while gWarnStrayBeams, else 0
+extern char gStrayWarnings[BEAM_COUNT][STRAY_WARNING_SIZE];
+
+void updateGuide();
+
+// The ghosts of this frame, or null while the hint is off (for the plan).
+const GhostList *frameGhosts();
+
+// Tests: nothing found.
+void resetGuideFrame();

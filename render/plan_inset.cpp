@@ -1,0 +1,200 @@
+#include "render/plan_inset.h"
+
+#include <GL/freeglut.h>
+
+#include "guide/guide_frame.h"
+#include "guide/guide_settings.h"
+#include "guide/plan_view.h"
+#include "render/bitmap_text.h"
+
+namespace {
+
+const int INSET_MARGIN = 8;   // px from the scene's corner
+void *const INSET_FONT = GLUT_BITMAP_HELVETICA_10;
+
+PlanView gInsetPlan;          // rebuilt each frame; too large for the stack
+
+void colour(const float rgb[3], float alpha = 1.0f)
+{
+    glColor4f(rgb[0], rgb[1], rgb[2], alpha);
+}
+
+void drawStroke(const PlanStroke &st, bool dashed)
+{
+    if (st.filled && !dashed) {
+        glBegin(GL_POLYGON);
+        for (int p = 0; p < st.pointCount; p++)
+            glVertex2dv(st.point[p]);
+        glEnd();
+    }
+    if (dashed) {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(2, 0x0F0F);
+    }
+    glLineWidth(st.thick ? 2.0f : 1.0f);
+    glBegin(st.closed ? GL_LINE_LOOP : GL_LINE_STRIP);
+    for (int p = 0; p < st.pointCount; p++)
+        glVertex2dv(st.point[p]);
+    glEnd();
+    if (dashed)
+        glDisable(GL_LINE_STIPPLE);
+}
+
+void drawBeam(const PlanBeam &beam, int b)
+{
+    if (beam.sameAsBeam0)
+        return;
+    colour(PLAN_BEAM_RGB[b], 0.3f);
+    for (int k = 0; k < beam.shadeCount; k++) {
+        glBegin(GL_POLYGON);
+        for (int p = 0; p < beam.shade[k].pointCount; p++)
+            glVertex2dv(beam.shade[k].point[p]);
+        glEnd();
+    }
+    colour(PLAN_BEAM_RGB[b]);
+    glLineWidth(1.5f);
+    glBegin(GL_LINE_STRIP);
+    for (int k = 0; k < beam.pointCount; k++)
+        glVertex2dv(beam.point[k]);
+    glEnd();
+}
+
+// The bench in table mm (the caller has mapped them to canvas px).
+void drawBench(const PlanView &plan)
+{
+    for (int b = 0; b < BEAM_COUNT; b++)
+        drawBeam(plan.beam[b], b);
+    colour(PLAN_GHOST_RGB);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(3, 0x0F0F);
+    glLineWidth(1.0f);
+    glBegin(GL_LINES);
+    for (int i = 0; i < plan.ghostLineCount; i++) {
+        glVertex2dv(plan.ghostLine[i].from);
+        glVertex2dv(plan.ghostLine[i].to);
+    }
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    for (int i = 0; i < plan.symbolCount; i++) {
+        const PlanSymbol &sym = plan.symbol[i];
+        colour(sym.ghost ? PLAN_GHOST_RGB : PLAN_INK_RGB);
+        for (int k = 0; k < sym.strokeCount; k++)
+            drawStroke(sym.stroke[k], sym.ghost);
+    }
+}
+
+// Where each beam ends, in canvas px: a dot, or a cross where it leaves.
+void drawBeamEnds(const PlanView &plan)
+{
+    for (int b = 0; b < BEAM_COUNT; b++) {
+        const PlanBeam &beam = plan.beam[b];
+        if (beam.sameAsBeam0)
+            continue;
+        double p[2];
+        toCanvas(plan, beam.end.endPoint, p);
+        if (beam.end.leavesTable) {
+            colour(PLAN_TEXT_RGB[PLAN_TEXT_WARNING]);
+            glLineWidth(2.0f);
+            glBegin(GL_LINES);
+            glVertex2d(p[0] - 4, p[1] - 4);
+            glVertex2d(p[0] + 4, p[1] + 4);
+            glVertex2d(p[0] + 4, p[1] - 4);
+            glVertex2d(p[0] - 4, p[1] + 4);
+            glEnd();
+        } else {
+            colour(PLAN_BEAM_RGB[b]);
+            glPointSize(5.0f);
+            glBegin(GL_POINTS);
+            glVertex2dv(p);
+            glEnd();
+        }
+    }
+}
+
+// A check's mark as a shape beside its words: a filled square for OK, a
+// hollow one for NG.
+void drawMark(const PlanText &t)
+{
+    const double x = t.x, y = t.y - 7;
+    glBegin(t.kind == PLAN_TEXT_OK ? GL_QUADS : GL_LINE_LOOP);
+    glVertex2d(x, y);
+    glVertex2d(x + 6, y);
+    glVertex2d(x + 6, y + 6);
+    glVertex2d(x, y + 6);
+    glEnd();
+}
+
+void drawTexts(const PlanView &plan)
+{
+    colour(PLAN_TEXT_RGB[PLAN_TEXT_PLAIN]);
+    for (int i = 0; i < plan.symbolCount; i++) {
+        const PlanSymbol &sym = plan.symbol[i];
+        if (!sym.label)
+            continue;
+        glRasterPos2d(sym.labelX, sym.labelY);
+        drawBitmapText(INSET_FONT, sym.label);
+    }
+    glLineWidth(1.0f);
+    for (int i = 0; i < plan.legendCount; i++) {
+        const PlanText &t = plan.legend[i];
+        colour(PLAN_TEXT_RGB[t.kind]);
+        if (t.check >= 0)
+            drawMark(t);
+        // The mark stands in for the text's first glyph.
+        glRasterPos2d(t.x + (t.check >= 0 ? 5 : 0), t.y);
+        drawBitmapText(INSET_FONT, t.text);
+    }
+    colour(PLAN_TEXT_RGB[PLAN_TEXT_PLAIN]);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    glVertex2dv(plan.scaleBar[0]);
+    glVertex2dv(plan.scaleBar[1]);
+    glEnd();
+}
+
+}  // namespace
+
+void drawPlanInset()
+{
+    if (!gShowPlanView)
+        return;
+    buildPlanView(frameGhosts(), gInsetPlan);
+    const PlanView &plan = gInsetPlan;
+
+    GLint scene[4];
+    glGetIntegerv(GL_VIEWPORT, scene);
+    const int size = static_cast<int>(PLAN_CANVAS_SIZE);
+    glViewport(scene[0] + scene[2] - size - INSET_MARGIN, scene[1] + scene[3] - size - INSET_MARGIN, size, size);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    colour(PLAN_PAPER_RGB, 0.9f);
+    glRectd(0, 0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE);
+
+    glPushMatrix();
+    glTranslated(plan.origin[0], plan.origin[1], 0);
+    glScaled(plan.scale, -plan.scale, 1);
+    drawBench(plan);
+    glPopMatrix();
+    drawBeamEnds(plan);
+    drawTexts(plan);
+
+    glDisable(GL_BLEND);
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(scene[0], scene[1], scene[2], scene[3]);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The plan view as an inset in the upper right corner of the scene (key v,
+// the panel's "Plan view"): the same plan data the SVG is written from,
+// 240 x 240 pixels. Leaves the viewport and both matrices as it found them,
+// lighting and the depth test off.
+
+// Draws the current frame's plan when gShowPlanView is on.
+void drawPlanInset();

@@ -1,0 +1,133 @@
+#include "render/reference_ghosts.h"
+
+#include <GL/freeglut.h>
+
+#include "assets/mqo_model.h"
+#include "guide/guide_frame.h"
+#include "guide/guide_settings.h"
+#include "markers/marker_table.h"
+#include "optics/live_variables.h"
+#include "render/bitmap_text.h"
+#include "render/scene.h"
+
+namespace {
+
+const unsigned char GHOST_OPACITY = 90;   // of 255: the video shows through
+const double GHOST_LINE_LIFT = 1.0;       // mm above the table
+const double LABEL_HEIGHT = 45.0;         // mm above the table
+const double RING_HALF = 18.0;            // mm, half the side of the in-place ring
+const float GHOST_RGB[3] = {0.25f, 0.55f, 1.0f};
+const float IN_PLACE_RGB[3] = {0.1f, 0.9f, 0.2f};
+void *const LABEL_FONT = GLUT_BITMAP_HELVETICA_12;
+void *const CAPTION_FONT = GLUT_BITMAP_HELVETICA_18;
+const int CAPTION_LINE = 24;              // px
+
+void drawGhostModel(const Ghost &g)
+{
+    MqoModel *model = gMarkerObjects[g.element].m_model;
+    if (!model)
+        return;
+    const unsigned char opacity = model->opacity;
+    model->opacity = static_cast<unsigned char>(opacity * GHOST_OPACITY / 255);
+    drawComponentModel(g.element, g.x, g.y, g.z, g.angle);
+    model->opacity = opacity;
+}
+
+void drawRing(const Ghost &g, const float rgb[3])
+{
+    glColor3fv(rgb);
+    glLineWidth(3.0f);
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(g.x - RING_HALF, g.y - RING_HALF, GHOST_LINE_LIFT);
+    glVertex3d(g.x + RING_HALF, g.y - RING_HALF, GHOST_LINE_LIFT);
+    glVertex3d(g.x + RING_HALF, g.y + RING_HALF, GHOST_LINE_LIFT);
+    glVertex3d(g.x - RING_HALF, g.y + RING_HALF, GHOST_LINE_LIFT);
+    glEnd();
+}
+
+void drawGhostMarks(const Ghost &g)
+{
+    if (g.inPlace) {
+        drawRing(g, IN_PLACE_RGB);
+        return;
+    }
+    glColor3fv(GHOST_RGB);
+    if (g.seen) {
+        glLineWidth(2.0f);
+        glBegin(GL_LINES);
+        glVertex3d(g.nowX, g.nowY, GHOST_LINE_LIFT);
+        glVertex3d(g.x, g.y, GHOST_LINE_LIFT);
+        glEnd();
+    }
+    if (!gMarkerObjects[g.element].m_model)
+        drawRing(g, GHOST_RGB);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glRasterPos3d(g.x, g.y, LABEL_HEIGHT);
+    drawBitmapText(LABEL_FONT, g.label);
+}
+
+void drawCaption(int line, const char *text)
+{
+    glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
+    const int width = bitmapTextWidth(CAPTION_FONT, text);
+    const int y = CAPTION_LINE * (line + 1);
+    glRecti(4, y - 18, 16 + width, y + 6);
+    glColor3f(1.0f, 0.85f, 0.2f);
+    glRasterPos2i(10, y);
+    drawBitmapText(CAPTION_FONT, text);
+}
+
+}  // namespace
+
+void drawReferenceGhosts()
+{
+    if (!gShowReferenceBench || !gFrameGhosts.laserSeen)
+        return;
+    for (int i = 0; i < gFrameGhosts.count; i++)
+        if (!gFrameGhosts.ghost[i].inPlace)
+            drawGhostModel(gFrameGhosts.ghost[i]);
+    glDisable(GL_LIGHTING);
+    for (int i = 0; i < gFrameGhosts.count; i++)
+        drawGhostMarks(gFrameGhosts.ghost[i]);
+    glLineWidth(1.0f);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+}
+
+void drawGuideCaptions()
+{
+    const char *lines[2 + BEAM_COUNT];
+    int count = 0;
+    if (gShowReferenceBench && !gFrameGhosts.laserSeen)
+        lines[count++] = LASER_MARKER_NEEDED;
+    else if (gShowReferenceBench && !gFrameGhosts.hasSection)
+        lines[count++] = "The layout file has no reference bench for this method";
+    // Over the video only while the light is on; the panel lists them always.
+    for (int i = 0; laserOn && i < gStrayWarningCount; i++)
+        lines[count++] = gStrayWarnings[i];
+    if (count == 0)
+        return;
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    // Window pixels, y up from the bottom of the scene: captions sit low.
+    glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < count; i++)
+        drawCaption(count - 1 - i, lines[i]);
+    glDisable(GL_BLEND);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
