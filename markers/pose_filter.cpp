@@ -10,8 +10,8 @@ namespace {
 // Measured on the virtual camera (bench/guide/steady_poses): at 30 frames/s
 // these keep a still marker's drawn corners about five times steadier and
 // a marker sliding at 100 mm/s within a frame's travel of its true pose.
-const double DEFAULT_MIN_CUTOFF = 0.6;      // Hz
-const double DEFAULT_BETA = 0.08;           // s/mm
+const double DEFAULT_MIN_CUTOFF = 0.3;      // Hz
+const double DEFAULT_BETA = 0.05;           // s/mm
 const double DERIVATIVE_CUTOFF = 1.0;       // Hz, for the speed estimate
 const double FALLBACK_INTERVAL = 1.0 / 30;  // s, when two frames share a time
 

@@ -12,6 +12,7 @@
 #include "optics/live_variables.h"
 #include "panel/bench_list.h"
 #include "panel/checks_section.h"
+#include "panel/guide_section.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
 #include "platform/debug_output.h"
@@ -266,6 +267,7 @@ void resetControlPanel()
     textFieldSetIntVal(exposureField, EXPOSURE_START_VALUE);
     panelText.clear();
     resetChecksSection();
+    resetGuideSection();
     gCallCount = 0;
     gTextFieldActive = false;
 }
@@ -491,6 +493,7 @@ bool drawPanelControls()
         ImGui::PopID();
     }
     drawChecksSection();
+    changed |= drawGuideSection();
     return changed;
 }
 

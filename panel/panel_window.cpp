@@ -14,6 +14,7 @@
 #include "panel/control_panel.h"
 
 #include "panel/checks_section.h"
+#include "panel/guide_section.h"
 #include "panel/gui_context.h"
 #include "panel/input_queue.h"
 #include "panel/message_box_window.h"
@@ -443,7 +444,8 @@ void autoSetViewport()
 
 void refreshPanelChecks()
 {
-    if (updateChecksSection() && gPanelShown)
+    const bool checks = updateChecksSection();
+    if ((checks | updateGuideSection()) && gPanelShown)
         requestPanelFrame();
 }
 

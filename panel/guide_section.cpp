@@ -1,0 +1,69 @@
+#include "panel/guide_section.h"
+
+#include <cstring>
+#include <imgui.h>
+
+#include "guide/guide_frame.h"
+#include "guide/guide_settings.h"
+#include "markers/pose_filter.h"
+
+namespace {
+
+const ImVec4 WARNING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
+
+// What was drawn last, to know when to draw again.
+struct Shown {
+    bool planView, referenceBench, steadyPoses, strayBeams;
+    int warningCount;
+    char warnings[BEAM_COUNT][STRAY_WARNING_SIZE];
+};
+Shown gShown;
+bool gShownValid = false;
+
+void takeShown()
+{
+    gShown.planView = gShowPlanView;
+    gShown.referenceBench = gShowReferenceBench;
+    gShown.steadyPoses = gSteadyPoses;
+    gShown.strayBeams = gWarnStrayBeams;
+    gShown.warningCount = gStrayWarningCount;
+    for (int i = 0; i < gStrayWarningCount; i++)
+        std::memcpy(gShown.warnings[i], gStrayWarnings[i], STRAY_WARNING_SIZE);
+    gShownValid = true;
+}
+
+}  // namespace
+
+bool updateGuideSection()
+{
+    bool changed = !gShownValid || gShown.planView != gShowPlanView ||
+                   gShown.referenceBench != gShowReferenceBench || gShown.steadyPoses != gSteadyPoses ||
+                   gShown.strayBeams != gWarnStrayBeams || gShown.warningCount != gStrayWarningCount;
+    for (int i = 0; !changed && i < gStrayWarningCount; i++)
+        changed = std::strcmp(gShown.warnings[i], gStrayWarnings[i]) != 0;
+    return changed;
+}
+
+bool drawGuideSection()
+{
+    bool clicked = false;
+    for (int i = 0; i < gStrayWarningCount; i++) {
+        ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::Text("Safety: %s", gStrayWarnings[i]);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+    }
+    clicked |= ImGui::Checkbox("Plan view", &gShowPlanView);
+    clicked |= ImGui::Checkbox("Show the reference bench", &gShowReferenceBench);
+    clicked |= ImGui::Checkbox("Steady poses", &gSteadyPoses);
+    clicked |= ImGui::Checkbox("Warn of stray beams", &gWarnStrayBeams);
+    takeShown();
+    return clicked;
+}
+
+void resetGuideSection()
+{
+    gShown = Shown();
+    gShownValid = false;
+}
