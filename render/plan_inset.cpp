@@ -6,6 +6,7 @@
 #include "guide/guide_settings.h"
 #include "guide/plan_view.h"
 #include "render/bitmap_text.h"
+#include "render/flat_overlay.h"
 
 namespace {
 
@@ -165,18 +166,8 @@ void drawPlanInset()
     glGetIntegerv(GL_VIEWPORT, scene);
     const int size = static_cast<int>(PLAN_CANVAS_SIZE);
     glViewport(scene[0] + scene[2] - size - INSET_MARGIN, scene[1] + scene[3] - size - INSET_MARGIN, size, size);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Canvas px, y down.
+    beginFlatOverlay(0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, 0);
 
     colour(PLAN_PAPER_RGB, 0.9f);
     glRectd(0, 0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE);
@@ -189,12 +180,8 @@ void drawPlanInset()
     drawBeamEnds(plan);
     drawTexts(plan);
 
-    glDisable(GL_BLEND);
     glLineWidth(1.0f);
     glPointSize(1.0f);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    endFlatOverlay();
     glViewport(scene[0], scene[1], scene[2], scene[3]);
 }

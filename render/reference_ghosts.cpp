@@ -8,6 +8,7 @@
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "render/bitmap_text.h"
+#include "render/flat_overlay.h"
 #include "render/scene.h"
 
 namespace {
@@ -110,24 +111,9 @@ void drawGuideCaptions()
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
     // Window pixels, y up from the bottom of the scene: captions sit low.
-    glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    beginFlatOverlay(0, viewport[2], 0, viewport[3]);
     for (int i = 0; i < count; i++)
         drawCaption(count - 1 - i, lines[i]);
-    glDisable(GL_BLEND);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    endFlatOverlay();
 }
