@@ -1,5 +1,7 @@
 #include "guide/guide_frame.h"
 
+#include <cstdio>
+
 #include "guide/guide_settings.h"
 #include "optics/live_variables.h"
 
@@ -7,10 +9,38 @@ GhostList gFrameGhosts;
 int gStrayWarningCount = 0;
 char gStrayWarnings[BEAM_COUNT][STRAY_WARNING_SIZE];
 
+namespace {
+
+// What the console last said of the reference bench: -2 nothing yet, -1 the
+// laser marker is needed, else the number of components to place.
+int gToldToPlace = -2;
+
+// One console line whenever what is left to do changes, for the trainee
+// who reads the console and for scripted runs.
+void tellProgress(const GhostList &list)
+{
+    const int toPlace = list.laserSeen ? list.misplaced : -1;
+    if (toPlace == gToldToPlace || !list.hasSection)
+        return;
+    gToldToPlace = toPlace;
+    if (toPlace < 0)
+        std::printf("reference bench: the laser marker is needed\n");
+    else if (toPlace == 0)
+        std::printf("reference bench: every component in place\n");
+    else
+        std::printf("reference bench: %d of %d components to place\n", toPlace, list.count);
+}
+
+}  // namespace
+
 void updateGuide()
 {
-    if (gShowReferenceBench)
+    if (gShowReferenceBench) {
         compareWithReferenceBench(hologramMethod, gFrameGhosts);
+        tellProgress(gFrameGhosts);
+    } else {
+        gToldToPlace = -2;
+    }
     gStrayWarningCount = gWarnStrayBeams ? findStrayBeams(gTableArea, gStrayWarnings) : 0;
 }
 
@@ -23,4 +53,5 @@ void resetGuideFrame()
 {
     gFrameGhosts = GhostList();
     gStrayWarningCount = 0;
+    gToldToPlace = -2;
 }
