@@ -52,29 +52,38 @@ bool readRegular(const char *path, struct stat &st, std::string &bytes)
     return true;
 }
 
-void mapKeptPath(KeptFile &kept, const char *path)
+void findKeptPath(KeptFile &kept, const char *path)
 {
     const char *drive = std::getenv("OPTICORA_G_DRIVE");
     if (!drive)
         drive = "";
-    if (kept.checked && kept.askedPath == path && kept.driveSetting == drive)
-        return;
-    kept.askedPath = path;
-    kept.driveSetting = drive;
-    kept.mappedPath = mapPath(path);
-    kept.device = 0;   // another file: read it afresh
-    kept.inode = 0;
+    if (!kept.checked || kept.askedPath != path || kept.driveSetting != drive) {
+        kept.askedPath = path;
+        kept.driveSetting = drive;
+        kept.places = searchPaths(path);
+    }
+    // The first place where something is, as an open would take it.
+    struct stat st;
+    size_t place = 0;
+    while (place + 1 < kept.places.size() && stat(kept.places[place].c_str(), &st) != 0)
+        place++;
+    if (place != kept.place) {
+        kept.place = place;
+        kept.device = 0;   // another file: read it afresh
+        kept.inode = 0;
+    }
 }
 
 }  // namespace
 
 bool refreshKeptFile(KeptFile &kept, const char *path)
 {
-    mapKeptPath(kept, path ? path : "");
+    findKeptPath(kept, path ? path : "");
     const bool first = !kept.checked;
     kept.checked = true;
+    const char *found = kept.places[kept.place].c_str();
     struct stat st;
-    const bool exists = stat(kept.mappedPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool exists = stat(found, &st) == 0 && S_ISREG(st.st_mode);
     if (!exists) {
         const bool changed = first || kept.exists;
         kept.exists = false;
@@ -88,7 +97,7 @@ bool refreshKeptFile(KeptFile &kept, const char *path)
 
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    if (!readRegular(kept.mappedPath.c_str(), st, kept.scratch)) {
+    if (!readRegular(found, st, kept.scratch)) {
         const bool changed = first || kept.exists;
         kept.exists = false;
         kept.content.clear();

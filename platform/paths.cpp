@@ -97,15 +97,25 @@ std::string userStateDir()
     return "";
 }
 
+std::vector<std::string> searchPaths(const char *path)
+{
+    std::vector<std::string> places{mapPath(path)};
+    const std::string mapped = places[0];
+    if (mapped.empty() || mapped[0] == '/' || underGDrive(path))
+        return places;
+    for (const std::string &root : {userStateDir(), installDataDir()})
+        if (!root.empty())
+            places.push_back(root + "/" + mapped);
+    return places;
+}
+
 std::string findPath(const char *path)
 {
-    const std::string mapped = mapPath(path);
-    if (mapped.empty() || mapped[0] == '/' || underGDrive(path) || exists(mapped))
-        return mapped;
-    for (const std::string &root : {userStateDir(), installDataDir()})
-        if (!root.empty() && exists(root + "/" + mapped))
-            return root + "/" + mapped;
-    return mapped;
+    const std::vector<std::string> places = searchPaths(path);
+    for (const std::string &place : places)
+        if (exists(place))
+            return place;
+    return places[0];
 }
 
 std::string writablePath(const char *path)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The system's path literals are written Windows-style ("Data\\Mqo\\Laser.mqo",
 // "G:\\HolographyData.ini"). Every file open maps them: backslashes become
@@ -15,6 +16,8 @@ std::string mapPath(const char *path);
 // (files the trainer wrote there), in the install's data folder; a name found
 // nowhere stays the mapped name, so messages name the usual place.
 std::string findPath(const char *path);
+// The places findPath tries, in its order: the mapped name first.
+std::vector<std::string> searchPaths(const char *path);
 
 // Where the trainer writes a file it names itself (Fringes.txt): the mapped
 // name, unless that is relative and the working directory cannot be written;

@@ -6,21 +6,25 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/kept_file.h"
+#include "platform/paths.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    FILE *fp = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), fp);
+    std::fclose(fp);
+}
+
 class KeptFileTest : public ::testing::Test {
 protected:
-    void write(const std::string &bytes)
-    {
-        FILE *fp = std::fopen(path().c_str(), "wb");
-        ASSERT_NE(fp, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), fp);
-        std::fclose(fp);
-    }
+    void write(const std::string &bytes) { writeFile(path(), bytes); }
     std::string path() const { return scratch_.file("layout.ini"); }
     // The file's stamp as if this edit had left it as it was.
     void forgeStampFromFile()
@@ -101,10 +105,7 @@ TEST_F(KeptFileTest, AnotherPathOrDriveIsAnotherFile)
 {
     write("z=1\n");
     ASSERT_TRUE(refresh());
-    FILE *fp = std::fopen(scratch_.file("other.ini").c_str(), "wb");
-    ASSERT_NE(fp, nullptr);
-    std::fputs("z=other\n", fp);
-    std::fclose(fp);
+    writeFile(scratch_.file("other.ini"), "z=other\n");
     EXPECT_TRUE(refreshKeptFile(kept_, scratch_.file("other.ini").c_str()));
     EXPECT_EQ(kept_.content, "z=other\n");
     // A G: path follows OPTICORA_G_DRIVE.
@@ -114,6 +115,27 @@ TEST_F(KeptFileTest, AnotherPathOrDriveIsAnotherFile)
     unsetenv("OPTICORA_G_DRIVE");
     EXPECT_TRUE(refreshKeptFile(kept_, "G:\\layout.ini")) << "Data/layout.ini does not exist";
     EXPECT_FALSE(kept_.exists);
+}
+
+TEST_F(KeptFileTest, FoundWhereAnOpenFindsIt)
+{
+    // Not beside the working directory: the install's copy, until one
+    // appears beside the working directory.
+    ScratchDir install, work;
+    const std::string name = "kept-file-test.ini";
+    writeFile(install.file(name), "install\n");
+    setInstallDataDir(install.path());
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    EXPECT_TRUE(refreshKeptFile(kept_, name.c_str()));
+    EXPECT_EQ(kept_.content, "install\n");
+    EXPECT_FALSE(refreshKeptFile(kept_, name.c_str()));
+    writeFile(work.file(name), "local\n");
+    EXPECT_TRUE(refreshKeptFile(kept_, name.c_str()));
+    EXPECT_EQ(kept_.content, "local\n");
+    ASSERT_EQ(chdir(here), 0);
+    resetInstallDataDir();
 }
 
 TEST_F(KeptFileTest, DirectoryOrFifoIsNoFile)
