@@ -17,6 +17,7 @@
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "render/scene.h"
+#include "render/video_caption.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -180,6 +181,7 @@ void displayFrame()
     refreshPanelChecks();
     long long updated = scriptedRunNow();
     drawScene();
+    drawVideoCaption();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
     scriptedRunFrameDone();

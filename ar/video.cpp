@@ -5,6 +5,7 @@
 #include "ar/scene.h"
 #include "ar/video_config.h"
 #include "ar/video_sources.h"
+#include "ar/video_watch.h"
 #include "ar/virtual_camera.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +40,8 @@ struct VideoState {
 };
 VideoState gVideo;
 Scene gVideoScene;
+std::string gOpenedWith;  // the configuration of the last successful open, for a reopen
+int gPaused = 0;
 
 // A scene file with the configuration's size and rate. 0 / -1 after printing.
 int loadConfiguredScene(const char *path, const ARVideoConfig &config, Scene *scene)
@@ -113,6 +117,7 @@ int arVideoOpen(const char *config)
     gVideo.capturing = 0;
     gVideo.failed = 0;
     gVideo.open = 1;
+    gOpenedWith = config;
     static const char *const sourceName[] = {"synthetic", "camera", "file"};
     debugPrint("arVideoOpen: %s source, %dx%d\n", sourceName[c.source], gVideo.xsize, gVideo.ysize);
     return 0;
@@ -194,6 +199,7 @@ int arVideoCapNext()
 ARUint8 *arVideoGetImage()
 {
     if (!gVideo.open || !gVideo.capturing || gVideo.failed) return nullptr;
+    if (gPaused && gVideo.config.source != AR_VIDEO_CAMERA) return nullptr;
     if (gVideo.config.source == AR_VIDEO_CAMERA) {
         ARUint8 *image = videoCameraLatest();
         if (!image && videoCameraEnded()) {
@@ -219,6 +225,36 @@ ARUint8 *arVideoGetImage()
     }
     gVideo.delivered = target;
     return gVideo.frame.data();
+}
+
+int arVideoReopen()
+{
+    if (gOpenedWith.empty()) {
+        printf("arVideoReopen: no video source was opened before\n");
+        return -1;
+    }
+    const int xsize = gVideo.xsize, ysize = gVideo.ysize;
+    const std::string config = gOpenedWith;  // arVideoOpen sets it again
+    if (gVideo.open) arVideoClose();
+    if (arVideoOpen(config.c_str()) < 0) {
+        gVideo.xsize = xsize;  // a failed open may have written them
+        gVideo.ysize = ysize;
+        return -1;
+    }
+    if (gVideo.xsize != xsize || gVideo.ysize != ysize) {
+        printf("arVideoReopen: the source now gives %dx%d frames, the trainer runs at %dx%d\n", gVideo.xsize,
+               gVideo.ysize, xsize, ysize);
+        arVideoClose();
+        gVideo.xsize = xsize;
+        gVideo.ysize = ysize;
+        return -1;
+    }
+    return arVideoCapStart();
+}
+
+void arVideoSetPaused(int paused)
+{
+    gPaused = paused;
 }
 
 int arVideoIsSynthetic()
@@ -266,6 +302,9 @@ int arVideoSwitchScene(const char *scenePath)
 void arVideoReset()
 {
     arVideoClose();
+    videoWatchReset();
+    gOpenedWith.clear();
+    gPaused = 0;
     gVideo.frame.clear();
     gVideo.row.clear();
     arVideoConfigInit(&gVideo.config);

@@ -43,6 +43,16 @@ int arVideoCapNext();
 // before arVideoCapStart and after a source failed). Never waits for a frame.
 ARUint8 *arVideoGetImage();
 
+// Closes the source (if open) and opens it again with the configuration it
+// was last opened with, and starts it: a camera plugged in again. The frame
+// size must stay. 0, or -1 after printing why (nothing was opened before, the
+// source is still missing, another frame size).
+int arVideoReopen();
+
+// The virtual camera's and the file source's pause switch: while on, they
+// deliver no frame, as a stalled camera would (it stays on across a reopen).
+void arVideoSetPaused(int paused);
+
 // 1 while the open source is the virtual camera ("synthetic"), else 0.
 int arVideoIsSynthetic();
 // The scene file the virtual camera films, as it was named; "" for another source.

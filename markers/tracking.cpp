@@ -5,11 +5,14 @@
 #include "ar/pose.h"
 #include "ar/util.h"
 #include "ar/video.h"
+#include "ar/video_watch.h"
 #include "markers/marker_table.h"
 #include "markers/report_flags.h"
+#include "platform/app_clock.h"
 #include "platform/message_box.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,27 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
     return best;
 }
 
+// The last frame, kept while the camera is lost: a reopen frees the source's
+// buffers, and the display goes on showing that frame under the caption.
+std::vector<ARUint8> gLostFrame;
+ARUint8 *gLastImage = nullptr;  // the source's, valid until it is reopened
+
+void keepLostFrame()
+{
+    const size_t bytes = static_cast<size_t>(gCameraParam.m_xsize) * gCameraParam.m_ysize * AR_VIDEO_PIX_SIZE;
+    if (gLastImage && bytes > 0)
+        gLostFrame.assign(gLastImage, gLastImage + bytes);
+    gLastImage = nullptr;
+}
+
+// Frames again after a loss: what was tracked before is history.
+void startTrackingAfresh()
+{
+    arDetectMarkerReset();
+    arAcceptMarkersReset();
+    gFirstPose = 1;
+}
+
 }  // namespace
 
 void setTrackingHooks(const TrackingHooks &hooks)
@@ -43,8 +67,10 @@ void setTrackingHooks(const TrackingHooks &hooks)
 
 void trackFrame()
 {
-    if (cameraCaptureFlg == 0)
+    if (cameraCaptureFlg == 0) {
+        videoWatchReset();  // a paused tracker waits for no frame
         return;
+    }
     if (gCameraParam.m_count == 0)
         arUtilTimerReset();
     gFrameCount = ++gCameraParam.m_count;
@@ -55,9 +81,19 @@ void trackFrame()
     ARUint8 *image = arVideoGetImage();
     if (!image) {
         arUtilSleep(2);
+        const bool wasLost = gVideoWatch.lost != 0;
+        if (videoWatchIdle(platform::clock())) {
+            if (!wasLost)
+                keepLostFrame();
+            if (!gLostFrame.empty())
+                gCurrentImage = gLostFrame.data();
+            call(gTrackingHooks.postRedisplay);
+        }
         return;
     }
-    gCurrentImage = image;
+    if (videoWatchFrame(platform::clock()))
+        startTrackingAfresh();
+    gCurrentImage = gLastImage = image;
     for (CObject &entry : gMarkerObjects)
         entry.m_visible = 0;
 

@@ -18,8 +18,10 @@
 #include "ar/pose.h"
 #include "ar/scene.h"
 #include "ar/video.h"
+#include "ar/video_watch.h"
 #include "ar/virtual_camera.h"
 #include "markers/tracking.h"
+#include "platform/app_clock.h"
 #include "tracking_fixture.h"
 
 namespace {
@@ -235,6 +237,52 @@ std::string twoPrintsName(const ::testing::TestParamInfo<TwoPrintsCase> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoPrints, ::testing::ValuesIn(TWO_PRINTS_CASES), twoPrintsName);
+
+// A camera that stalls: the display keeps its last frame under the caption
+// (a redraw is asked when the loss starts and at each reopen), and the first
+// frame after it is tracked as the run's first, not continued from the old pose.
+TEST_F(TrackFrame, AStalledCameraIsReopenedAndTrackedAfresh)
+{
+    static Scene scene;
+    frontViewScene(&scene);
+    sceneAddMarker(&scene, "laser", gMarkerObjects[MK_LASER].m_pattName, 29.3, 0, 0, 0);
+    ASSERT_TRUE(startTracking(syntheticSource(sceneFile(scene, "stall.scene")), gCameraParam.m_cparamName));
+    CObject &laser = gMarkerObjects[MK_LASER];
+    trackFrame();
+    ASSERT_EQ(laser.m_visible, 1);
+    const size_t bytes = static_cast<size_t>(gCameraParam.m_xsize) * gCameraParam.m_ysize * 3;
+    const std::vector<ARUint8> last(gCurrentImage, gCurrentImage + bytes);
+    laser.m_pattTrans[0][3] += 50.0;  // a continued estimate would start from here
+
+    arVideoSetPaused(1);
+    gRedisplays = 0;
+    testing::internal::CaptureStdout();
+    int shown = 0;  // turns that handed the display a frame while lost
+    for (long until = platform::clock() + 10000; gVideoWatch.reopenAttempts < 1 && platform::clock() < until;) {
+        gCurrentImage = nullptr;  // as the display turn leaves it
+        trackFrame();
+        if (gVideoWatch.lost && gCurrentImage) {
+            shown++;
+            ASSERT_EQ(std::vector<ARUint8>(gCurrentImage, gCurrentImage + bytes), last);
+        }
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(gVideoWatch.lost, 1) << said;
+    EXPECT_EQ(gVideoWatch.reopenAttempts, 1);
+    EXPECT_EQ(gRedisplays, 2) << "the loss and the reopen";
+    EXPECT_EQ(shown, 2);
+    EXPECT_NE(said.find("The camera is lost"), std::string::npos) << said;
+
+    arVideoSetPaused(0);
+    testing::internal::CaptureStdout();
+    trackFrame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gVideoWatch.lost, 0);
+    ASSERT_EQ(laser.m_visible, 1);
+    double fresh[3][4];
+    arGetTransMat(&gMarkerInfo[MK_LASER], laser.m_pattCenter, laser.m_pattWidth, fresh);
+    expectSamePose(laser.m_pattTrans, fresh);
+}
 
 TEST_F(TrackFrame, AFrameWithoutMarkersHidesEveryEntryAndStillAsksForARedisplay)
 {

@@ -1,0 +1,47 @@
+#include "ar/video_watch.h"
+
+#include "ar/video.h"
+
+#include <cstdio>
+
+VideoWatch gVideoWatch;
+
+bool videoWatchFrame(long now)
+{
+    const bool ended = gVideoWatch.lost != 0;
+    if (ended)
+        std::printf("The camera delivers frames again (after %d attempts to reopen it)\n",
+                    gVideoWatch.reopenAttempts);
+    gVideoWatch.lastFrame = now;
+    gVideoWatch.lost = 0;
+    gVideoWatch.reopenAttempts = 0;
+    return ended;
+}
+
+bool videoWatchIdle(long now)
+{
+    if (gVideoWatch.lastFrame < 0) {
+        gVideoWatch.lastFrame = now;
+        return false;
+    }
+    if (!gVideoWatch.lost) {
+        if (now - gVideoWatch.lastFrame < VIDEO_LOST_MS)
+            return false;
+        gVideoWatch.lost = 1;
+        gVideoWatch.lastAttempt = now;
+        std::printf("The camera is lost: no frame for %ld ms; trying to reopen it every second\n",
+                    now - gVideoWatch.lastFrame);
+        return true;
+    }
+    if (now - gVideoWatch.lastAttempt < VIDEO_REOPEN_MS)
+        return false;
+    gVideoWatch.lastAttempt = now;
+    gVideoWatch.reopenAttempts++;
+    arVideoReopen();
+    return true;
+}
+
+void videoWatchReset()
+{
+    gVideoWatch = VideoWatch();
+}

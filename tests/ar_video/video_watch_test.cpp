@@ -1,0 +1,111 @@
+// A source that stops delivering: lost after two seconds without a frame,
+// reopened once a second from then on, found again with the next frame.
+#include "ar/video.h"
+#include "ar/video_watch.h"
+
+#include "ar_video_support.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+
+namespace {
+
+class VideoWatchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("OPTICORA_VIDEO");
+        arVideoReset();
+    }
+    void TearDown() override { arVideoReset(); }
+};
+
+std::string syntheticConfig()
+{
+    const std::string path = scratchDir() + "/watch.scene";
+    writeText(path, "opticora-scene 1\n"
+                    "eye 0 -100 500\n"
+                    "marker laser Data\\Patt\\patt.Laser 29.3 0 0 0\n");
+    return "<?xml version=\"1.0\"?><video><scene>" + path + "</scene><paced>0</paced></video>";
+}
+
+TEST_F(VideoWatchTest, LostAfterTwoSecondsReopenedEverySecondFoundWithTheNextFrame)
+{
+    const std::string config = syntheticConfig();
+    ASSERT_EQ(arVideoOpen(config.c_str()), 0);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    ASSERT_NE(arVideoGetImage(), nullptr);
+    EXPECT_FALSE(videoWatchFrame(1000));
+
+    arVideoSetPaused(1);
+    EXPECT_EQ(arVideoGetImage(), nullptr) << "the pause switch holds the frames back";
+    // now (ms), whether the display must be redrawn, lost, reopen attempts so far.
+    struct Turn {
+        long now;
+        bool redraw;
+        int lost, attempts;
+    };
+    const Turn turns[] = {
+        {1500, false, 0, 0}, {2999, false, 0, 0}, {3000, true, 1, 0},  // 2 s after the last frame
+        {3999, false, 1, 0}, {4000, true, 1, 1},  {4500, false, 1, 1},
+        {5000, true, 1, 2},  {5100, false, 1, 2},
+    };
+    testing::internal::CaptureStdout();
+    for (const Turn &t : turns) {
+        EXPECT_EQ(videoWatchIdle(t.now), t.redraw) << t.now;
+        EXPECT_EQ(gVideoWatch.lost, t.lost) << t.now;
+        EXPECT_EQ(gVideoWatch.reopenAttempts, t.attempts) << t.now;
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("The camera is lost: no frame for 2000 ms"), std::string::npos) << said;
+
+    // Reopened and started: frames flow as soon as the source gives them.
+    EXPECT_EQ(arVideoGetImage(), nullptr);
+    arVideoSetPaused(0);
+    ASSERT_NE(arVideoGetImage(), nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(videoWatchFrame(5200)) << "the loss ends: the tracking starts afresh";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("again (after 2 attempts"), std::string::npos);
+    EXPECT_EQ(gVideoWatch.lost, 0);
+    EXPECT_EQ(gVideoWatch.reopenAttempts, 0);
+    EXPECT_FALSE(videoWatchIdle(7100)) << "counted from the new frame";
+    EXPECT_TRUE(videoWatchIdle(7200));
+}
+
+TEST_F(VideoWatchTest, AReopenNeedsTheSourceBackAtItsSize)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoReopen(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "arVideoReopen: no video source was opened before\n");
+
+    const std::string still = scratchDir() + "/still.png";
+    ASSERT_TRUE(cv::imwrite(still, cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
+    const std::string config = "<?xml version=\"1.0\"?><video><source>file</source><file>" + still +
+                               "</file><paced>0</paced></video>";
+    ASSERT_EQ(arVideoOpen(config.c_str()), 0);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    ASSERT_NE(arVideoGetImage(), nullptr);
+
+    std::remove(still.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoReopen(), -1) << "unplugged";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("not found"), std::string::npos);
+    EXPECT_EQ(arVideoGetImage(), nullptr);
+
+    ASSERT_TRUE(cv::imwrite(still, cv::Mat(60, 80, CV_8UC3, cv::Scalar(10, 20, 30))));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoReopen(), -1) << "back, but at another size";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("now gives 80x60 frames, the trainer runs at 64x48"),
+              std::string::npos);
+
+    ASSERT_TRUE(cv::imwrite(still, cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
+    EXPECT_EQ(arVideoReopen(), 0);
+    EXPECT_NE(arVideoGetImage(), nullptr);
+    int w = 0, h = 0;
+    EXPECT_EQ(arVideoInqSize(&w, &h), 0);
+    EXPECT_EQ(w * 1000 + h, 64048);
+}
+
+}  // namespace
