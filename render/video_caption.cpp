@@ -2,10 +2,11 @@
 
 #include "ar/video_watch.h"
 #include "platform/app_clock.h"
+#include "render/bitmap_text.h"
+#include "render/flat_overlay.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
-#include <cstring>
 
 const char *videoCaptionText(long now)
 {
@@ -22,31 +23,22 @@ void drawVideoCaption()
     const char *text = videoCaptionText(platform::clock());
     if (!*text)
         return;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4d(0, 0, 0, 0.7);
-    glBegin(GL_QUADS);
-    glVertex2d(-1, -0.08);
-    glVertex2d(1, -0.08);
-    glVertex2d(1, 0.08);
-    glVertex2d(-1, 0.08);
-    glEnd();
-    glDisable(GL_BLEND);
-
-    // Centred: the text's width in pixels over the viewport's.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int width = glutBitmapLength(GLUT_BITMAP_HELVETICA_18, reinterpret_cast<const unsigned char *>(text));
-    const double x = viewport[2] > 0 ? -static_cast<double>(width) / viewport[2] : -0.9;
+    // In the viewport's pixels, so the text is centred by its width.
+    const double w = viewport[2], h = viewport[3];
+    beginFlatOverlay(0, w, 0, h);
+    glColor4d(0, 0, 0, 0.7);
+    glBegin(GL_QUADS);
+    glVertex2d(0, h * 0.46);
+    glVertex2d(w, h * 0.46);
+    glVertex2d(w, h * 0.54);
+    glVertex2d(0, h * 0.54);
+    glEnd();
+    const int width = bitmapTextWidth(GLUT_BITMAP_HELVETICA_18, text);
     glColor3d(1, 1, 1);
-    glRasterPos2d(x > -1.0 ? x : -1.0, -0.025);
-    glutBitmapString(GLUT_BITMAP_HELVETICA_18, reinterpret_cast<const unsigned char *>(text));
+    glRasterPos2d(width < w ? (w - width) / 2 : 0, h * 0.5 - 6);
+    drawBitmapText(GLUT_BITMAP_HELVETICA_18, text);
+    endFlatOverlay();
     glEnable(GL_DEPTH_TEST);
 }
