@@ -639,6 +639,11 @@ int mqoLoadModel(MqoModel *model, const char *fileName, double scale)
     FILE *fp = openFile(fileName, "rb");
     if (!fp)
         return 0;
+    return mqoLoadModelFromStream(model, fp, fileName, scale);
+}
+
+int mqoLoadModelFromStream(MqoModel *model, FILE *fp, const char *fileName, double scale)
+{
     model->opacity = 255;
     MqoReader r = {};
     r.fp = fp;

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <cstdio>
 
 enum {
     MQO_MAX_OBJECTS = 50,       // slots per model; at most 49 stay counted
@@ -72,6 +73,9 @@ void mqoInitLoader();
 // when the file opens, whatever it holds; 0 leaves the model untouched.
 // Problems in the file are reported on standard output; what is sound loads.
 int mqoLoadModel(MqoModel *model, const char *fileName, double scale);
+// The same from a file already open (a fuzzer's memory stream); fileName names
+// it in messages and is where texture names are looked up from. Closes fp.
+int mqoLoadModelFromStream(MqoModel *model, FILE *fp, const char *fileName, double scale);
 
 // Frees every object's arrays and buffers; the record itself stays the
 // caller's. Textures belong to the pool. Accepts null.

@@ -153,6 +153,11 @@ int tgaLoadImage(TgaImage *image, const char *fileName)
         replaceByCheckerboard(image, "File not found", fileName);
         return 0;
     }
+    return tgaLoadImageFromStream(image, fp, fileName);
+}
+
+int tgaLoadImageFromStream(TgaImage *image, FILE *fp, const char *fileName)
+{
     unsigned char header[HEADER_SIZE];
     if (std::fread(header, 1, HEADER_SIZE, fp) != HEADER_SIZE) {
         std::fclose(fp);

@@ -4,6 +4,8 @@
 // file, is reported on standard output and replaced by a 128 x 128
 // checkerboard that is uploaded at once to the texture bound to GL_TEXTURE_2D.
 
+#include <cstdio>
+
 struct TgaImage {
     unsigned char idLength, colourMapType, imageType;
     short colourMapStart, colourMapLength;
@@ -20,6 +22,9 @@ struct TgaImage {
 // either way the record then describes an image: the file's, or the
 // checkerboard (which is then also in the bound texture).
 int tgaLoadImage(TgaImage *image, const char *fileName);
+// The same from a file already open (a fuzzer's memory stream); fileName names
+// it in messages. Closes fp; returns 1.
+int tgaLoadImageFromStream(TgaImage *image, FILE *fp, const char *fileName);
 
 // Puts the checkerboard in the record (format untouched) and in the bound texture.
 void tgaDefaultTexture(TgaImage *image);

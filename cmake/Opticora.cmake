@@ -1,6 +1,7 @@
 include(GoogleTest)
 
-# Environment every test runs with: no blocking message boxes, no sound card
+# Environment of the end-to-end tests (test_main sets the same for the test
+# binaries): no blocking message boxes, no sound card
 # needed, quiet OpenCV, data paths relative to the source tree.
 set(OPTICORA_TEST_ENV
   "OPTICORA_BATCH=1"
@@ -8,6 +9,16 @@ set(OPTICORA_TEST_ENV
   "OPENCV_LOG_LEVEL=ERROR"
   "OPTICORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+# Mesa unloads its driver before the leak check runs at exit, and the driver's
+# leaks are then left without a module name to suppress them by. Kept loaded
+# (preloaded for the trainer, pinned by test_main in the test binaries), they
+# match tests/lsan.supp and leaks of our own still show.
+if(OPTICORA_SANITIZE)
+  find_file(OPTICORA_MESA_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
+  if(OPTICORA_MESA_DRIVER)
+    list(APPEND OPTICORA_TEST_ENV "LD_PRELOAD=${OPTICORA_MESA_DRIVER}" "ASAN_OPTIONS=verify_asan_link_order=0")
+  endif()
+endif()
 
 # opticora_test(NAME n LABEL unit|gl|e2e SOURCES ... LIBS ...)
 # A GoogleTest executable; its cases are discovered when ctest runs (so a GL
@@ -17,10 +28,12 @@ function(opticora_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_main GTest::gtest GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  # The environment is set by test_main: discovered tests get their properties
+  # as one flat list, in which only the first entry of a list value survives.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${OPTICORA_TEST_ENV}" TIMEOUT 600)
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT 600)
 endfunction()
 
 # opticora_fuzzer(NAME n SOURCES ... LIBS ...): a libFuzzer target, built only

@@ -11,13 +11,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string path = writeFuzzFile("model.mqo", data, size);
-    if (path.empty())
-        return 0;
-    std::freopen("/dev/null", "w", stdout);
+    silenceStdout();
     MqoModel *model = static_cast<MqoModel *>(std::calloc(1, sizeof(MqoModel)));
-    mqoLoadModel(model, path.c_str(), 0.64);
-    mqoLoadModel(model, path.c_str(), 1.0);   // appending to a model in use
+    // Texture names in the input resolve beside the model, in a folder of its own.
+    static const std::string name = writeFuzzFile("model.mqo", nullptr, 0);
+    for (double scale : {0.64, 1.0}) {   // the second appends to a model in use
+        FILE *fp = openFuzzStream(data, size);
+        if (fp)
+            mqoLoadModelFromStream(model, fp, name.c_str(), scale);
+    }
     mqoDeleteModel(model);
     std::free(model);
     mqoResetTexturePool();

@@ -9,12 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string path = writeFuzzFile("image.tga", data, size);
-    if (path.empty())
+    FILE *fp = openFuzzStream(data, size);
+    if (!fp)
         return 0;
-    std::freopen("/dev/null", "w", stdout);
+    silenceStdout();
     TgaImage image = {};
-    tgaLoadImage(&image, path.c_str());
+    tgaLoadImageFromStream(&image, fp, "image.tga");
     std::free(image.data);
     return 0;
 }

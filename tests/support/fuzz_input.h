@@ -1,12 +1,26 @@
 #pragma once
-// Fuzz input as a file, for the readers that take a path. The files live in
-// one scratch folder per fuzzer process, removed when it ends.
+// Fuzz input as a memory stream, or as a file for the readers that take a path.
+// The files live in one scratch folder per fuzzer process, removed when it ends.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "support/scratch_dir.h"
+
+// The input as a read-only stream, for the readers that take an open file; null
+// for an empty input (fmemopen refuses a size of 0).
+inline FILE *openFuzzStream(const uint8_t *data, size_t size)
+{
+    return size ? fmemopen(const_cast<uint8_t *>(data), size, "rb") : nullptr;
+}
+
+// Standard output to /dev/null once, for readers that report on it.
+inline void silenceStdout()
+{
+    static FILE *quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+}
 
 // Writes size bytes to name in the scratch folder: its path, or "" when it
 // cannot be written.

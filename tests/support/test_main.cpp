@@ -1,18 +1,38 @@
 // ctest runs test processes side by side: each gets a scratch folder of its
 // own as GoogleTest's TempDir(), so no two write the same file name. A death
-// test's child inherits its parent's folder.
+// test's child inherits its parent's folder. The environment every test runs
+// with is set here, so a test binary started by hand behaves as under ctest.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 
 #include "support/scratch_dir.h"
 
+#ifdef OPTICORA_LSAN_SUPPRESSIONS
+// Leaks inside the system libraries we call (the file says which).
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" OPTICORA_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+#endif
+
 int main(int argc, char **argv)
 {
+    // No blocking message boxes, no sound card needed, quiet OpenCV, data
+    // paths from the source tree; what the caller set stays.
+    setenv("OPTICORA_BATCH", "1", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("OPENCV_LOG_LEVEL", "ERROR", 0);
+    setenv("OPTICORA_SOURCE_DIR", OPTICORA_SOURCE_DIR_DEFAULT, 0);
+#ifdef OPTICORA_MESA_DRIVER
+    // Never unloaded, so the leak check at exit can still name its frames.
+    dlopen(OPTICORA_MESA_DRIVER, RTLD_NOW | RTLD_NODELETE);
+#endif
     testing::InitGoogleMock(&argc, argv);
     std::unique_ptr<ScratchDir> scratch;
     if (!std::getenv("TEST_TMPDIR")) {
