@@ -12,7 +12,6 @@
 #include "optics/power_polarisation.h"
 
 unsigned char gFirstFrameDone = 0;
-unsigned char laserMarkerVisible = 0;
 
 static const double ALIGNMENT_TOLERANCE = 20.0;  // degrees
 

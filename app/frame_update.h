@@ -6,8 +6,6 @@
 
 // 0 until the one-time frame initialisation has run; key r sets it back to 0.
 extern unsigned char gFirstFrameDone;
-// The laser marker's m_visible of this frame, for the scene drawing.
-extern unsigned char laserMarkerVisible;
 
 // One frame: updateFrameState, then the exposure step.
 void perFrameUpdate();

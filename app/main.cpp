@@ -8,7 +8,7 @@
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
-#include "render/scene.h"
+#include "render/main_window.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "panel/panel_callbacks.h"
-#include "render/scene.h"
+#include "render/main_window.h"
 #include "platform/app_clock.h"
 
 #include <GL/freeglut.h>

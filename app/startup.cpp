@@ -16,6 +16,7 @@
 #include "panel/control_panel.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "render/main_window.h"
 #include "render/scene.h"
 #include "render/video_caption.h"
 

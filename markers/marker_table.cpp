@@ -45,6 +45,7 @@ CCameraParam gCameraParam = {
     {},
 };
 
+unsigned char laserMarkerVisible = 0;
 unsigned char cameraCaptureFlg = 1;
 int gFlgCameraParamUpdate = -1;
 int gThreshUpRelative = 0;
@@ -118,6 +119,7 @@ void resetMarkerTable()
     gCameraParam.m_count = 0;
     gCameraParam.m_cparam = ARParam{};
 
+    laserMarkerVisible = 0;
     cameraCaptureFlg = 1;
     gFlgCameraParamUpdate = -1;
     gThreshUpRelative = 0;

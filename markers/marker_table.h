@@ -98,6 +98,9 @@ public:
 };
 
 extern CObject gMarkerObjects[MARKER_COUNT];
+// The laser marker's m_visible of this frame (1 or 0), set by the frame
+// update, read by the scene drawing.
+extern unsigned char laserMarkerVisible;
 
 class CCameraParam {
 public:

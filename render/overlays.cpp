@@ -9,7 +9,7 @@
 #include "markers/pose_filter.h"
 #include "optics/power_polarisation.h"
 #include "render/pose_matrix.h"
-#include "render/scene.h"
+#include "render/main_window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "render/bitmap_text.h"
+#include "render/component_model.h"
 #include "render/flat_overlay.h"
-#include "render/scene.h"
 
 namespace {
 

@@ -2,30 +2,27 @@
 
 #include <GL/freeglut.h>
 
-#include "app/frame_update.h"
 #include "render/display_flags.h"
 #include "ar/gl.h"
-#include "assets/mqo_draw.h"
 #include "markers/marker_table.h"
 #include "markers/pose_filter.h"
 #include "optics/element_table.h"
 #include "optics/live_variables.h"
 #include "render/beam_drawing.h"
+#include "render/component_model.h"
 #include "render/lights.h"
+#include "render/main_window.h"
 #include "render/overlays.h"
 #include "render/plan_inset.h"
 #include "render/pose_matrix.h"
 #include "render/reconstructed_image.h"
 #include "render/reference_ghosts.h"
 
-int gMainWindow = 0;
-
 namespace {
 
 const double NEAR_PLANE = 0.1;      // mm
 const double FAR_PLANE = 10000.0;   // mm
 const double LASER_MODEL_BACK = -40.0;   // mm: the laser body sits behind its marker, opposite the beam
-const double OBJECT_MODEL_LIFT = 18.0;   // mm: the mascot stands on its base
 
 // Components drawBench draws, in this order; the dials, the switch, the reset
 // and the hologram-mode markers have no place on the bench.
@@ -86,12 +83,6 @@ void drawMarkerScenes()
 
 }  // namespace
 
-void makeMainWindowCurrent()
-{
-    if (gMainWindow > 0)
-        glutSetWindow(gMainWindow);
-}
-
 void drawScene()
 {
     drawMarkerOutlines();
@@ -136,22 +127,6 @@ void setupCameraAndLights()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_LIGHTING);
-}
-
-void drawComponentModel(int index, double x, double y, double z, double angle)
-{
-    glPushMatrix();
-    if (index == MK_OBJECT)
-        glTranslated(x, y, z + OBJECT_MODEL_LIFT);
-    else
-        glTranslated(x, y, z);
-    // Models are built with y up; the marker frame has z up.
-    glRotated(90, 1, 0, 0);
-    glRotated(angle, 0, 1, 0);
-    if (index == MK_OBJECT)
-        glRotated(-90, 0, 0, 1);
-    mqoDrawModel(gMarkerObjects[index].m_model);
-    glPopMatrix();
 }
 
 void drawBench()

@@ -4,13 +4,6 @@
 // text, ending with the buffer swap. Drawing only reads the core's state
 // (it writes masterFringes' reproduction angle, which the exposure reads).
 
-// GLUT id of the main window, 0 in full screen; the start-up sets it.
-extern int gMainWindow;
-
-// Makes the main window current again; in full screen (id 0) the one
-// context stays current.
-void makeMainWindowCurrent();
-
 // The whole drawing of a frame, with the projection the display step set.
 // Leaves lighting and the depth test disabled.
 void drawScene();
@@ -23,10 +16,6 @@ void loadCameraProjection();
 // model-view, the two lights in camera coordinates, a cleared depth buffer
 // with the depth test (GL_LEQUAL) and lighting on.
 void setupCameraAndLights();
-
-// Marker index's model at (x, y, z) mm in the current frame, turned by angle
-// degrees counter-clockwise seen from above (the object stands 18 mm higher).
-void drawComponentModel(int index, double x, double y, double z, double angle);
 
 // Every placed component of the element table in the laser marker's frame;
 // the laser itself 40 mm behind its marker.

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/frame_update.h"
 #include "render/display_flags.h"
 #include "ar/gl.h"
 #include "ar/param.h"
@@ -19,6 +18,7 @@
 #include "optics/element_table.h"
 #include "optics/live_variables.h"
 #include "render/beam_drawing.h"
+#include "render/main_window.h"
 #include "render/pose_matrix.h"
 #include "render/scene.h"
 #include "support/gl_harness.h"

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/frame_update.h"
 #include "markers/marker_table.h"
 #include "optics/beam_trace.h"
 #include "optics/element_table.h"

@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "app/frame_update.h"
 #include "render/display_flags.h"
 #include "markers/angle_units.h"
 #include "markers/marker_table.h"

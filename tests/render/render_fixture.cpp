@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_update.h"
 #include "render/display_flags.h"
 #include "ar/gl.h"
 #include "assets/mqo_model.h"
@@ -16,6 +15,7 @@
 #include "markers/marker_table.h"
 #include "optics/beam_trace.h"
 #include "optics/live_variables.h"
+#include "render/main_window.h"
 #include "render/scene.h"
 
 // The key handling and the start-up own these switches and the window id; the
@@ -102,7 +102,6 @@ void RenderTest::SetUp()
     initOpticalTables();
     resetLiveVariables();
     resetFringes();
-    resetFrameUpdate();
     setCamera();
     m_drawAnnotationFlg = 1;
     gShowMascotView = 0;

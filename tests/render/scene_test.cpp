@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "app/frame_update.h"
 #include "render/display_flags.h"
 #include "markers/marker_table.h"
 #include "optics/element_table.h"
