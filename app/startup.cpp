@@ -179,6 +179,7 @@ void displayFrame()
 
     long long start = scriptedRunNow();
     perFrameUpdate();
+    updateGuide();
     refreshPanelChecks();
     long long updated = scriptedRunNow();
     drawScene();

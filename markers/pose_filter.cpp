@@ -7,11 +7,11 @@
 
 namespace {
 
-// Measured on the virtual camera (bench/guide/steady_poses): at 30 frames/s
-// these keep a still marker's drawn corners about five times steadier and
-// a marker sliding at 100 mm/s within a frame's travel of its true pose.
-const double DEFAULT_MIN_CUTOFF = 0.3;      // Hz
-const double DEFAULT_BETA = 0.05;           // s/mm
+// Measured on the virtual camera (bench/guide/steady_poses.cpp): at 30
+// frames/s a still marker's drawn corners jitter about four times less, and a
+// marker sliding at 100 mm/s is drawn within half a frame's travel.
+const double DEFAULT_MIN_CUTOFF = 0.25;     // Hz
+const double DEFAULT_BETA = 0.07;           // s/mm
 const double DERIVATIVE_CUTOFF = 1.0;       // Hz, for the speed estimate
 const double FALLBACK_INTERVAL = 1.0 / 30;  // s, when two frames share a time
 
@@ -133,7 +133,10 @@ void stepFilter(MarkerFilter &f, const CObject &marker, double seconds)
         const double v = (raw[k] - f.translation[k]) / interval;
         f.velocity[k] += derivativeAlpha * (v - f.velocity[k]);
     }
-    const double alpha = smoothing(gPoseMinCutoff + gPoseBeta * length3(f.velocity), interval);
+    // Speed across the view: the depth a pose gives is far noisier than its
+    // sideways place and moves the drawing least.
+    const double across = std::hypot(f.velocity[0], f.velocity[1]);
+    const double alpha = smoothing(gPoseMinCutoff + gPoseBeta * across, interval);
     for (int k = 0; k < 3; k++)
         f.translation[k] += alpha * (raw[k] - f.translation[k]);
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A trainee rebuilds the Denisyuk bench by following the ghosts of the
+# reference bench alone: on a filmed table where, after the laser, every
+# component is missing or misplaced and then laid at its place one at a time,
+# key g shows the ghosts, each one vanishes as its component arrives, and the
+# set-up report ends "Ready to expose!!". The plan written at exit shows no
+# ghost.
+#   reference_bench_test.sh BINARY
+set -u
+binary=$1
+src=$(pwd)
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- stdout (reference bench lines)"; grep -a 'reference bench' "$work/out" | tail -20
+  echo "--- stdout (last lines)"; tail -20 "$work/out"
+  echo "--- stderr"; tail -20 "$work/err"
+  exit 1
+}
+
+mkdir -p "$work/Data"
+for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
+ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
+
+# The shipped Denisyuk scene, its components first away from their places:
+# mirror 2 lies 30 mm aside and slides home, the others come one by one.
+{
+  cat "$src/Data/Scenes/denisyuk.scene"
+  # (The marker lines place each at time 0; keys come after.)
+  echo "key mirror1 0.01 off"
+  echo "key mirror1 5 2 150 -45"
+  echo "key mirror2 0.01 230 150 -45"
+  echo "key mirror2 7 230 150 -45"
+  echo "key mirror2 8 200 150 -45"
+  echo "key objective1 0.01 off"
+  echo "key objective1 10 200 200 2"
+  echo "key plate1 0.01 off"
+  echo "key plate1 12 200 350 135"
+  echo "key object 0.01 off"
+  echo "key object 14 232 382 2"
+} >"$work/rebuild.scene"
+grep -q '^marker mirror2 ' "$work/rebuild.scene" || fail "the shipped scene has no mirror2"
+
+mkfifo "$work/stdin"
+(cd "$work" && OPTICORA_VIDEO="synthetic:$work/rebuild.scene" exec "$binary" --plan-out "$work/plan.svg" \
+   <"$work/stdin" >"$work/out" 2>"$work/err") &
+pid=$!
+exec 3>"$work/stdin"
+
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+[ -n "$wid" ] || fail "no window titled Opticora"
+key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
+expect() {   # PATTERN [SECONDS]
+  for _ in $(seq $((${2:-20} * 10))); do
+    grep -aqE -- "$1" "$work/out" && return 0
+    sleep 0.1
+  done
+  fail "expected a line matching: $1"
+}
+
+expect 'Operation by a keyboard'
+key g
+expect '^reference bench on$'
+# Five components to place at first (the scene's clock started with the window).
+expect '^reference bench: [45] of 5 components to place$'
+key j
+# Then each arrival takes one off, down to none.
+for n in 3 2 1; do expect "^reference bench: $n of 5 components to place$" 30; done
+expect '^reference bench: every component in place$' 30
+expect '^Ready to expose!!$' 10
+key q
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+pid=
+[ -s "$work/plan.svg" ] || fail "no plan written at exit"
+grep -q 'class="ghost"' "$work/plan.svg" && fail "the plan still shows a ghost"
+grep -q 'class="element" data-element="6"' "$work/plan.svg" || fail "the plan has no mirror 2"
+# Counted down in order: no count ever went up again.
+grep -a '^reference bench: [0-9]* of 5' "$work/out" | sed -E 's/^reference bench: ([0-9]+) .*/\1/' |
+  awk 'NR > 1 && $1 > prev { bad = 1 } { prev = $1 } END { exit bad }' || fail "a count went up"
+echo PASS
