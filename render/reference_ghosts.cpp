@@ -62,6 +62,11 @@ void drawGhostMarks(const Ghost &g)
     }
     if (!gMarkerObjects[g.element].m_model)
         drawRing(g, GHOST_RGB);
+    // Dark under light, a pixel apart: readable on any table.
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glRasterPos3d(g.x, g.y, LABEL_HEIGHT);
+    glBitmap(0, 0, 0, 0, 1, -1, nullptr);
+    drawBitmapText(LABEL_FONT, g.label);
     glColor3f(1.0f, 1.0f, 1.0f);
     glRasterPos3d(g.x, g.y, LABEL_HEIGHT);
     drawBitmapText(LABEL_FONT, g.label);
