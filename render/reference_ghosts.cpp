@@ -93,9 +93,12 @@ void drawReferenceGhosts()
         if (!gFrameGhosts.ghost[i].inPlace)
             drawGhostModel(gFrameGhosts.ghost[i]);
     glDisable(GL_LIGHTING);
+    // Lines and labels stay in front of every model.
+    glDisable(GL_DEPTH_TEST);
     for (int i = 0; i < gFrameGhosts.count; i++)
         drawGhostMarks(gFrameGhosts.ghost[i]);
     glLineWidth(1.0f);
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
 }
