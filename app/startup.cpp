@@ -7,6 +7,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/video.h"
+#include "ar/video_record.h"
 #include "assets/mqo_model.h"
 #include "assets/texture_font.h"
 #include "assets/texture_pool.h"
@@ -125,6 +126,11 @@ int appInit(int argc, char **argv)
     gScreenMode = parseScreenMode(argc, argv);
     if (!setupVideo(gCameraParam.m_vconfName, gCameraParam.m_cparamName, &gCameraParam.m_cparam))
         return -1;
+    if (!gRecordVideoPath.empty() &&
+        arVideoRecordStart(gRecordVideoPath.c_str(), gCameraParam.m_xsize, gCameraParam.m_ysize, 30.0) < 0) {
+        startupError("Video recording error");
+        return -1;
+    }
 
     for (CObject &entry : gMarkerObjects) {
         entry.m_pattId = arLoadPatt(entry.m_pattName);
@@ -219,6 +225,7 @@ void cleanup()
     std::printf("cleanup start...");
     debugOutput("cleanup!");
     scriptedRunFinish();
+    arVideoRecordStop();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)

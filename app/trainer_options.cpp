@@ -1,6 +1,7 @@
 #include "app/trainer_options.h"
 
 #include "app/scripted_run.h"
+#include "ar/video_record.h"
 #include "platform/command_line.h"
 
 #include <string>
@@ -52,6 +53,11 @@ int parseTrainerOptions(int &argc, char **argv)
         ->type_name("N")
         ->check(wholeIn(0, 3));
     app.add_option("--plan-out", gScriptedRun.planPath, "at exit, write the plan view of the last frame as SVG")
+        ->type_name("FILE");
+
+    app.add_option("--record-video", gRecordVideoPath,
+                   "write the camera's frames as grabbed, with their times: FILE.mkv lossless, FILE.avi "
+                   "Motion-JPEG (OPTICORA_VIDEO=file:FILE replays it at its pace)")
         ->type_name("FILE");
 
     std::vector<std::string> words;

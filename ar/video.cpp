@@ -84,6 +84,33 @@ int produce(long index)
     return 0;
 }
 
+// When frame index of a looped recording is due, ms after its frame 0.
+double recordedDue(const std::vector<long> &times, long index)
+{
+    const long n = static_cast<long>(times.size());
+    const double gap = n > 1 ? static_cast<double>(times.back()) / (n - 1) : 1000.0 / gVideo.rate;
+    return (index / n) * (times.back() + gap) + times[index % n];
+}
+
+// The newest frame of a recording due at now, at the pace it was recorded; a
+// source held back longer than MAX_LAG_SECONDS restarts its clock instead.
+long recordedTarget(const std::vector<long> &times, long now)
+{
+    const long next = gVideo.delivered + 1;
+    const double elapsed = now - gVideo.startClock;
+    const double start = recordedDue(times, gVideo.baseIndex);
+    const double late = elapsed - (recordedDue(times, next) - start);
+    if (late < 0) return gVideo.delivered;
+    if (late > MAX_LAG_SECONDS * 1000) {
+        gVideo.startClock = now;
+        gVideo.baseIndex = next;
+        return next;
+    }
+    long target = next;
+    while (recordedDue(times, target + 1) - start <= elapsed) target++;
+    return target;
+}
+
 }  // namespace
 
 int arVideoOpen(const char *config)
@@ -210,7 +237,11 @@ ARUint8 *arVideoGetImage()
     }
 
     long target = gVideo.delivered + 1;
-    if (gVideo.config.paced) {
+    const bool recorded = gVideo.config.source == AR_VIDEO_FILE && !videoFileTimes().empty();
+    if (gVideo.config.paced && recorded) {
+        target = recordedTarget(videoFileTimes(), platform::clock());
+        if (target <= gVideo.delivered) return nullptr;
+    } else if (gVideo.config.paced) {
         long now = platform::clock();
         target = gVideo.baseIndex + static_cast<long>(std::floor((now - gVideo.startClock) * gVideo.rate / 1000.0));
         if (target <= gVideo.delivered) return nullptr;

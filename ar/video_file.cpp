@@ -2,12 +2,14 @@
 // (name with %d), replayed in a loop.
 #include "ar/video_sources.h"
 
+#include "ar/video_record.h"
 #include "platform/paths.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -25,6 +27,7 @@ struct FileState {
     long current = -1;
     int width = 0, height = 0, flipV = 0;
     VideoScratch scratch;
+    std::vector<long> times;     // a recording's frame times (ms), empty for none
 };
 FileState gFile;
 
@@ -60,7 +63,35 @@ bool step(bool decode)
     return false;
 }
 
+// The frame times beside a recording, when there are any and they make sense
+// (a time a line, from 0, never going back); else none, the file's rate paces.
+void readRecordedTimes()
+{
+    gFile.times.clear();
+    FILE *fp = std::fopen(arVideoTimesPath(gFile.path).c_str(), "r");
+    if (!fp) return;
+    const size_t MAX_FRAMES = 10000000;  // some days at 30 frames a second
+    long t = 0;
+    bool good = true;
+    while (good && gFile.times.size() < MAX_FRAMES && std::fscanf(fp, "%ld", &t) == 1) {
+        good = t >= 0 && (gFile.times.empty() ? t == 0 : t >= gFile.times.back());
+        gFile.times.push_back(t);
+    }
+    good = good && std::feof(fp);
+    std::fclose(fp);
+    if (!good) {
+        printf("Video file \"%s\": its frame times are not a recording's; replayed at the file's rate\n",
+               gFile.path.c_str());
+        gFile.times.clear();
+    }
+}
+
 }  // namespace
+
+const std::vector<long> &videoFileTimes()
+{
+    return gFile.times;
+}
 
 int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *rate)
 {
@@ -89,6 +120,7 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
         }
     }
     gFile.current = 0;
+    if (gFile.kind == FILE_VIDEO) readRecordedTimes();
     gFile.width = *width = config.width > 0 ? config.width : gFile.frame.cols;
     gFile.height = *height = config.height > 0 ? config.height : gFile.frame.rows;
     gFile.flipV = config.flipV;
@@ -113,6 +145,7 @@ int videoFileFrame(long index, ARUint8 *dest)
 
 void videoFileClose()
 {
+    gFile.times.clear();
     gFile.capture.reset();
     gFile.frame.release();
     gFile.current = -1;

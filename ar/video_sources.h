@@ -6,6 +6,7 @@
 #include "ar/video_config.h"
 
 #include <memory>
+#include <vector>
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -41,3 +42,6 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
 // at its end) into dest. 0, or -1 after printing when the file stopped giving frames.
 int videoFileFrame(long index, ARUint8 *dest);
 void videoFileClose();
+// The frame times (ms from the first) of a recording with NAME.times beside
+// it (ar/video_record.h), for replay at its pace; empty for any other file.
+const std::vector<long> &videoFileTimes();

@@ -5,6 +5,7 @@
 #include "ar/pose.h"
 #include "ar/util.h"
 #include "ar/video.h"
+#include "ar/video_record.h"
 #include "ar/video_watch.h"
 #include "markers/marker_table.h"
 #include "markers/report_flags.h"
@@ -91,8 +92,10 @@ void trackFrame()
         }
         return;
     }
-    if (videoWatchFrame(platform::clock()))
+    const long now = platform::clock();
+    if (videoWatchFrame(now))
         startTrackingAfresh();
+    arVideoRecordFrame(image, now);
     gCurrentImage = gLastImage = image;
     for (CObject &entry : gMarkerObjects)
         entry.m_visible = 0;

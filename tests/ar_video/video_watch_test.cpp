@@ -1,11 +1,16 @@
 // A source that stops delivering: lost after two seconds without a frame,
-// reopened once a second from then on, found again with the next frame.
+// reopened once a second from then on, found again with the next frame. And
+// a recording's frame times, which pace its replay.
 #include "ar/video.h"
+#include "ar/video_record.h"
 #include "ar/video_watch.h"
+#include "platform/app_clock.h"
 
 #include "ar_video_support.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
@@ -106,6 +111,69 @@ TEST_F(VideoWatchTest, AReopenNeedsTheSourceBackAtItsSize)
     int w = 0, h = 0;
     EXPECT_EQ(arVideoInqSize(&w, &h), 0);
     EXPECT_EQ(w * 1000 + h, 64048);
+}
+
+}  // namespace
+
+namespace {
+
+// A recording's times pace its replay: no frame comes before its time.
+TEST_F(VideoWatchTest, ARecordingReplaysAtItsRecordedPace)
+{
+    const std::string video = scratchDir() + "/paced.mkv";
+    const long times[3] = {0, 300, 700};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(arVideoRecordStart(video.c_str(), 64, 48, 30.0), 0);
+    for (int k = 0; k < 3; k++) {
+        const cv::Mat frame(48, 64, CV_8UC3, cv::Scalar(40.0 * (k + 1), 0, 0));
+        arVideoRecordFrame(frame.data, 5000 + times[k]);  // any clock: the first frame is 0
+    }
+    arVideoRecordStop();
+    testing::internal::GetCapturedStdout();
+
+    const std::string config = "<?xml version=\"1.0\"?><video><source>file</source><file>" + video +
+                               "</file><paced>1</paced></video>";
+    ASSERT_EQ(arVideoOpen(config.c_str()), 0);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    const long start = platform::clock();
+    int next = 0;
+    for (long until = start + 10000; next < 3 && platform::clock() < until;) {
+        const ARUint8 *image = arVideoGetImage();
+        const long at = platform::clock() - start;
+        if (!image) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        EXPECT_NEAR(image[0], 40.0 * (next + 1), 2) << "frame " << next << " in order, none skipped";
+        EXPECT_GE(at, times[next] - 1) << "frame " << next << " came early";
+        next++;
+    }
+    EXPECT_EQ(next, 3);
+}
+
+TEST_F(VideoWatchTest, FrameTimesThatAreNoRecordingsAreLeftAside)
+{
+    const std::string video = scratchDir() + "/odd.mkv";
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(arVideoRecordStart(video.c_str(), 64, 48, 30.0), 0);
+    const cv::Mat frame(48, 64, CV_8UC3, cv::Scalar(9, 9, 9));
+    arVideoRecordFrame(frame.data, 0);
+    arVideoRecordFrame(frame.data, 40);
+    arVideoRecordStop();
+    testing::internal::GetCapturedStdout();
+    const std::string config = "<?xml version=\"1.0\"?><video><source>file</source><file>" + video + "</file></video>";
+    for (const char *times : {"0\n40\n20\n", "5\n40\n", "0\nforty\n", "0\n-3\n"}) {
+        writeText(arVideoTimesPath(video), times);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(arVideoOpen(config.c_str()), 0) << times;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("its frame times are not a recording's"),
+                  std::string::npos)
+            << times;
+        arVideoClose();
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoRecordStart((scratchDir() + "/clip.mp4").c_str(), 64, 48, 30.0), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("name it NAME.mkv (lossless) or NAME.avi"), std::string::npos);
 }
 
 }  // namespace

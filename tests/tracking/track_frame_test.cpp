@@ -18,6 +18,7 @@
 #include "ar/pose.h"
 #include "ar/scene.h"
 #include "ar/video.h"
+#include "ar/video_record.h"
 #include "ar/video_watch.h"
 #include "ar/virtual_camera.h"
 #include "markers/tracking.h"
@@ -282,6 +283,55 @@ TEST_F(TrackFrame, AStalledCameraIsReopenedAndTrackedAfresh)
     double fresh[3][4];
     arGetTransMat(&gMarkerInfo[MK_LASER], laser.m_pattCenter, laser.m_pattWidth, fresh);
     expectSamePose(laser.m_pattTrans, fresh);
+}
+
+// A run of the virtual camera recorded as the tracking step grabbed it, then
+// replayed through the file source: every frame gives the same marker poses.
+TEST_F(TrackFrame, ARecordedRunReplaysToTheSamePoses)
+{
+    static Scene scene;
+    frontViewScene(&scene);
+    const int laser = sceneAddMarker(&scene, "laser", gMarkerObjects[MK_LASER].m_pattName, 29.3, 0, 0, 0);
+    const int mirror = sceneAddMarker(&scene, "mirror1", gMarkerObjects[MK_MIRROR_1].m_pattName, 29.3, 120, 80, 30);
+    ASSERT_EQ(sceneAddKey(&scene, mirror, 0.4, 1, 60, 140, 75), 0);  // slides and turns
+    (void)laser;
+    ASSERT_TRUE(startTracking(syntheticSource(sceneFile(scene, "run.scene")), gCameraParam.m_cparamName));
+    const std::string video = scratch.file("run.mkv");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(arVideoRecordStart(video.c_str(), gCameraParam.m_xsize, gCameraParam.m_ysize, 30.0), 0);
+    const int FRAMES = 12;
+    const int entries[2] = {MK_LASER, MK_MIRROR_1};
+    double seen[FRAMES][2][3][4];
+    for (int f = 0; f < FRAMES; f++) {
+        trackFrame();
+        for (int e = 0; e < 2; e++) {
+            ASSERT_EQ(gMarkerObjects[entries[e]].m_visible, 1) << "frame " << f;
+            std::memcpy(seen[f][e], gMarkerObjects[entries[e]].m_pattTrans, sizeof seen[f][e]);
+        }
+    }
+    arVideoRecordStop();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("12 frames written to " + video), std::string::npos);
+    ASSERT_EQ(arVideoClose(), 0);
+
+    // The replay starts the tracking afresh, as a new run would.
+    arDetectMarkerReset();
+    gFirstPose = 1;
+    const std::string replay = stillImageSource(video);
+    ASSERT_EQ(arVideoOpen(replay.c_str()), 0);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    double worstMm = 0, worstDeg = 0;
+    for (int f = 0; f < FRAMES; f++) {
+        trackFrame();
+        for (int e = 0; e < 2; e++) {
+            ASSERT_EQ(gMarkerObjects[entries[e]].m_visible, 1) << "replayed frame " << f;
+            worstMm = std::max(worstMm, translationError(gMarkerObjects[entries[e]].m_pattTrans, seen[f][e]));
+            worstDeg = std::max(worstDeg, rotationErrorDeg(gMarkerObjects[entries[e]].m_pattTrans, seen[f][e]));
+        }
+    }
+    EXPECT_LE(worstMm, 0.05);
+    EXPECT_LE(worstDeg, 0.05);
+    // The mirror moved during the run: the replay is no still picture.
+    EXPECT_GT(translationError(seen[0][1], seen[FRAMES - 1][1]), 1.0);
 }
 
 TEST_F(TrackFrame, AFrameWithoutMarkersHidesEveryEntryAndStillAsksForARedisplay)
