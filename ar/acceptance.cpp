@@ -29,13 +29,20 @@ const int REMEMBER_CALLS = 3;
 const int LEVELS = 12;
 const double LEVEL_SIGMA[LEVELS] = {0.0, 0.3, 0.5, 0.7, 0.9, 1.1, 1.35, 1.6, 1.9, 2.2, 2.6, 3.0};
 const double PSF_MIN = 0.4, PSF_MAX = 1.3;  // px
+const double PIXEL_PSF_MIN = 0.25;        // px: a sharp lens, before the pixel box
 
-const int RING = 8;  // samples per side of the border and margin rings
+const int RING = 8;
+
+// The pattern area in a frame of border ink PAD cells wide, for looking up
+// templates anywhere from inside the border to the area's middle.
+const int PAD = 3, PADDED = AR_PATT_SIZE_X + 2 * PAD;
+  // samples per side of the border and margin rings
 
 struct Templates {
     int loaded, active;
     double power[4];
     float level[LEVELS][4][AR_PATT_CELLS];  // mean 0, norm 1, ink high
+    float padded[LEVELS][4][PADDED * PADDED];  // the same blurred with its border, not normalised
     int grid;                               // two-level 4 x 4 cells
     unsigned short ink[4];                  // bit 4 r + c: cell (r, c) is ink
 };
@@ -71,26 +78,26 @@ void normalise(float *v)
     for (int i = 0; i < AR_PATT_CELLS; i++) v[i] = (float)(v[i] / norm);
 }
 
-// One pass of a Gaussian along rows (step 1) or columns (step 16); beyond the
-// pattern area lies the border's ink.
+// One pass of a Gaussian along rows (along 0) or columns (1) of a PADDED
+// square grid; beyond it lies more of the border's ink.
 void blurPass(const float *in, float *out, double sigma, int along, float ink)
 {
-    const int radius = (int)std::ceil(3.0 * sigma);
+    const int radius = std::min(15, (int)std::ceil(3.0 * sigma));
     double weight[16];
     double sum = 0.0;
     for (int k = 0; k <= radius; k++) {
         weight[k] = std::exp(-k * k / (2.0 * sigma * sigma));
         sum += k ? 2.0 * weight[k] : weight[k];
     }
-    for (int r = 0; r < AR_PATT_SIZE_Y; r++)
-        for (int c = 0; c < AR_PATT_SIZE_X; c++) {
+    for (int r = 0; r < PADDED; r++)
+        for (int c = 0; c < PADDED; c++) {
             double acc = 0.0;
             for (int k = -radius; k <= radius; k++) {
                 const int rr = along ? r + k : r, cc = along ? c : c + k;
-                const bool inside = rr >= 0 && rr < AR_PATT_SIZE_Y && cc >= 0 && cc < AR_PATT_SIZE_X;
-                acc += weight[std::abs(k)] * (inside ? in[rr * AR_PATT_SIZE_X + cc] : ink);
+                const bool inside = rr >= 0 && rr < PADDED && cc >= 0 && cc < PADDED;
+                acc += weight[std::abs(k)] * (inside ? in[rr * PADDED + cc] : ink);
             }
-            out[r * AR_PATT_SIZE_X + c] = (float)(acc / sum);
+            out[r * PADDED + c] = (float)(acc / sum);
         }
 }
 
@@ -127,21 +134,32 @@ void buildTemplates(int slot)
     std::memcpy(t.power, p.colorPow, sizeof t.power);
     t.grid = 1;
     for (int h = 0; h < 4; h++) {
-        float grey[AR_PATT_CELLS], tmp[AR_PATT_CELLS];
+        float grey[AR_PATT_CELLS];
         float inkLevel = -1e9f;
         for (int i = 0; i < AR_PATT_CELLS; i++) {
             grey[i] = (p.color[h][3 * i] + p.color[h][3 * i + 1] + p.color[h][3 * i + 2]) / 3.0f;
             inkLevel = std::max(inkLevel, grey[i]);
         }
         t.grid = t.grid && findGrid(grey, &t.ink[h]);
-        for (int l = 0; l < LEVELS; l++) {
-            float *out = t.level[l][h];
-            if (LEVEL_SIGMA[l] == 0.0) {
-                std::memcpy(out, grey, sizeof grey);
-            } else {
-                blurPass(grey, tmp, LEVEL_SIGMA[l], 0, inkLevel);
-                blurPass(tmp, out, LEVEL_SIGMA[l], 1, inkLevel);
+        float frame[PADDED * PADDED], tmp[PADDED * PADDED];
+        for (int r = 0; r < PADDED; r++)
+            for (int c = 0; c < PADDED; c++) {
+                const int pr = r - PAD, pc = c - PAD;
+                const bool area = pr >= 0 && pr < AR_PATT_SIZE_Y && pc >= 0 && pc < AR_PATT_SIZE_X;
+                frame[r * PADDED + c] = area ? grey[pr * AR_PATT_SIZE_X + pc] : inkLevel;
             }
+        for (int l = 0; l < LEVELS; l++) {
+            float *blurred = t.padded[l][h];
+            if (LEVEL_SIGMA[l] == 0.0) {
+                std::memcpy(blurred, frame, sizeof frame);
+            } else {
+                blurPass(frame, tmp, LEVEL_SIGMA[l], 0, inkLevel);
+                blurPass(tmp, blurred, LEVEL_SIGMA[l], 1, inkLevel);
+            }
+            float *out = t.level[l][h];
+            for (int r = 0; r < AR_PATT_SIZE_Y; r++)
+                for (int c = 0; c < AR_PATT_SIZE_X; c++)
+                    out[r * AR_PATT_SIZE_X + c] = blurred[(r + PAD) * PADDED + c + PAD];
             normalise(out);
         }
     }
@@ -307,6 +325,120 @@ bool cellsAgree(const double *cells, unsigned short ink, double contrast)
     return paperMin - inkMax >= GRID_GAP * contrast;
 }
 
+// Small squares are compared pixel by pixel: each pixel's value against the
+// template looked up where its centre falls, the template blurred by the
+// pixel's own footprint and the lens. That keeps the phase of the pixel grid
+// that resampling into cells would smear.
+const int PIXELS_MAX = 1600;
+const double PIXELS_BELOW = 40.0;  // px, mean side
+
+struct PixelView {
+    int n;
+    float value[PIXELS_MAX];     // ink high, {1, u, v} removed, norm 1
+    int index[PIXELS_MAX];       // the padded template cell at or above-left of it
+    float fx[PIXELS_MAX], fy[PIXELS_MAX];
+    float basis[3][PIXELS_MAX];  // orthonormal over these pixels: 1, u, v
+};
+PixelView gView;
+
+// Orthonormalises row b of basis against the rows before it. False when it vanishes.
+bool orthonormalise(PixelView &pv, int b)
+{
+    for (int a = 0; a < b; a++) {
+        double d = 0.0;
+        for (int i = 0; i < pv.n; i++) d += pv.basis[a][i] * pv.basis[b][i];
+        for (int i = 0; i < pv.n; i++) pv.basis[b][i] -= (float)(d * pv.basis[a][i]);
+    }
+    double power = 0.0;
+    for (int i = 0; i < pv.n; i++) power += (double)pv.basis[b][i] * pv.basis[b][i];
+    if (power <= 1e-9) return false;
+    const double norm = std::sqrt(power);
+    for (int i = 0; i < pv.n; i++) pv.basis[b][i] = (float)(pv.basis[b][i] / norm);
+    return true;
+}
+
+bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
+{
+    // Inverse of [[a b c] [d e f] [g h 1]]: pixel -> (u, v).
+    const double A[3][3] = {{m.a, m.b, m.c}, {m.d, m.e, m.f}, {m.g, m.h, 1.0}};
+    double inv[3][3];
+    const double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
+                       A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                       A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    if (det == 0.0) return false;
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++) {
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inv[r][c] = (A[r1][c1] * A[r2][c2] - A[r1][c2] * A[r2][c1]) / det;
+        }
+    const double LO = 0.25, HI = 0.75;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    const double corner[4][2] = {{LO, LO}, {HI, LO}, {HI, HI}, {LO, HI}};
+    for (const auto &q : corner) {
+        double x, y;
+        arSquareMapApply(m, q[0], q[1], &x, &y);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const int xa = std::max(0, (int)std::floor(x0)), xb = std::min(arParam.xsize - 1, (int)std::ceil(x1));
+    const int ya = std::max(0, (int)std::floor(y0)), yb = std::min(arParam.ysize - 1, (int)std::ceil(y1));
+    pv.n = 0;
+    for (int y = ya; y <= yb; y++)
+        for (int x = xa; x <= xb; x++) {
+            const double w = inv[2][0] * x + inv[2][1] * y + inv[2][2];
+            const double u = (inv[0][0] * x + inv[0][1] * y + inv[0][2]) / w;
+            const double v = (inv[1][0] * x + inv[1][1] * y + inv[1][2]) / w;
+            if (!(u >= LO && u <= HI && v >= LO && v <= HI)) continue;
+            if (pv.n == PIXELS_MAX) return false;
+            // Cell centres of the area at 0..15, shifted into the padded frame.
+            const double cu = (u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD;
+            const double cv = (v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD;
+            const int iu = (int)cu, iv = (int)cv;
+            const ARUint8 *p = image + ((size_t)y * arParam.xsize + x) * 3;
+            const int i = pv.n++;
+            pv.value[i] = (float)(255.0 - (p[0] + p[1] + p[2]) / 3.0);
+            pv.index[i] = iv * PADDED + iu;
+            pv.fx[i] = (float)(cu - iu);
+            pv.fy[i] = (float)(cv - iv);
+            pv.basis[0][i] = 1.0f;
+            pv.basis[1][i] = (float)(cu - PADDED / 2.0);
+            pv.basis[2][i] = (float)(cv - PADDED / 2.0);
+        }
+    if (pv.n < 16) return false;
+    for (int b = 0; b < 3; b++)
+        if (!orthonormalise(pv, b)) return false;
+    double power = 0.0;
+    for (int b = 0; b < 3; b++) {
+        double d = 0.0;
+        for (int i = 0; i < pv.n; i++) d += pv.basis[b][i] * pv.value[i];
+        for (int i = 0; i < pv.n; i++) pv.value[i] -= (float)(d * pv.basis[b][i]);
+    }
+    for (int i = 0; i < pv.n; i++) power += (double)pv.value[i] * pv.value[i];
+    if (power <= 0.0) return false;
+    const double norm = std::sqrt(power);
+    for (int i = 0; i < pv.n; i++) pv.value[i] = (float)(pv.value[i] / norm);
+    return true;
+}
+
+// Cosine of the pixels with the template looked up under them, the template
+// taken out of {1, u, v} as the pixels were.
+double scorePixels(const PixelView &pv, const float *padded)
+{
+    float dot = 0.0f, power = 0.0f, along[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < pv.n; i++) {
+        const float *t = padded + pv.index[i];
+        const float top = t[0] + pv.fx[i] * (t[1] - t[0]);
+        const float bottom = t[PADDED] + pv.fx[i] * (t[PADDED + 1] - t[PADDED]);
+        const float p = top + pv.fy[i] * (bottom - top);
+        dot += pv.value[i] * p;
+        power += p * p;
+        along[0] += pv.basis[0][i] * p;
+        along[1] += pv.basis[1][i] * p;
+        along[2] += pv.basis[2][i] * p;
+    }
+    const float rest = power - along[0] * along[0] - along[1] * along[1] - along[2] * along[2];
+    return rest > 0.0f ? dot / std::sqrt(rest) : 0.0;
+}
+
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
 {
     double x[4], y[4], side;
@@ -337,6 +469,12 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     int lo = 0, hi = LEVELS - 1;
     while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
     while (hi > lo && LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
+    const bool byPixel = side < PIXELS_BELOW && viewPixels(image, map, gView);
+    if (byPixel) {
+        // The pixel's footprint is part of the template's blur here.
+        lo = 0;
+        while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PIXEL_PSF_MIN / cellPx) lo++;
+    }
     check.score = check.runnerUp = -1.0;
     for (int l = lo; l <= hi; l++) {
         double best = -1.0, second = -1.0;
@@ -344,7 +482,8 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
             if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
             for (int h = 0; h < 4; h++) {
-                const double s = dot(input, gTemplates[k].level[l][h]);
+                const double s = byPixel ? scorePixels(gView, gTemplates[k].padded[l][h])
+                                         : dot(input, gTemplates[k].level[l][h]);
                 if (s > best) {
                     second = best;
                     best = s;

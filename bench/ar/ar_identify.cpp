@@ -111,6 +111,9 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
             if (!t.inView || found[m.id]) continue;
             found[m.id] = true;
             const int b = bucketOf(t.shortestEdge);
+            if (gVerbose)
+                std::fprintf(stderr, "found: frame %ld marker %d edge %.1f cf %.3f score %.3f runner-up %.3f\n",
+                             (long)(&f - frames.data()), m.id, t.shortestEdge, m.cf, checks[i].score, checks[i].runnerUp);
             if (b < 0) continue;
             const double center[2] = {0.0, 0.0};
             double pose[3][4];
