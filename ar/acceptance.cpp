@@ -555,7 +555,7 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     for (int i = 0; i < count; i++) {
         if (check[i].verdict != AR_READ_ACCEPTED) continue;
         for (int j = 0; j < count; j++) {
-            if (j == i || check[j].verdict != AR_READ_ACCEPTED || info[j].id != info[i].id) continue;
+            if (j == i || check[j].verdict != AR_READ_ACCEPTED || check[j].id != check[i].id) continue;
             if (check[j].score > check[i].score || (check[j].score == check[i].score && j < i)) {
                 check[i].verdict = AR_READ_DUPLICATE;
                 break;

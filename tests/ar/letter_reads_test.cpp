@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "ar/acceptance.h"
+#include "ar/detect.h"
+#include "ar/param.h"
+#include "ar_test_support.h"
+#include "bench/ar/letter_designs.h"
+
+namespace {
+
+const double TEST_FOCAL = 700.0;  // px, useTestCamera's
+
+struct Placed {
+    int design;
+    std::vector<double> corners;  // top-left, top-right, bottom-right, bottom-left
+};
+
+// A 5 x 5 grid of markers 600 mm away whose shortest edge is about edge px,
+// tilted up to 40 degrees at any turn; design d for marker i = pick(i).
+template <typename Pick>
+std::vector<unsigned char> render(const std::vector<LetterDesign> &designs, double edge, double blur, unsigned seed,
+                                  Pick pick, std::vector<Placed> &placed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    std::vector<MarkerPlacement> markers;
+    placed.clear();
+    for (int i = 0; i < 25; i++) {
+        const double tilt = 40.0 * uni(rng);
+        MarkerPlacement m;
+        const int d = pick(i);
+        m.image = &designs[d].grey;
+        m.imageSide = LETTER_DESIGN_SIDE;
+        m.width = edge * 600.0 / (TEST_FOCAL * std::cos(tilt * M_PI / 180.0));
+        markerPose((i % 5 - 2) * 45.0, (i / 5 - 2) * 40.0, 600.0, tilt, 360.0 * uni(rng), m.pose);
+        markers.push_back(m);
+        placed.push_back({d, {}});
+    }
+    std::vector<std::vector<double>> corners;
+    std::vector<unsigned char> frame = renderFrame(markers, &corners);
+    for (size_t i = 0; i < placed.size(); i++) placed[i].corners = corners[i];
+    cv::Mat image((int)arParam.ysize, (int)arParam.xsize, CV_8UC3, frame.data());
+    if (blur > 0.0) cv::GaussianBlur(image, image, cv::Size(0, 0), blur);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    for (unsigned char &v : frame) v = (unsigned char)std::clamp((int)std::lround(v + noise(rng)), 0, 255);
+    return frame;
+}
+
+struct Tally {
+    int found = 0, wrong = 0, placed = 0;
+};
+
+// Reads the frame as the trainer does and scores each read by the marker under it.
+void score(std::vector<unsigned char> &frame, const std::vector<Placed> &placed, Tally &t)
+{
+    arDetectMarkerReset();
+    arAcceptMarkersReset();
+    ARMarkerInfo *info;
+    int count;
+    ASSERT_EQ(arDetectMarker(frame.data(), 100, &info, &count), 0);
+    arAcceptMarkers(frame.data(), info, count, nullptr);
+    t.placed += (int)placed.size();
+    for (int i = 0; i < count; i++) {
+        if (info[i].id < 0) continue;
+        double cx = 0.0, cy = 0.0;
+        for (int k = 0; k < 4; k++) {
+            double ox, oy;
+            arParamIdeal2Observ(arParam.dist_factor, info[i].vertex[k][0], info[i].vertex[k][1], &ox, &oy);
+            cx += ox / 4.0;
+            cy += oy / 4.0;
+        }
+        for (const Placed &p : placed) {
+            const double px = (p.corners[0] + p.corners[4]) / 2.0, py = (p.corners[1] + p.corners[5]) / 2.0;
+            if (std::hypot(cx - px, cy - py) > 6.0) continue;
+            // The pattern's top-left corner must be where the design's is.
+            const double *tl = info[i].vertex[(4 - info[i].dir) % 4];
+            double ox, oy;
+            arParamIdeal2Observ(arParam.dist_factor, tl[0], tl[1], &ox, &oy);
+            if (info[i].id == p.design && std::hypot(ox - p.corners[0], oy - p.corners[1]) < 3.0)
+                t.found++;
+            else
+                t.wrong++;
+        }
+    }
+}
+
+class LetterReadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAr();
+        useTestCamera();
+    }
+    void TearDown() override { resetAr(); }
+};
+
+TEST_F(LetterReadsTest, DesignsOneCharacterApartAreNeverConfusedAt16px)
+{
+    std::vector<LetterDesign> designs(2);
+    ASSERT_TRUE(makeLetterDesign("K7", designs[0]));
+    ASSERT_TRUE(makeLetterDesign("KZ", designs[1]));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    Tally t;
+    std::vector<Placed> placed;
+    for (unsigned seed = 1; seed <= 20; seed++) {  // 20 frames x 25 markers = 500 renders
+        std::vector<unsigned char> frame = render(designs, 16.0, 0.0, seed, [](int i) { return i % 2; }, placed);
+        // One marker a frame, the others covered with the background: a frame
+        // keeps one read per id.
+        for (size_t i = 0; i < placed.size(); i++) {
+            std::vector<unsigned char> alone = frame;
+            cv::Mat image((int)arParam.ysize, (int)arParam.xsize, CV_8UC3, alone.data());
+            const cv::Vec3b background = image.at<cv::Vec3b>(2, 2);
+            for (size_t j = 0; j < placed.size(); j++) {
+                if (j == i) continue;
+                std::vector<cv::Point> quad;
+                for (int k = 0; k < 4; k++)
+                    quad.emplace_back((int)placed[j].corners[2 * k], (int)placed[j].corners[2 * k + 1]);
+                const cv::Rect box = cv::boundingRect(quad);
+                cv::rectangle(image, box.tl() - cv::Point(6, 6), box.br() + cv::Point(6, 6), background, cv::FILLED);
+            }
+            score(alone, {placed[i]}, t);
+        }
+    }
+    EXPECT_EQ(t.placed, 500);
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_GT(t.found, t.placed / 2) << "most are read at all";
+}
+
+TEST_F(LetterReadsTest, BlurredMarkerOf22pxIsFound)
+{
+    std::vector<LetterDesign> designs;
+    ASSERT_TRUE(makeLetterSet(7u, 25, designs));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    Tally t;
+    std::vector<Placed> placed;
+    for (unsigned seed = 1; seed <= 4; seed++) {
+        std::vector<unsigned char> frame = render(designs, 22.0, 1.0, seed, [](int i) { return i; }, placed);
+        score(frame, placed, t);
+    }
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_GE(t.found, t.placed * 85 / 100) << t.found << " of " << t.placed;
+}
+
+}  // namespace
