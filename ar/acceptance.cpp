@@ -19,8 +19,12 @@ const double BORDER_SPREAD = 0.4;     // of the contrast: border samples above i
 const double MARGIN_LEVEL = 0.55;     // of the contrast: each side's margin above the border
 const double PAPER_LEVEL = 0.5;       // of the contrast: the pattern area's light cells
 const double SCORE_MIN = 0.6;
-const double SCORE_MARGIN = 0.02;
+const double OWN_SCORE_MIN = 0.9;     // for a read the detector did not make
+// The runner-up's misfit (1 - score) must be MISFIT_CLEAR times the best's,
+// or MISFIT_RATIO times with the scores SCORE_MARGIN apart.
+const double MISFIT_CLEAR = 1.8;
 const double MISFIT_RATIO = 1.5;
+const double SCORE_MARGIN = 0.02;
 const double GRID_GAP = 0.12;         // of the contrast: paper cells above ink cells
 const int REMEMBER_CALLS = 3;
 
@@ -503,9 +507,13 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     }
     // The margin is on the misfit: the runner-up must leave clearly more of
     // the sample unexplained than the best.
-    if (check.id < 0 || check.score < SCORE_MIN)
+    // A square the detector left unread or read otherwise must match far
+    // better: the detector's own view of it disagrees.
+    const bool own = check.id != m.id || check.dir != m.dir;
+    if (check.id < 0 || check.score < (own ? OWN_SCORE_MIN : SCORE_MIN))
         check.verdict = AR_READ_WEAK;
-    else if (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)
+    else if (1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
+             (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN))
         check.verdict = AR_READ_AMBIGUOUS;
     else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;
