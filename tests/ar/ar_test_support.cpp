@@ -1,5 +1,6 @@
 #include "ar_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -132,12 +133,11 @@ bool writeNearTwin(const char *source, const char *path)
 {
     int values[AR_PATT_VALUES];
     if (arReadPattValues(source, values, nullptr) != 0) return false;
-    for (int block = 0; block < 12; block++)  // 4 turns x 3 planes
-        for (int r = 6; r < 10; r++)
-            for (int c = 6; c < 10; c++) {
-                int &v = values[block * AR_PATT_CELLS + r * AR_PATT_SIZE_X + c];
-                v = (v + 128) / 2;
-            }
+    // A faint checker of single cells: gone in any camera's view of either.
+    for (int i = 0; i < AR_PATT_VALUES; i++) {
+        const int cell = i % AR_PATT_CELLS, step = (cell / AR_PATT_SIZE_X + cell % AR_PATT_SIZE_X) % 2 ? 6 : -6;
+        values[i] = std::clamp(values[i] + step, 0, 255);
+    }
     FILE *fp = std::fopen(path, "w");
     if (!fp) return false;
     for (int i = 0; i < AR_PATT_VALUES; i++) std::fprintf(fp, "%4d%s", values[i], i % 16 == 15 ? "\n" : "");

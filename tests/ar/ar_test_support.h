@@ -35,8 +35,8 @@ void markerPose(double x, double y, double z, double tilt, double spin, double p
 std::vector<unsigned char> renderFrame(const std::vector<MarkerPlacement> &markers,
                                        std::vector<std::vector<double>> *corners);
 
-// Writes a copy of a pattern file with its central 4 x 4 cells half-toned: the
-// two match any sample of either within the acceptance's margin. False when
+// Writes a copy of a pattern file with a faint checker of single cells added:
+// the two match any sample of either within the acceptance's margin. False when
 // the source cannot be read or the copy written.
 bool writeNearTwin(const char *source, const char *path);
 
