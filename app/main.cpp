@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/trainer_options.h"
 #include "evaluation/exposure.h"
+#include "guide/guide_config.h"
 #include "markers/pose_filter.h"
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
 
     resetExposureState();
+    loadGuideConfig(guideConfigPath);
     std::atexit(cleanup);
     setTrackingHooks({pollJoystick, frameTracked, printDetectedMarkers, cleanup});
     setPanelVisibility({hideControlPanel, showPanel});

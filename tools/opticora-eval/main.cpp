@@ -15,6 +15,7 @@
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringe_file.h"
 #include "evaluation/fringes.h"
+#include "guide/guide_config.h"
 #include "guide/plan_svg.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     if (status >= 0)
         return status;
     applyOptions(o);
+    loadGuideConfig(guideConfigPath);
     if (!fileReadable(referenceLayoutPath))
         std::fprintf(stderr, "opticora-eval: warning: layout file %s cannot be read; every element reads as 0\n",
                      mapPath(referenceLayoutPath).c_str());
