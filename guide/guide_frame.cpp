@@ -15,8 +15,9 @@ namespace {
 // laser marker is needed, else the number of components to place.
 int gToldToPlace = -2;
 
-// One console line whenever what is left to do changes, for the trainee
-// who reads the console and for scripted runs.
+// One console line whenever what is left to do changes, with the label of
+// each component still to place, for the trainee who reads the console and
+// for scripted runs.
 void tellProgress(const GhostList &list)
 {
     const int toPlace = list.laserSeen ? list.misplaced : -1;
@@ -27,8 +28,16 @@ void tellProgress(const GhostList &list)
         std::printf("reference bench: the laser marker is needed\n");
     else if (toPlace == 0)
         std::printf("reference bench: every component in place\n");
-    else
-        std::printf("reference bench: %d of %d components to place\n", toPlace, list.count);
+    else {
+        std::printf("reference bench: %d of %d components to place", toPlace, list.count);
+        const char *separator = ": ";
+        for (int i = 0; i < list.count; i++)
+            if (!list.ghost[i].inPlace) {
+                std::printf("%s%s", separator, list.ghost[i].label);
+                separator = "; ";
+            }
+        std::printf("\n");
+    }
 }
 
 }  // namespace

@@ -64,11 +64,12 @@ expect() {   # PATTERN [SECONDS]
 expect 'Operation by a keyboard'
 key g
 expect '^reference bench on$'
-# Five components to place at first (the scene's clock started with the window).
-expect '^reference bench: [45] of 5 components to place$'
+# Five components to place at first (the scene's clock started with the
+# window); mirror 2, tracked where it lies, is named 30 mm (+-2) from its place.
+expect '^reference bench: [45] of 5 components to place: .*mirror 2: (28|29|30|31|32) mm, [0-3]°'
 key j
 # Then each arrival takes one off, down to none.
-for n in 3 2 1; do expect "^reference bench: $n of 5 components to place$" 30; done
+for n in 3 2 1; do expect "^reference bench: $n of 5 components to place: " 30; done
 expect '^reference bench: every component in place$' 30
 expect '^Ready to expose!!$' 10
 key q
@@ -80,4 +81,23 @@ grep -q 'class="element" data-element="6"' "$work/plan.svg" || fail "the plan ha
 # Counted down in order: no count ever went up again.
 grep -a '^reference bench: [0-9]* of 5' "$work/out" | sed -E 's/^reference bench: ([0-9]+) .*/\1/' |
   awk 'NR > 1 && $1 > prev { bad = 1 } { prev = $1 } END { exit bad }' || fail "a count went up"
+
+# The shipped benches, each with its own method: everything in place, no ghost.
+for bench in denisyuk:0 fresnel:1 transfer:2; do
+  scene=${bench%:*} method=${bench#*:}
+  : >"$work/out"
+  (cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/$scene.scene" exec "$binary" --method "$method" \
+     --plan-out "$work/plan-$scene.svg" <"$work/stdin" >"$work/out" 2>"$work/err") &
+  pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+  [ -n "$wid" ] || fail "no window for $scene"
+  expect 'Operation by a keyboard'
+  key g
+  expect '^reference bench: every component in place$' 20
+  grep -aq '^reference bench: [0-9]* of' "$work/out" && fail "$scene: a ghost was shown: $(grep -a '^reference bench: [0-9]* of' "$work/out" | head -1)"
+  key q
+  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  pid=
+  grep -q 'class="ghost"' "$work/plan-$scene.svg" && fail "$scene: the plan shows a ghost"
+done
 echo PASS
