@@ -32,6 +32,7 @@ static const int METHOD_COUNT = 3;
 // The layout file as last read, and each section's values parsed from it
 // (x, y, z, facing of every element), parsed when first asked for.
 static KeptFile gLayoutFile;
+static ProfileIndex gLayoutIndex;
 static double gLayoutValues[METHOD_COUNT][ELEMENT_COUNT][4];
 static bool gLayoutParsed[METHOD_COUNT] = {false, false, false};
 
@@ -84,7 +85,7 @@ static void parseLayoutSection(int method)
     for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++)
         for (int k = 0; k < 4; k++) {
             snprintf(key, sizeof key, layoutKeys[k], n);
-            readProfileStringFromText(gLayoutFile.content, section, key, "", value, sizeof value);
+            lookupProfileIndex(gLayoutIndex, section, key, "", value, sizeof value);
             gLayoutValues[method][n][k] = leadingDecimal(value);
         }
     gLayoutParsed[method] = true;
@@ -95,9 +96,11 @@ void loadReferenceLayout(int method)
     if (method < 0 || method >= METHOD_COUNT)
         return;
     // A missing file keeps no content, so every key reads as 0.0.
-    if (refreshKeptFile(gLayoutFile, referenceLayoutPath))
+    if (refreshKeptFile(gLayoutFile, referenceLayoutPath)) {
+        indexProfileText(gLayoutFile.content, gLayoutIndex);
         for (bool &parsed : gLayoutParsed)
             parsed = false;
+    }
     if (!gLayoutParsed[method])
         parseLayoutSection(method);
     for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <mutex>
 
 bool isValidUtf8(const std::string &text)
 {
@@ -33,12 +34,28 @@ bool isValidUtf8(const std::string &text)
 }
 
 namespace {
-bool convert(const char *to, const char *from, const std::string &in, std::string &out)
+// Opening a converter costs more than most conversions: each direction is
+// opened once and kept, its shift state reset before every use.
+struct Converter {
+    const char *to, *from;
+    iconv_t cd;
+    bool opened;
+    std::mutex lock;
+};
+Converter gToUtf8 = {"UTF-8", "CP932", nullptr, false, {}};
+Converter gToCp932 = {"CP932", "UTF-8", nullptr, false, {}};
+
+bool convert(Converter &c, const std::string &in, std::string &out)
 {
     out.clear();
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    std::lock_guard<std::mutex> hold(c.lock);
+    if (!c.opened) {
+        c.cd = iconv_open(c.to, c.from);
+        c.opened = true;
+    }
+    if (c.cd == reinterpret_cast<iconv_t>(-1))
         return false;
+    iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
     bool ok = true;
     char *src = const_cast<char *>(in.data());
     size_t srcLeft = in.size();
@@ -46,7 +63,7 @@ bool convert(const char *to, const char *from, const std::string &in, std::strin
     while (srcLeft > 0) {
         char *dst = buffer;
         size_t dstLeft = sizeof buffer;
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        size_t r = iconv(c.cd, &src, &srcLeft, &dst, &dstLeft);
         out.append(buffer, dst - buffer);
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
@@ -57,17 +74,16 @@ bool convert(const char *to, const char *from, const std::string &in, std::strin
             srcLeft--;
         }
     }
-    iconv_close(cd);
     return ok;
 }
 }
 
 bool cp932ToUtf8(const std::string &in, std::string &out)
 {
-    return convert("UTF-8", "CP932", in, out);
+    return convert(gToUtf8, in, out);
 }
 
 bool utf8ToCp932(const std::string &in, std::string &out)
 {
-    return convert("CP932", "UTF-8", in, out);
+    return convert(gToCp932, in, out);
 }

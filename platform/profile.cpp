@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
-#include <utility>
 
 namespace {
 const size_t PROFILE_VALUE_MAX = 127;
@@ -73,36 +73,13 @@ bool sameSectionName(const std::string &a, const std::string &b)
     return true;
 }
 
-// Value of the first matching key of the first matching section, in the file's bytes.
-bool findValue(const std::string &content, const std::string &section, const std::string &key,
-               std::string &value)
+std::string foldedName(const std::string &name)
 {
-    bool inSection = false;
-    size_t pos = 0;
-    while (pos < content.size()) {
-        const std::string line = nextLine(content, pos);
-
-        if (!line.empty() && line[0] == '[') {
-            if (inSection)
-                return false;   // the first matching section ended without the key
-            size_t close = line.find(']');
-            std::string name = trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            inSection = sameSectionName(name, section);
-            continue;
-        }
-        if (!inSection)
-            continue;
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || trim(line.substr(0, eq)) != key)
-            continue;
-        value = trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-            value = value.substr(1, value.size() - 2);
-        if (value.size() > PROFILE_VALUE_MAX)
-            value.resize(PROFILE_VALUE_MAX);
-        return true;
-    }
-    return false;
+    std::string folded = name;
+    for (char &c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
 }
 
 int store(const std::string &text, char *buffer, int bufferSize)
@@ -116,36 +93,72 @@ int store(const std::string &text, char *buffer, int bufferSize)
 }
 }
 
+void indexProfileText(const std::string &content, ProfileIndex &index)
+{
+    index.entries.clear();
+    index.cp932 = !isValidUtf8(content);
+    size_t pos = (!index.cp932 && content.compare(0, 3, "\xEF\xBB\xBF") == 0) ? 3 : 0;
+    // Only the first section of a name counts, keys or none: later ones are
+    // shadowed, and so is a later key of a name already seen in the section.
+    std::set<std::string> sectionsSeen;
+    bool counting = false;
+    std::string section;
+    while (pos < content.size()) {
+        const std::string line = nextLine(content, pos);
+        if (!line.empty() && line[0] == '[') {
+            size_t close = line.find(']');
+            section = trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            counting = sectionsSeen.insert(foldedName(section)).second;
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (!counting || eq == std::string::npos)
+            continue;
+        std::string value = trim(line.substr(eq + 1));
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        if (value.size() > PROFILE_VALUE_MAX)
+            value.resize(PROFILE_VALUE_MAX);
+        index.entries.push_back({section, trim(line.substr(0, eq)), value});
+    }
+}
+
+int lookupProfileIndex(const ProfileIndex &index, const char *section, const char *key, const char *defaultValue,
+                       char *buffer, int bufferSize)
+{
+    const char *fallback = defaultValue ? defaultValue : "";
+    if (!section || !key)
+        return store(fallback, buffer, bufferSize);
+    std::string fileSection = section, fileKey = key;
+    if (index.cp932) {
+        utf8ToCp932(section, fileSection);
+        utf8ToCp932(key, fileKey);
+    }
+    for (const ProfileIndex::Entry &e : index.entries) {
+        if (e.key != fileKey || !sameSectionName(e.section, fileSection))
+            continue;
+        if (!index.cp932)
+            return store(e.value, buffer, bufferSize);
+        std::string utf8;
+        cp932ToUtf8(e.value, utf8);
+        return store(utf8, buffer, bufferSize);
+    }
+    return store(fallback, buffer, bufferSize);
+}
+
 int readProfileString(const char *section, const char *key, const char *defaultValue,
                       char *buffer, int bufferSize, const char *path)
 {
     std::string content;
     if (!section || !key || !readWholeFile(path, content))
         return store(defaultValue ? defaultValue : "", buffer, bufferSize);
-    return readProfileStringFromText(std::move(content), section, key, defaultValue, buffer, bufferSize);
+    return readProfileStringFromText(content, section, key, defaultValue, buffer, bufferSize);
 }
 
-int readProfileStringFromText(std::string content, const char *section, const char *key,
+int readProfileStringFromText(const std::string &content, const char *section, const char *key,
                               const char *defaultValue, char *buffer, int bufferSize)
 {
-    std::string fallback = defaultValue ? defaultValue : "";
-    if (!section || !key)
-        return store(fallback, buffer, bufferSize);
-
-    std::string fileSection = section, fileKey = key, value;
-    bool cp932 = !isValidUtf8(content);
-    if (cp932) {
-        utf8ToCp932(section, fileSection);
-        utf8ToCp932(key, fileKey);
-    } else if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        content.erase(0, 3);
-    }
-    if (!findValue(content, fileSection, fileKey, value))
-        return store(fallback, buffer, bufferSize);
-    if (cp932) {
-        std::string utf8;
-        cp932ToUtf8(value, utf8);
-        value = utf8;
-    }
-    return store(value, buffer, bufferSize);
+    ProfileIndex index;
+    indexProfileText(content, index);
+    return lookupProfileIndex(index, section, key, defaultValue, buffer, bufferSize);
 }

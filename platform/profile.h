@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Private-profile (INI) reading: the value of the first matching key in the
 // first matching section. Section names match case-insensitively (ASCII only),
@@ -16,7 +17,21 @@
 int readProfileString(const char *section, const char *key, const char *defaultValue,
                       char *buffer, int bufferSize, const char *path);
 
-// The same on a file's content already read (for a reader that keeps it, and
-// for fuzzing without files). Lines longer than 4096 bytes are read up to there.
-int readProfileStringFromText(std::string content, const char *section, const char *key,
+// The same on a file's content already read. Lines longer than 4096 bytes
+// are read up to there.
+int readProfileStringFromText(const std::string &content, const char *section, const char *key,
                               const char *defaultValue, char *buffer, int bufferSize);
+
+// A file's content indexed in one pass, for a reader that looks up many keys
+// in content it keeps: each lookup then costs a walk of the keys, not of the
+// file. Gives exactly what readProfileStringFromText gives.
+struct ProfileIndex {
+    struct Entry {
+        std::string section, key, value;   // in the file's bytes; value trimmed, unquoted, cut
+    };
+    bool cp932 = false;           // the content is not valid UTF-8
+    std::vector<Entry> entries;   // keys of the first section of each name, in file order
+};
+void indexProfileText(const std::string &content, ProfileIndex &index);
+int lookupProfileIndex(const ProfileIndex &index, const char *section, const char *key, const char *defaultValue,
+                       char *buffer, int bufferSize);

@@ -218,15 +218,15 @@ TEST(InputQueue, EachButtonOrKeyChangesOncePerFrame)
     EXPECT_TRUE(io.MouseDown[1]);
     EXPECT_FALSE(inputApply(input));
     EXPECT_FALSE(io.MouseDown[0]);
-    EXPECT_TRUE(io.KeysDown['a']);
-    EXPECT_TRUE(io.KeysDown['A']);   // shortcuts look for the capital
+    EXPECT_TRUE(io.KeysDown[int('a')]);
+    EXPECT_TRUE(io.KeysDown[int('A')]);   // shortcuts look for the capital
 
     inputKey(input, 'a', false, 0);
     inputKey(input, 'a', true, 0);
     EXPECT_TRUE(inputApply(input));
-    EXPECT_FALSE(io.KeysDown['a']);
+    EXPECT_FALSE(io.KeysDown[int('a')]);
     EXPECT_FALSE(inputApply(input));
-    EXPECT_TRUE(io.KeysDown['a']);
+    EXPECT_TRUE(io.KeysDown[int('a')]);
     ImGui::DestroyContext(context);
 }
 
@@ -239,11 +239,11 @@ TEST(InputQueue, AFrameSeesAShortcutWithItsModifierEvenWhenCtrlIsLetGoFirst)
     bool shortcutSeen = false;
     for (int frame = 0; frame < 8 && inputPending(input); ++frame) {
         inputApply(input);
-        shortcutSeen |= io.KeyCtrl && io.KeysDown['A'];
+        shortcutSeen |= io.KeyCtrl && io.KeysDown[int('A')];
     }
     EXPECT_TRUE(shortcutSeen);
     EXPECT_FALSE(io.KeyCtrl);
-    EXPECT_FALSE(io.KeysDown['A']);
+    EXPECT_FALSE(io.KeysDown[int('A')]);
     EXPECT_FALSE(io.KeysDown[CTRL_A]);
     ImGui::DestroyContext(context);
 }
