@@ -8,6 +8,7 @@
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,10 +23,19 @@ void reshape(int, int)
     autoSetViewport();
 }
 
+// The X server answers in its own time: a loaded machine may need more turns
+// than an idle one, so pump until the reshapes stop coming (at most 3 s).
 void pumpEvents()
 {
-    for (int i = 0; i < 20; ++i)
+    int seen = -1, quiet = 0;
+    for (int turn = 0; turn < 300 && quiet < 20; ++turn) {
         glutMainLoopEvent();
+        quiet = gReshapes == seen ? quiet + 1 : 0;
+        seen = gReshapes;
+        if (gReshapes == 0)
+            quiet = 0;   // the first reshape is still due
+        usleep(10000);
+    }
 }
 
 struct Viewport {
