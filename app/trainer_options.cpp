@@ -1,9 +1,11 @@
 #include "app/trainer_options.h"
 
 #include "app/scripted_run.h"
+#include "ar/camera_list.h"
 #include "ar/video_record.h"
 #include "platform/command_line.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,10 @@ int parseTrainerOptions(int &argc, char **argv)
                    "write the camera's frames as grabbed, with their times: FILE.mkv lossless, FILE.avi "
                    "Motion-JPEG (OPTICORA_VIDEO=file:FILE replays it at its pace)")
         ->type_name("FILE");
+
+    app.add_flag_function(
+        "--list-cameras", [](std::int64_t) { arCameraListPrint(); throw CLI::Success(); },
+        "list the video capture devices (their numbers, names and sizes) and exit");
 
     std::vector<std::string> words;
     const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);

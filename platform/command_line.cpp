@@ -90,6 +90,8 @@ int commandLineParse(CLI::App &app, int argc, char **argv, std::vector<std::stri
     } catch (const CLI::CallForVersion &e) {
         std::printf("%s\n", e.what());
         return 0;
+    } catch (const CLI::Success &) {
+        return 0;  // an option that did its work (a listing) and ends the run
     } catch (const CLI::ArgumentMismatch &e) {
         // "--name: 1 required TYPE missing" says less than it could.
         const std::string what = e.what();

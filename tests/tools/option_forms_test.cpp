@@ -84,6 +84,14 @@ TEST(OptionForms, ValuesAfterAnEqualsSignAreChecked)
     }
 }
 
+TEST(OptionForms, TheTrainerListsItsCamerasWithoutAWindow)
+{
+    const ProgramRun r = run(programs().at("opticora"), "--list-cameras");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.rfind("No camera found", 0) == 0 || r.out.rfind("/dev/video", 0) == 0) << r.out;
+    EXPECT_EQ(r.out.find("Init() finished"), std::string::npos) << "the trainer did not start";
+}
+
 TEST(OptionForms, BothFormsGiveTheSameRun)
 {
     const std::string eval = programs().at("opticora-eval");
