@@ -21,6 +21,7 @@
 #include "ar/pose.h"
 #include "markers/marker_table.h"
 #include "tools/ar-detect/detect_options.h"
+#include "tools/ar-detect/raw_image.h"
 
 namespace {
 
@@ -44,24 +45,10 @@ cv::Mat readImage(const std::string &name, const DetectOptions &o)
     std::vector<unsigned char> data(bytes + 1);
     const size_t got = std::fread(data.data(), 1, bytes + 1, fp);
     std::fclose(fp);
-    if (got != bytes) {
+    cv::Mat bgr = decodeRawImage(data.data(), got, o.rawW, o.rawH, *o.raw);
+    if (bgr.empty())
         std::fprintf(stderr, "ar-detect: %s holds %zu bytes, %dx%d %s needs %zu\n", name.c_str(), got, o.rawW, o.rawH,
                      o.raw->name, bytes);
-        return cv::Mat();
-    }
-    cv::Mat in(o.rawH, o.rawW, o.raw->bytes == 1 ? CV_8UC1 : (o.raw->bytes == 3 ? CV_8UC3 : CV_8UC4), data.data());
-    cv::Mat bgr;
-    if (o.raw->code == -1) {
-        bgr = in.clone();
-    } else if (o.raw->code < -1) {
-        // ARGB: bytes A R G B -> B G R; ABGR: A B G R -> B G R.
-        bgr.create(o.rawH, o.rawW, CV_8UC3);
-        const int from[] = {3, 0, 2, 1, 1, 2};
-        const int fromAbgr[] = {1, 0, 2, 1, 3, 2};
-        cv::mixChannels(&in, 1, &bgr, 1, o.raw->code == -2 ? from : fromAbgr, 3);
-    } else {
-        cv::cvtColor(in, bgr, o.raw->code);
-    }
     return bgr;
 }
 
