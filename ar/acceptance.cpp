@@ -443,6 +443,35 @@ double scorePixels(const PixelView &pv, const float *padded)
     return rest > 0.0f ? dot / std::sqrt(rest) : 0.0;
 }
 
+// Best and runner-up over every active pattern and turn by score(k, h); kept
+// in check when better than what it holds.
+template <typename Score>
+void bestAt(Score score, ARReadCheck &check)
+{
+    double best = -1.0, second = -1.0;
+    int id = -1, dir = -1;
+    for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
+        if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
+        for (int h = 0; h < 4; h++) {
+            const double s = score(k, h);
+            if (s > best) {
+                second = best;
+                best = s;
+                id = k;
+                dir = h;
+            } else if (s > second) {
+                second = s;
+            }
+        }
+    }
+    if (best > check.score) {
+        check.score = best;
+        check.runnerUp = second;
+        check.id = id;
+        check.dir = dir;
+    }
+}
+
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
 {
     double x[4], y[4], side;
@@ -473,37 +502,26 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     int lo = 0, hi = LEVELS - 1;
     while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
     while (hi > lo && LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
-    const bool byPixel = side < PIXELS_BELOW && viewPixels(image, map, gView);
-    if (byPixel) {
-        // The pixel's footprint is part of the template's blur here.
-        lo = 0;
-        while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PIXEL_PSF_MIN / cellPx) lo++;
-    }
     check.score = check.runnerUp = -1.0;
-    for (int l = lo; l <= hi; l++) {
-        double best = -1.0, second = -1.0;
-        int id = -1, dir = -1;
-        for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
-            if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
-            for (int h = 0; h < 4; h++) {
-                const double s = byPixel ? scorePixels(gView, gTemplates[k].padded[l][h])
-                                         : dot(input, gTemplates[k].level[l][h]);
-                if (s > best) {
-                    second = best;
-                    best = s;
-                    id = k;
-                    dir = h;
-                } else if (s > second) {
-                    second = s;
-                }
-            }
+    for (int l = lo; l <= hi; l++)
+        bestAt([&](int k, int h) { return (double)dot(input, gTemplates[k].level[l][h]); }, check);
+    // Cells that already name one pattern clearly need no second look.
+    const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
+                       1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
+    if (!clear && side < PIXELS_BELOW && check.id >= 0 && viewPixels(image, map, gView)) {
+        // Pixel by pixel: the level at which the cells' best fits best, then
+        // every pattern and turn at that level. The pixel's footprint is part
+        // of the template's blur here.
+        int plo = 0, level = -1;
+        while (plo < LEVELS - 1 && LEVEL_SIGMA[plo + 1] <= PIXEL_PSF_MIN / cellPx) plo++;
+        double fit = -2.0;
+        for (int l = plo; l <= hi; l++) {
+            const double s = scorePixels(gView, gTemplates[check.id].padded[l][check.dir]);
+            if (s > fit) fit = s, level = l;
         }
-        if (best > check.score) {
-            check.score = best;
-            check.runnerUp = second;
-            check.id = id;
-            check.dir = dir;
-        }
+        check.score = check.runnerUp = -1.0;
+        check.id = check.dir = -1;
+        bestAt([&](int k, int h) { return scorePixels(gView, gTemplates[k].padded[level][h]); }, check);
     }
     // The margin is on the misfit: the runner-up must leave clearly more of
     // the sample unexplained than the best.

@@ -21,6 +21,7 @@ struct Pose {
 struct Target {
     double model[4][3];  // marker frame, mm
     double image[4][2];  // ideal pixels
+    double line[4][3];   // the fitted edge from corner i to i + 1 (ideal, unit normal)
 };
 
 void cross(const double a[3], const double b[3], double c[3])
@@ -75,6 +76,7 @@ void makeTarget(const ARMarkerInfo *info, const double center[2], double width, 
         target->model[i][2] = 0.0;
         target->image[i][0] = info->vertex[v][0];
         target->image[i][1] = info->vertex[v][1];
+        for (int k = 0; k < 3; k++) target->line[i][k] = info->line[v][k];
     }
 }
 
@@ -304,7 +306,29 @@ void mirroredPose(const Pose &p, const Target &tg, Pose &q)
         q.t[r] = c[r] - (q.R[r][0] * centre[0] + q.R[r][1] * centre[1] + q.R[r][2] * centre[2]);
 }
 
-// Fresh pose: both solutions of the ambiguity refined, the better kept.
+// How far the pose's edges lie from the fitted edge lines, along their whole
+// length (squared ideal pixels summed over points spread along each edge).
+double edgeResidual(const Pose &p, const Target &tg)
+{
+    const int POINTS = 8;
+    double sum = 0.0;
+    for (int i = 0; i < 4; i++) {
+        const double *a = tg.model[i], *b = tg.model[(i + 1) % 4];
+        for (int k = 0; k < POINTS; k++) {
+            const double s = (k + 0.5) / POINTS;
+            const double X[3] = {a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1]), a[2] + s * (b[2] - a[2])};
+            double xc[3], u, v;
+            if (!project(p, X, xc, &u, &v)) return -1.0;
+            const double d = tg.line[i][0] * u + tg.line[i][1] * v + tg.line[i][2];
+            sum += d * d;
+        }
+    }
+    return sum;
+}
+
+// Fresh pose: both solutions of the ambiguity refined to the corners; of the
+// two, the one whose edges lie better on the fitted edges is kept (on a small
+// square the corners alone decide on noise).
 double freshPose(const Target &tg, Pose &best)
 {
     Pose first;
@@ -314,8 +338,10 @@ double freshPose(const Target &tg, Pose &best)
     Pose second;
     mirroredPose(first, tg, second);
     const double e2 = refine(second, tg);
-    best = (e2 >= 0.0 && e2 < e1) ? second : first;
-    return (e2 >= 0.0 && e2 < e1) ? e2 : e1;
+    const double f1 = edgeResidual(first, tg), f2 = e2 >= 0.0 ? edgeResidual(second, tg) : -1.0;
+    const bool takeSecond = f2 >= 0.0 && (f1 < 0.0 || f2 < f1);
+    best = takeSecond ? second : first;
+    return takeSecond ? e2 : e1;
 }
 
 // Mean squared corner distance in the coordinates of arFittingMode.

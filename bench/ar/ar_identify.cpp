@@ -117,7 +117,38 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
             if (b < 0) continue;
             const double center[2] = {0.0, 0.0};
             double pose[3][4];
-            if (arGetTransMat(&m, center, 10.0, pose) >= 0.0 && rotationErrorDeg(pose, t.pose) > FLIP_DEG) buckets[b].flips++;
+            if (arGetTransMat(&m, center, 10.0, pose) >= 0.0 && rotationErrorDeg(pose, t.pose) > FLIP_DEG) {
+                buckets[b].flips++;
+                if (gVerbose) {
+                    double ox, oy;
+                    const double *tl = m.vertex[(4 - m.dir) % 4];
+                    arParamIdeal2Observ(arParam.dist_factor, tl[0], tl[1], &ox, &oy);
+                    // Corner fit of the chosen pose and of the true one (scaled to width 10).
+                    double fit[2] = {0.0, 0.0};
+                    for (int which = 0; which < 2; which++) {
+                        double P[3][4];
+                        for (int r = 0; r < 3; r++)
+                            for (int c = 0; c < 4; c++) P[r][c] = which ? t.pose[r][c] : pose[r][c];
+                        // The truth is in mm of the true width; both poses put the centre alike.
+                        const double scale = which ? std::hypot(pose[0][3], pose[1][3], pose[2][3]) /
+                                                         std::hypot(t.pose[0][3], t.pose[1][3], t.pose[2][3])
+                                                   : 1.0;
+                        for (int r = 0; r < 3; r++) P[r][3] *= scale;
+                        const double model[4][2] = {{-5, 5}, {5, 5}, {5, -5}, {-5, -5}};
+                        for (int k = 0; k < 4; k++) {
+                            double X[3];
+                            for (int r = 0; r < 3; r++) X[r] = P[r][0] * model[k][0] + P[r][1] * model[k][1] + P[r][3];
+                            const double u = (arParam.mat[0][0] * X[0] + arParam.mat[0][1] * X[1] + arParam.mat[0][2] * X[2]) / X[2];
+                            const double v = (arParam.mat[1][1] * X[1] + arParam.mat[1][2] * X[2]) / X[2];
+                            const double *vv = m.vertex[(4 + k - m.dir) % 4];
+                            fit[which] += (u - vv[0]) * (u - vv[0]) + (v - vv[1]) * (v - vv[1]);
+                        }
+                    }
+                    std::fprintf(stderr, "flip: frame %ld marker %d edge %.1f rotation error %.1f deg, top-left %.1f px off, fit %.4f true %.4f\n",
+                                 (long)(&f - frames.data()), m.id, t.shortestEdge, rotationErrorDeg(pose, t.pose),
+                                 std::hypot(ox - t.vertex[0][0], oy - t.vertex[0][1]), fit[0], fit[1]);
+                }
+            }
         }
         for (int m = 0; m < MARKER_COUNT; m++) {
             const BenchTruth &t = f.truth[m];
