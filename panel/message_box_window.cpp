@@ -20,6 +20,10 @@ const unsigned char KEY_ESCAPE = 27;
 const float OK_BUTTON_WIDTH = 80.0f;
 const float WINDOW_MARGIN = 16.0f;   // the box keeps this far inside the main window
 const int IDLE_WAIT_US = 10000;      // between event checks while nothing changes
+// The GL drawable takes a new size only with a later buffer swap, and ImGui
+// lays a new window out over two frames: the first frames after opening or
+// a resize may land in a stale buffer, so a few more are drawn unasked.
+const int SETTLE_FRAMES = 3;
 
 int gMainWindow = 0;
 int gBoxWindow = 0;                  // a sub-window of its own, above the panel
@@ -28,6 +32,7 @@ ImGuiGlutInput gBoxInput = {};
 bool gOpen = false;
 bool gDismissed = false;
 bool gNeedsFrame = false;
+int gSettleFrames = 0;               // frames still to draw after opening or a resize
 int gFramesDrawn = 0;
 int gBoxX = 0, gBoxY = 0;            // place in the main window
 const char *gText = "";
@@ -73,12 +78,14 @@ void drawBox()
     if (ImGui::Button("OK", ImVec2(OK_BUTTON_WIDTH, 0.0f)))
         gDismissed = true;
     if (gFramesDrawn == 0) {
-        // Tell scripts where OK is, in pixels of the main window.
+        // Tell scripts where the box and its OK are, in pixels of the main window.
         ImVec2 min = ImGui::GetItemRectMin();
         ImVec2 max = ImGui::GetItemRectMax();
         debugPrint("message box \"%s\" OK at (%d, %d) size (%d, %d)\n", gCaption,
                    static_cast<int>(min.x) + gBoxX, static_cast<int>(min.y) + gBoxY,
                    static_cast<int>(max.x - min.x), static_cast<int>(max.y - min.y));
+        debugPrint("message box window \"%s\" at (%d, %d) size (%d, %d)\n", gCaption, gBoxX, gBoxY,
+                   static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
     }
     ImGui::End();
 }
@@ -92,8 +99,16 @@ void boxDisplay()
     drawBox();
     finishGuiFrame();
     ++gFramesDrawn;
-    gNeedsFrame = more || ImGui::GetIO().MouseDown[0];
+    if (gSettleFrames > 0)
+        --gSettleFrames;
+    gNeedsFrame = more || ImGui::GetIO().MouseDown[0] || gSettleFrames > 0;
     ImGui::SetCurrentContext(previous);
+}
+
+void boxReshape(int, int)
+{
+    gSettleFrames = SETTLE_FRAMES;
+    gNeedsFrame = true;
 }
 
 void boxKeyboard(unsigned char key, int, int)
@@ -129,6 +144,7 @@ void initMessageBoxWindow(int mainWindow)
     ImGuiContext *previous = ImGui::GetCurrentContext();
     gBoxWindow = glutCreateSubWindow(mainWindow, 0, 0, 1, 1);
     glutDisplayFunc(boxDisplay);
+    glutReshapeFunc(boxReshape);
     glutKeyboardFunc(boxKeyboard);
     glutMouseFunc(boxMouse);
     glutMotionFunc(boxMotion);
@@ -179,6 +195,7 @@ void runMessageBox(const char *text, const char *caption)
     gDismissed = false;
     gFramesDrawn = 0;
     inputClear(gBoxInput);
+    gSettleFrames = SETTLE_FRAMES;
     gNeedsFrame = true;
     while (!gDismissed) {
         if (gNeedsFrame)

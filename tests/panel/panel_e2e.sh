@@ -131,9 +131,17 @@ typing)
     expect '^hide viewport 0 0 640 530$'
     ;;
 box)
+    # Painted in full within half a second, with the pointer away from it.
+    point_at 5 5
     set_mark; key m
-    place "message box" "Host caption" >/dev/null
-    sleep 0.3
+    sleep 0.5
+    read -r bx by bw bh <<<"$(place "message box window" "Host caption")"
+    import -window "$wid" "$out/box.png" 2>/dev/null; cp "$out/box.png" /tmp/x/box.png
+    colours=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
+    [ "$colours" -gt 20 ] || fail "the box is not painted: $colours colours in ${bw}x${bh}+${bx}+${by}"
+    dark=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
+        -fx 'u < 0.1 ? 1 : 0' -format '%[fx:mean]' info:)
+    awk "BEGIN { exit !($dark < 0.2) }" || fail "the box is mostly black ($dark)"
     expect_none 'box closed'
     key Return
     expect '^box closed after 0 frames and 0 idle turns$'
