@@ -3,6 +3,7 @@
 #include "app/scripted_run.h"
 #include "app/startup.h"
 #include "app/trainer_options.h"
+#include "app/window_dialogs.h"
 #include "evaluation/exposure.h"
 #include "guide/guide_config.h"
 #include "markers/pose_filter.h"
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
 
     buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, keyEvent, specialKeyEvent, mouseEvent, trackingTurn});
     applyStartSwitches();
+    startWindowDialogs();
 
     glutMainLoop();
     return 0;

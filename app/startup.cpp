@@ -186,7 +186,7 @@ void displayFrame()
     long long start = scriptedRunNow();
     perFrameUpdate();
     updateGuide();
-    refreshPanelChecks();
+    refreshPanelAfterFrame();
     long long updated = scriptedRunNow();
     drawScene();
     drawVideoCaption();

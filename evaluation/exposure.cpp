@@ -35,29 +35,61 @@ static void evaluateAndReport()
     printSetupReport();
 }
 
-// The next non-blank console line as a time in seconds. Anything else (not a
-// number, trailing text, 0 or less, not finite) and the end of input are
-// refused with a line saying so: the caller cancels the request, so that the
-// next "Shatter On" asks again instead of hanging on a dead entry.
-static bool readExposureTime(double &t)
+static ExposureAnswerReader gAnswerReader = nullptr;
+
+void setExposureAnswerReader(ExposureAnswerReader reader)
 {
-    std::string line;
+    gAnswerReader = reader;
+}
+
+bool isBlankAnswer(const std::string &line)
+{
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+bool parseExposureTime(const std::string &line, double &t)
+{
+    std::istringstream in(line);
+    double value;
+    if (!(in >> value) || !(in >> std::ws).eof() || !(value > 0) || !std::isfinite(value))
+        return false;
+    t = value;
+    return true;
+}
+
+ExposureAnswer readConsoleAnswer(std::string &line)
+{
     do {
         if (!std::getline(std::cin, line)) {
             std::cin.clear();
-            std::cout << "No exposure time entered (console input has ended): exposure cancelled.\n";
-            return false;
+            return ANSWER_INPUT_ENDED;
         }
-    } while (line.find_first_not_of(" \t\r") == std::string::npos);
+    } while (isBlankAnswer(line));
+    return ANSWER_GIVEN;
+}
 
-    std::istringstream in(line);
-    double value;
-    if (!(in >> value) || !(in >> std::ws).eof() || !(value > 0) || !std::isfinite(value)) {
+// The answer as a time in seconds. Anything else (not a number, trailing
+// text, 0 or less, not finite), a cancel and the end of input are refused
+// with a line saying so: the caller cancels the request, so that the next
+// "Shatter On" asks again instead of hanging on a dead entry.
+static bool readExposureTime(double &t)
+{
+    std::string line;
+    switch (gAnswerReader ? gAnswerReader(line) : readConsoleAnswer(line)) {
+    case ANSWER_INPUT_ENDED:
+        std::cout << "No exposure time entered (console input has ended): exposure cancelled.\n";
+        return false;
+    case ANSWER_CANCELLED:
+        std::cout << "Exposure cancelled. Press \"Shatter On\" to try again.\n";
+        return false;
+    case ANSWER_GIVEN:
+        break;
+    }
+    if (!parseExposureTime(line, t)) {
         std::cout << "\"" << line << "\" is not a positive number of seconds: exposure cancelled."
                   << " Press \"Shatter On\" to try again.\n";
         return false;
     }
-    t = value;
     return true;
 }
 

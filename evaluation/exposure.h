@@ -5,6 +5,8 @@
 // the set-up is evaluated once more and the results are shown. While an
 // exposure counts down the set-up is neither evaluated nor reported.
 
+#include <string>
+
 extern bool exposing;          // an exposure has started and not yet ended
 extern double exposureTime;    // s: the entered time, 0 when none
 extern double exposureStart;   // s on exposureClock: when the exposure started
@@ -25,6 +27,18 @@ double reportExposureProgress();
 // report, the results, then idle again with the laser off. False only when a
 // fringe file was due and could not be written.
 bool finishExposure();
+
+// Where the answer to "please input exposure time [sec]" comes from: by
+// default the next non-blank console line. A window installs its own reader
+// (null restores the console); every answer is checked by parseExposureTime.
+enum ExposureAnswer { ANSWER_GIVEN, ANSWER_CANCELLED, ANSWER_INPUT_ENDED };
+typedef ExposureAnswer (*ExposureAnswerReader)(std::string &answer);
+void setExposureAnswerReader(ExposureAnswerReader reader);
+ExposureAnswer readConsoleAnswer(std::string &answer);
+
+// A positive, finite number of seconds and nothing after it but blanks.
+bool parseExposureTime(const std::string &answer, double &t);
+bool isBlankAnswer(const std::string &answer);
 
 // Start-up state: not exposing, no time, exposureNow 0, exposureStart now.
 void resetExposureState();

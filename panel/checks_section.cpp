@@ -1,6 +1,7 @@
 #include "panel/checks_section.h"
 
 #include "evaluation/check_rows.h"
+#include "evaluation/exposure.h"
 #include "optics/hologram_setup.h"
 
 #include <cstdio>
@@ -21,6 +22,9 @@ bool gOk[LINE_COUNT];
 
 bool updateChecksSection()
 {
+    // An exposure skips the evaluation: the checks that let it start stay shown.
+    if (exposing)
+        return false;
     CheckRow rows[CHECK_ROW_COUNT];
     const bool hasRows = currentCheckRows(rows);
     bool changed = false;
@@ -47,7 +51,10 @@ void drawChecksSection()
 {
     char title[CHECK_ROW_TEXT_SIZE + 32];
     // "###" keeps the section's open state while the readiness in its title changes.
-    std::snprintf(title, sizeof title, "%s: %s###checks", SECTION_TITLE, gLines[CHECK_ROW_COUNT]);
+    if (gLines[CHECK_ROW_COUNT][0])
+        std::snprintf(title, sizeof title, "%s: %s###checks", SECTION_TITLE, gLines[CHECK_ROW_COUNT]);
+    else
+        std::snprintf(title, sizeof title, "%s###checks", SECTION_TITLE);
     if (!ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen))
         return;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));

@@ -60,9 +60,9 @@ bool isControlPanelShown();
 // Viewport of the main window minus the panel while it is shown.
 void autoSetViewport();
 
-// Once per frame, after the evaluation: the panel is redrawn when what its
-// "Checks" section shows changed.
-void refreshPanelChecks();
+// Once per frame, after the evaluation and the exposure step: the panel is
+// redrawn when its "Checks" section or the laser button's name changed.
+void refreshPanelAfterFrame();
 
 // Width in pixels the panel takes from the main window (0 before it is built).
 int controlPanelWidth();

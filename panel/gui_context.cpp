@@ -60,3 +60,9 @@ void finishGuiFrame()
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glutSwapBuffers();
 }
+
+void renderGuiFrame()
+{
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}

@@ -20,3 +20,6 @@ bool beginGuiFrame(ImGuiContext *context, ImGuiGlutInput &input, ImGuiContext **
 // Draws the frame over a clear of the window (with the current clear colour)
 // and swaps the window's buffers.
 void finishGuiFrame();
+
+// Draws the frame over what the window already holds (no clear, no swap).
+void renderGuiFrame();

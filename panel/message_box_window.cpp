@@ -6,6 +6,7 @@
 
 #include <GL/freeglut.h>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <imgui.h>
@@ -37,6 +38,7 @@ int gFramesDrawn = 0;
 int gBoxX = 0, gBoxY = 0;            // place in the main window
 const char *gText = "";
 const char *gCaption = "";
+const ModalDialog *gDialog = nullptr;  // what the open box holds
 
 float wrapWidth(float mainWidth)
 {
@@ -44,17 +46,41 @@ float wrapWidth(float mainWidth)
     return std::max(OK_BUTTON_WIDTH, mainWidth - 2.0f * (WINDOW_MARGIN + style.WindowPadding.x));
 }
 
-// Title bar, text, a gap, the OK button, within the padding.
+// The message box's own content: the text, a gap, the OK button.
+void messageSize(float wrap, float *width, float *height)
+{
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    const float frame = font->FontSize + style.FramePadding.y * 2.0f;
+    ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrap, gText);
+    // A pixel or two more than the text, so that the box wraps it exactly so.
+    *width = std::max(text.x + 2.0f, OK_BUTTON_WIDTH);
+    *height = text.y + style.ItemSpacing.y * 2.0f + frame;
+}
+
+bool drawMessage(bool)
+{
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(gText);
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    centreNextItem(OK_BUTTON_WIDTH);
+    return ImGui::Button("OK", ImVec2(OK_BUTTON_WIDTH, 0.0f));
+}
+
+const ModalDialog MESSAGE_DIALOG = {messageSize, drawMessage, nullptr, false, "OK"};
+
+// Title bar and the dialog's content, within the padding.
 ImVec2 boxSize(float mainWidth)
 {
     const ImGuiStyle &style = ImGui::GetStyle();
     const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
-    ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrapWidth(mainWidth), gText);
     ImVec2 title = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, gCaption);
-    // A pixel or two more than the text, so that the box wraps it exactly so.
-    float width = std::max({text.x + 2.0f, title.x + style.FramePadding.x * 2.0f, OK_BUTTON_WIDTH});
-    float height = frame + text.y + style.ItemSpacing.y * 2.0f + frame;
+    float width = 0.0f, height = 0.0f;
+    gDialog->contentSize(wrapWidth(mainWidth), &width, &height);
+    width = std::max(width, title.x + style.FramePadding.x * 2.0f);
+    height += frame;
     return ImVec2(std::ceil(width + style.WindowPadding.x * 2.0f), std::ceil(height + style.WindowPadding.y * 2.0f));
 }
 
@@ -69,25 +95,33 @@ void drawBox()
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(title, nullptr, flags);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(gText);
-    ImGui::PopTextWrapPos();
-    ImGui::Spacing();
-    float contentWidth = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, contentWidth - OK_BUTTON_WIDTH) * 0.5f);
-    if (ImGui::Button("OK", ImVec2(OK_BUTTON_WIDTH, 0.0f)))
+    if (gDialog->draw(gFramesDrawn == 0))
         gDismissed = true;
     if (gFramesDrawn == 0) {
         // Tell scripts where the box and its OK are, in pixels of the main window.
         ImVec2 min = ImGui::GetItemRectMin();
         ImVec2 max = ImGui::GetItemRectMax();
-        debugPrint("message box \"%s\" OK at (%d, %d) size (%d, %d)\n", gCaption,
+        debugPrint("message box \"%s\" %s at (%d, %d) size (%d, %d)\n", gCaption, gDialog->lastItem,
                    static_cast<int>(min.x) + gBoxX, static_cast<int>(min.y) + gBoxY,
                    static_cast<int>(max.x - min.x), static_cast<int>(max.y - min.y));
         debugPrint("message box window \"%s\" at (%d, %d) size (%d, %d)\n", gCaption, gBoxX, gBoxY,
                    static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
     }
     ImGui::End();
+}
+
+// The box that closed on a key or a click went before its release arrived:
+// the next box starts with nothing held.
+void forgetHeldInput()
+{
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gBoxContext);
+    ImGuiIO &io = ImGui::GetIO();
+    std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+    std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+    io.ClearInputCharacters();
+    ImGui::SetCurrentContext(previous);
 }
 
 void boxDisplay()
@@ -114,6 +148,14 @@ void boxReshape(int, int)
 void boxKeyboard(unsigned char key, int, int)
 {
     messageBoxKeyboard(key);
+}
+
+void boxKeyboardUp(unsigned char key, int, int)
+{
+    if (gDialog && gDialog->takesText) {
+        inputKey(gBoxInput, key, false, glutGetModifiers());
+        gNeedsFrame = true;
+    }
 }
 
 void boxMouse(int button, int state, int x, int y)
@@ -146,6 +188,7 @@ void initMessageBoxWindow(int mainWindow)
     glutDisplayFunc(boxDisplay);
     glutReshapeFunc(boxReshape);
     glutKeyboardFunc(boxKeyboard);
+    glutKeyboardUpFunc(boxKeyboardUp);
     glutMouseFunc(boxMouse);
     glutMotionFunc(boxMotion);
     glutPassiveMotionFunc(boxMotion);
@@ -161,15 +204,34 @@ bool isMessageBoxOpen()
     return gOpen;
 }
 
+void centreNextItem(float width)
+{
+    const float contentWidth = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, contentWidth - width) * 0.5f);
+}
+
+bool canRunModalDialog()
+{
+    return !gOpen && gBoxWindow > 0;
+}
+
 void runMessageBox(const char *text, const char *caption)
 {
-    if (gOpen || gBoxWindow <= 0) {
+    if (!canRunModalDialog()) {
         std::fflush(stdout);
         std::fprintf(stderr, "[%s] %s\n", caption, text);
         return;
     }
-    const int previousWindow = glutGetWindow();
     gText = text;
+    runModalDialog(MESSAGE_DIALOG, caption);
+}
+
+void runModalDialog(const ModalDialog &dialog, const char *caption)
+{
+    if (!canRunModalDialog())
+        return;
+    const int previousWindow = glutGetWindow();
+    gDialog = &dialog;
     gCaption = caption;
 
     glutSetWindow(gMainWindow);
@@ -195,18 +257,22 @@ void runMessageBox(const char *text, const char *caption)
     gDismissed = false;
     gFramesDrawn = 0;
     inputClear(gBoxInput);
+    forgetHeldInput();
     gSettleFrames = SETTLE_FRAMES;
     gNeedsFrame = true;
     while (!gDismissed) {
         if (gNeedsFrame)
             glutPostWindowRedisplay(gBoxWindow);
         glutMainLoopEvent();
+        if (dialog.poll && dialog.poll())
+            break;
         if (!gNeedsFrame)
             usleep(IDLE_WAIT_US);
     }
     glutSetWindow(gBoxWindow);
     glutHideWindow();
     gOpen = false;
+    gDialog = nullptr;
     // The scene was not drawn while the box was up.
     glutPostWindowRedisplay(gMainWindow);
     if (previousWindow > 0)
@@ -215,6 +281,15 @@ void runMessageBox(const char *text, const char *caption)
 
 void messageBoxKeyboard(unsigned char key)
 {
+    if (gDialog && gDialog->takesText) {
+        // Typed with the pointer anywhere: the key goes to the dialog's
+        // field, pressed and let go (the queue spreads them over frames).
+        const int modifiers = glutGetModifiers();
+        inputKey(gBoxInput, key, true, modifiers);
+        inputKey(gBoxInput, key, false, modifiers);
+        gNeedsFrame = true;
+        return;
+    }
     if (key == KEY_ENTER || key == KEY_ESCAPE)
         gDismissed = true;
 }

@@ -15,5 +15,30 @@ void runMessageBox(const char *text, const char *caption);
 
 bool isMessageBoxOpen();
 
+// A modal dialog of another kind in the same box: the caption as its title,
+// the content its functions give, within the box's ImGui context.
+struct ModalDialog {
+    // The content's size with text wrapped at wrap pixels.
+    void (*contentSize)(float wrap, float *width, float *height);
+    // Draws the content inside the box's window; true when it is finished.
+    bool (*draw)(bool firstFrame);
+    // Between events, may be null; true when the dialog finished by other
+    // means (an answer typed on the console).
+    bool (*poll)();
+    // Keys typed anywhere in the main window go into the dialog's fields
+    // (else Enter and Escape close it).
+    bool takesText;
+    // The label of the last item drawn, whose place scripts are told.
+    const char *lastItem;
+};
+
+// Shows the dialog and returns when it is finished; does nothing while
+// another box is open or before the box window exists.
+void runModalDialog(const ModalDialog &dialog, const char *caption);
+bool canRunModalDialog();
+
+// Places the next item in the middle of the dialog's width.
+void centreNextItem(float width);
+
 // A key typed anywhere in the main window while the box is open.
 void messageBoxKeyboard(unsigned char key);

@@ -14,6 +14,7 @@
 #include "panel/control_panel.h"
 
 #include "panel/checks_section.h"
+#include "panel/exposure_prompt.h"
 #include "panel/guide_section.h"
 #include "panel/gui_context.h"
 #include "panel/input_queue.h"
@@ -442,10 +443,12 @@ void autoSetViewport()
         glutSetWindow(window);
 }
 
-void refreshPanelChecks()
+void refreshPanelAfterFrame()
 {
-    const bool checks = updateChecksSection();
-    if ((checks | updateGuideSection()) && gPanelShown)
+    const bool checksChanged = updateChecksSection();
+    const bool guideChanged = updateGuideSection();
+    const bool laserChanged = updateExposureStatus();
+    if ((checksChanged || guideChanged || laserChanged) && gPanelShown)
         requestPanelFrame();
 }
 

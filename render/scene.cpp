@@ -83,6 +83,8 @@ void drawMarkerScenes()
 
 }  // namespace
 
+void (*gDrawOverScene)() = nullptr;
+
 void drawScene()
 {
     drawMarkerOutlines();
@@ -101,6 +103,8 @@ void drawScene()
     drawPlanInset();
     drawGuideCaptions();
     drawPowerText();
+    if (gDrawOverScene)
+        gDrawOverScene();
     glutSwapBuffers();
 }
 

@@ -8,6 +8,10 @@
 // Leaves lighting and the depth test disabled.
 void drawScene();
 
+// Drawn over the finished scene, just before the swap (the window's own
+// texts and dialogs); null draws nothing.
+extern void (*gDrawOverScene)();
+
 // The camera's projection (near 0.1 mm, far 10000 mm, from gCameraParam) into
 // GL_PROJECTION; leaves GL_MODELVIEW selected.
 void loadCameraProjection();

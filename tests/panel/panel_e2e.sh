@@ -131,17 +131,22 @@ typing)
     expect '^hide viewport 0 0 640 530$'
     ;;
 box)
-    # Painted in full within half a second, with the pointer away from it.
+    # Painted in full as it opens, with the pointer away from it and no input:
+    # the fault was a black square until the pointer moved over the box. The
+    # box is due in one redraw; the generous wait only spares a loaded machine.
     point_at 5 5
     set_mark; key m
-    sleep 0.5
     read -r bx by bw bh <<<"$(place "message box window" "Host caption")"
-    import -window "$wid" "$out/box.png" 2>/dev/null; cp "$out/box.png" /tmp/x/box.png
-    colours=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
-    [ "$colours" -gt 20 ] || fail "the box is not painted: $colours colours in ${bw}x${bh}+${bx}+${by}"
-    dark=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
-        -fx 'u < 0.1 ? 1 : 0' -format '%[fx:mean]' info:)
-    awk "BEGIN { exit !($dark < 0.2) }" || fail "the box is mostly black ($dark)"
+    painted=
+    for _ in $(seq 30); do
+        import -window "$wid" "$out/box.png" 2>/dev/null
+        colours=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
+        dark=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
+            -fx 'u < 0.1 ? 1 : 0' -format '%[fx:mean]' info:)
+        [ "$colours" -gt 20 ] && awk "BEGIN { exit !($dark < 0.2) }" && { painted=1; break; }
+        sleep 0.1
+    done
+    [ -n "$painted" ] || fail "the box is not painted: $colours colours, $dark dark in ${bw}x${bh}+${bx}+${by}"
     expect_none 'box closed'
     key Return
     expect '^box closed after 0 frames and 0 idle turns$'

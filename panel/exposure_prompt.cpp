@@ -1,0 +1,191 @@
+#include "panel/exposure_prompt.h"
+
+#include "evaluation/exposure.h"
+#include "optics/live_variables.h"
+#include "panel/control_panel.h"
+#include "panel/message_box_window.h"
+#include "platform/debug_output.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <imgui.h>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// [SECTION] texts (one place, for translation)
+const char *const PROMPT_CAPTION = "Exposure";
+const char *const PROMPT_TEXT = "please input exposure time [sec]";
+const char *const OK_TEXT = "OK";
+const char *const CANCEL_TEXT = "Cancel";
+const char *const WAIT_FOR_LASER_TEXT = "switch the laser off to expose";
+const char *const PROGRESS_FORMAT = "exposing: %.1f / %.1f s";
+const char *const LASER_EXPOSING_NAME = "Laser ON (exposing)";
+
+const float FIELD_WIDTH = 120.0f;
+const float BUTTON_WIDTH = 80.0f;
+const size_t FIELD_SIZE = 64;
+
+// [SECTION] the prompt
+enum PromptEnd { PROMPT_OPEN, PROMPT_OK, PROMPT_CANCEL, PROMPT_CONSOLE, PROMPT_CONSOLE_ENDED };
+
+char gField[FIELD_SIZE];
+PromptEnd gEnd = PROMPT_OPEN;
+std::string gConsoleLine;     // what the console gave so far
+bool gReadConsole = false;
+
+void promptSize(float, float *width, float *height)
+{
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    const float frame = font->FontSize + style.FramePadding.y * 2.0f;
+    const float text = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, PROMPT_TEXT).x;
+    *width = std::max({text + 2.0f, FIELD_WIDTH, 2.0f * BUTTON_WIDTH + style.ItemSpacing.x});
+    *height = font->FontSize + 3.0f * style.ItemSpacing.y + 2.0f * frame;
+}
+
+bool drawPrompt(bool firstFrame)
+{
+    ImGui::TextUnformatted(PROMPT_TEXT);
+    centreNextItem(FIELD_WIDTH);
+    if (firstFrame || !ImGui::IsAnyItemActive())
+        ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(FIELD_WIDTH);
+    if (ImGui::InputText("##seconds", gField, sizeof gField, ImGuiInputTextFlags_EnterReturnsTrue))
+        gEnd = PROMPT_OK;
+    const float buttons = 2.0f * BUTTON_WIDTH + ImGui::GetStyle().ItemSpacing.x;
+    centreNextItem(buttons);
+    if (ImGui::Button(OK_TEXT, ImVec2(BUTTON_WIDTH, 0.0f)))
+        gEnd = PROMPT_OK;
+    ImGui::SameLine();
+    if (ImGui::Button(CANCEL_TEXT, ImVec2(BUTTON_WIDTH, 0.0f)))
+        gEnd = PROMPT_CANCEL;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+        gEnd = PROMPT_CANCEL;
+    return gEnd != PROMPT_OPEN;
+}
+
+// A non-blank line typed on the terminal while the dialog is open.
+bool pollConsole()
+{
+    if (!gReadConsole)
+        return false;
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    while (poll(&in, 1, 0) > 0) {
+        char c;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n <= 0) {
+            gEnd = PROMPT_CONSOLE_ENDED;
+            return true;
+        }
+        if (c != '\n') {
+            gConsoleLine += c;
+            continue;
+        }
+        if (!isBlankAnswer(gConsoleLine)) {
+            gEnd = PROMPT_CONSOLE;
+            return true;
+        }
+        gConsoleLine.clear();
+    }
+    return false;
+}
+
+const ModalDialog PROMPT_DIALOG = {promptSize, drawPrompt, pollConsole, true, CANCEL_TEXT};
+
+ExposureAnswer windowAnswer(std::string &answer)
+{
+    if (isBatchMode() || !canRunModalDialog())
+        return readConsoleAnswer(answer);
+    gField[0] = '\0';
+    gEnd = PROMPT_OPEN;
+    gConsoleLine.clear();
+    gReadConsole = isatty(STDIN_FILENO) != 0;
+    runModalDialog(PROMPT_DIALOG, PROMPT_CAPTION);
+    switch (gEnd) {
+    case PROMPT_OK:
+        answer = gField;
+        return ANSWER_GIVEN;
+    case PROMPT_CONSOLE:
+        answer = gConsoleLine;
+        return ANSWER_GIVEN;
+    case PROMPT_CONSOLE_ENDED:
+        return ANSWER_INPUT_ENDED;
+    case PROMPT_OPEN:
+    case PROMPT_CANCEL:
+        break;
+    }
+    return ANSWER_CANCELLED;
+}
+
+// [SECTION] the status strip
+char gStatus[96];
+int gStatusKind = 0;
+bool gShowsExposing = false;   // the laser button reads LASER_EXPOSING_NAME
+
+}  // namespace
+
+void installExposurePrompt()
+{
+    setExposureAnswerReader(windowAnswer);
+}
+
+bool updateExposureStatus()
+{
+    char status[sizeof gStatus] = "";
+    int kind = 0;   // idle, waiting for the laser, counting down
+    if (exposing && exposureTime > 0) {
+        kind = 2;
+        std::snprintf(status, sizeof status, PROGRESS_FORMAT, std::min(exposureNow - exposureStart, exposureTime),
+                      exposureTime);
+    } else if (shutterRequested && !exposing && laserOn) {
+        kind = 1;
+        std::snprintf(status, sizeof status, "%s", WAIT_FOR_LASER_TEXT);
+    }
+    const bool changed = std::strcmp(status, gStatus) != 0;
+    std::strcpy(gStatus, status);
+    // Scripts hear of each new state; the countdown's steps are on the console.
+    if (kind != gStatusKind)
+        debugPrint("exposure status \"%s\"\n", gStatus);
+    gStatusKind = kind;
+
+    // The button names the laser's state; the exposure switches the laser
+    // itself, so the name follows it here.
+    const bool exposingNow = exposing && exposureTime > 0;
+    if (exposingNow == gShowsExposing)
+        return changed;
+    gShowsExposing = exposingNow;
+    buttonSetName(laserButton, exposingNow ? LASER_EXPOSING_NAME : (laserOn ? "Laser ON" : "Laser OFF"));
+    return true;
+}
+
+void drawExposureStatus(float x, float y, float sceneWidth)
+{
+    if (gStatus[0] == '\0')
+        return;
+    const float margin = 8.0f;
+    const float width = std::min(360.0f, sceneWidth - 2.0f * margin);
+    ImGui::SetNextWindowPos(ImVec2(x + (sceneWidth - width) * 0.5f, y + margin));
+    ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::Begin("##exposureStatus", nullptr, flags);
+    if (exposing && exposureTime > 0) {
+        const float done = static_cast<float>(std::min(1.0, (exposureNow - exposureStart) / exposureTime));
+        ImGui::ProgressBar(done, ImVec2(-1.0f, 0.0f), gStatus);
+    } else {
+        ImGui::TextUnformatted(gStatus);
+    }
+    ImGui::End();
+}
+
+const char *exposureStatusText()
+{
+    return gStatus;
+}
