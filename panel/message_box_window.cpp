@@ -2,6 +2,7 @@
 
 #include "panel/gui_context.h"
 #include "panel/input_queue.h"
+#include "platform/app_clock.h"
 #include "platform/debug_output.h"
 
 #include <GL/freeglut.h>
@@ -21,10 +22,11 @@ const unsigned char KEY_ESCAPE = 27;
 const float OK_BUTTON_WIDTH = 80.0f;
 const float WINDOW_MARGIN = 16.0f;   // the box keeps this far inside the main window
 const int IDLE_WAIT_US = 10000;      // between event checks while nothing changes
-// The GL drawable takes a new size only with a later buffer swap, and ImGui
-// lays a new window out over two frames: the first frames after opening or
-// a resize may land in a stale buffer, so a few more are drawn unasked.
-const int SETTLE_FRAMES = 3;
+// The GL drawable takes a new size only with a later buffer swap, ImGui lays
+// a new window out over two frames, and frames drawn before the X server has
+// mapped the window are lost: after opening, a resize or a change of the
+// window's visibility the box keeps drawing unasked for a while.
+const long SETTLE_MS = 300;
 
 int gMainWindow = 0;
 int gBoxWindow = 0;                  // a sub-window of its own, above the panel
@@ -33,7 +35,7 @@ ImGuiGlutInput gBoxInput = {};
 bool gOpen = false;
 bool gDismissed = false;
 bool gNeedsFrame = false;
-int gSettleFrames = 0;               // frames still to draw after opening or a resize
+long gSettleUntil = 0;               // ms: draw unasked until then
 int gFramesDrawn = 0;
 int gBoxX = 0, gBoxY = 0;            // place in the main window
 const char *gText = "";
@@ -133,16 +135,24 @@ void boxDisplay()
     drawBox();
     finishGuiFrame();
     ++gFramesDrawn;
-    if (gSettleFrames > 0)
-        --gSettleFrames;
-    gNeedsFrame = more || ImGui::GetIO().MouseDown[0] || gSettleFrames > 0;
+    gNeedsFrame = more || ImGui::GetIO().MouseDown[0] || platform::clock() < gSettleUntil;
     ImGui::SetCurrentContext(previous);
+}
+
+void settle()
+{
+    gSettleUntil = platform::clock() + SETTLE_MS;
+    gNeedsFrame = true;
+}
+
+void boxStatus(int)
+{
+    settle();
 }
 
 void boxReshape(int, int)
 {
-    gSettleFrames = SETTLE_FRAMES;
-    gNeedsFrame = true;
+    settle();
 }
 
 void boxKeyboard(unsigned char key, int, int)
@@ -187,6 +197,7 @@ void initMessageBoxWindow(int mainWindow)
     gBoxWindow = glutCreateSubWindow(mainWindow, 0, 0, 1, 1);
     glutDisplayFunc(boxDisplay);
     glutReshapeFunc(boxReshape);
+    glutWindowStatusFunc(boxStatus);
     glutKeyboardFunc(boxKeyboard);
     glutKeyboardUpFunc(boxKeyboardUp);
     glutMouseFunc(boxMouse);
@@ -258,8 +269,7 @@ void runModalDialog(const ModalDialog &dialog, const char *caption)
     gFramesDrawn = 0;
     inputClear(gBoxInput);
     forgetHeldInput();
-    gSettleFrames = SETTLE_FRAMES;
-    gNeedsFrame = true;
+    settle();
     while (!gDismissed) {
         if (gNeedsFrame)
             glutPostWindowRedisplay(gBoxWindow);
