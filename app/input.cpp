@@ -19,6 +19,7 @@
 #include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern ARGL_CONTEXT_SETTINGS_REF gArglSettings;
 
@@ -97,122 +98,212 @@ void printHelp()
     arVideoDispOption();
 }
 
+namespace {
+
+// [SECTION] what each key does
+
+void quitAtOnce(unsigned char)
+{
+    std::exit(0);
+}
+
+void quitWithBox(unsigned char)
+{
+    showMessageBox("exit", "\"Q\" key pressed");
+    std::exit(0);
+}
+
+void toggleDebug(unsigned char)
+{
+    arDebug = 1 - arDebug;
+}
+
+void showHelp(unsigned char)
+{
+    printHelp();
+}
+
+void loadLayout(unsigned char key)
+{
+    const char *const LOADED[3] = {"Load Denyusyuku Hologram", "Load Fresnel Hologram", "Load Transfer Hologram"};
+    opticalModel = key - '0';
+    std::printf("%s\n", LOADED[opticalModel - 1]);
+}
+
+void restartTracking(unsigned char)
+{
+    gFirstFrameDone = 0;
+    opticalModel = 0;
+}
+
+void toggleAnnotation(unsigned char key)
+{
+    m_drawAnnotationFlg = 1 - m_drawAnnotationFlg;
+    std::printf("%c key pressed, m_drawAnnotationFlg = %d\n", key, m_drawAnnotationFlg);
+}
+
+void toggleDrawString(unsigned char)
+{
+    flgDrawString = 1 - flgDrawString;
+    std::printf("flgDrawString = %d\n", flgDrawString);
+}
+
+void toggleMascotView(unsigned char)
+{
+    gShowMascotView = 1 - gShowMascotView;
+}
+
+void togglePlanView(unsigned char)
+{
+    gShowPlanView = !gShowPlanView;
+    std::printf("plan view %s\n", gShowPlanView ? "on" : "off");
+}
+
+void toggleReferenceBench(unsigned char)
+{
+    gShowReferenceBench = !gShowReferenceBench;
+    std::printf("reference bench %s\n", gShowReferenceBench ? "on" : "off");
+}
+
+void toggleReport(unsigned char)
+{
+    hologramSetup.reportEnabled = !hologramSetup.reportEnabled;
+}
+
+void loadFringes(unsigned char)
+{
+    readFringeFile();
+}
+
+void changeDrawMode(unsigned char)
+{
+    nextDrawMode();
+    debugReportMode();
+}
+
+void printFrameCount(unsigned char)
+{
+    std::printf("*** %d (frame)\n", gFrameCount);
+}
+
+void printFrameRate(unsigned char)
+{
+    std::printf("*** %f (frame/sec)\n", gFrameCount / arUtilTimer());
+}
+
+void stepThreshold(unsigned char key)
+{
+    requestThreshold(key == 'T' ? 2 : -2, 0);
+    std::printf("%c key pressed ---- gFlgCameraParamUpdate=%d, gThreshUpRelative=%d \n", key,
+                gFlgCameraParamUpdate, gThreshUpRelative);
+}
+
+void highThreshold(unsigned char)
+{
+    requestThreshold(0, 100);
+}
+
+void nextThresholdPreset(unsigned char)
+{
+    gThreshPresetIndex = (gThreshPresetIndex + 1) % 3;
+    requestThreshold(0, gThreshPresets[gThreshPresetIndex]);
+}
+
+void hidePanel(unsigned char)
+{
+    if (gPanelVisibility.hide)
+        gPanelVisibility.hide();
+    glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+void showPanel(unsigned char)
+{
+    if (gPanelVisibility.show)
+        gPanelVisibility.show();
+}
+
+// [SECTION] the key table: the dispatch and the window's help read it
+
+struct KeyBinding {
+    const char *keys;               // every character that fires it
+    void (*action)(unsigned char key);
+    HelpLine help;                   // the help overlay's line; null keys: none
+};
+
+// Keys with no action are taken and do nothing (no "key pressed" line).
+const KeyBinding KEY_BINDINGS[] = {
+    {"\x1b", quitAtOnce, {"Esc", "end the trainer"}},
+    {"qQ", quitWithBox, {"q", "end the trainer (after a box)"}},
+    {" ", toggleDebug, {"space", "marker debug view on / off"}},
+    {"?/", showHelp, {"? or /", "this help (also on the console)"}},
+    {"123", loadLayout, {"1 / 2 / 3", "lay out the Denisyuk / Fresnel / Transfer bench"}},
+    {"rR", restartTracking, {"r", "back to the tracked markers (clears the fringes)"}},
+    {"aA", toggleAnnotation, {"a", "models and beams on / off"}},
+    {"pP", toggleDrawString, {"p", "power text on / off"}},
+    {"oO", toggleMascotView, {"o", "mascot view from hologram plate 1 on / off"}},
+    {"vV", togglePlanView, {"v", "plan view of the bench on / off"}},
+    {"gG", toggleReferenceBench, {"g", "reference bench ghosts on / off"}},
+    {"jJ", toggleReport, {"j", "set-up report on the console on / off"}},
+    {"lL", loadFringes, {"l", "load the fringe file (master hologram)"}},
+    {"mM", changeDrawMode, {"m", "next video drawing mode"}},
+    {"fF", printFrameCount, {"f", "frame count on the console"}},
+    {"dD", printFrameRate, {"d", "frame rate on the console"}},
+    {"T", stepThreshold, {"T / t", "marker threshold up / down by 2"}},
+    {"t", stepThreshold, {nullptr, nullptr}},
+    {"H", highThreshold, {"H", "marker threshold 100"}},
+    {"h", nextThresholdPreset, {"h", "next marker threshold preset"}},
+    {"x", hidePanel, {"x", "hide the panel (scene fills the window)"}},
+    {"z", showPanel, {"z", "show the panel"}},
+    {"4bBnNsS", nullptr, {nullptr, nullptr}},
+};
+
+// Lines of the other inputs, after the keys.
+const HelpLine OTHER_HELP[] = {
+    {"F1 ... F12", "information switches flgF1 ... flgF12 on / off"},
+    {"left click on the scene", "pause the video"},
+    {"right click on the scene", "resume the video"},
+    {"any key", "closes this help"},
+};
+
+const KeyBinding *findBinding(unsigned char key)
+{
+    if (key == '\0')
+        return nullptr;
+    for (const KeyBinding &binding : KEY_BINDINGS)
+        if (std::strchr(binding.keys, key))
+            return &binding;
+    return nullptr;
+}
+
+}  // namespace
+
 void keyEvent(unsigned char key, int, int)
 {
-    switch (key) {
-    case 0x1b:
-        std::exit(0);
-    case 'q':
-    case 'Q':
-        showMessageBox("exit", "\"Q\" key pressed");
-        std::exit(0);
-    case ' ':
-        arDebug = 1 - arDebug;
-        break;
-    case '?':
-    case '/':
-        printHelp();
-        break;
-    case '1':
-        opticalModel = 1;
-        std::printf("Load Denyusyuku Hologram\n");
-        break;
-    case '2':
-        opticalModel = 2;
-        std::printf("Load Fresnel Hologram\n");
-        break;
-    case '3':
-        opticalModel = 3;
-        std::printf("Load Transfer Hologram\n");
-        break;
-    case 'r':
-    case 'R':
-        gFirstFrameDone = 0;
-        opticalModel = 0;
-        break;
-    case 'a':
-    case 'A':
-        m_drawAnnotationFlg = 1 - m_drawAnnotationFlg;
-        std::printf("%c key pressed, m_drawAnnotationFlg = %d\n", key, m_drawAnnotationFlg);
-        break;
-    case 'p':
-    case 'P':
-        flgDrawString = 1 - flgDrawString;
-        std::printf("flgDrawString = %d\n", flgDrawString);
-        break;
-    case 'o':
-    case 'O':
-        gShowMascotView = 1 - gShowMascotView;
-        break;
-    case 'v':
-    case 'V':
-        gShowPlanView = !gShowPlanView;
-        std::printf("plan view %s\n", gShowPlanView ? "on" : "off");
-        break;
-    case 'g':
-    case 'G':
-        gShowReferenceBench = !gShowReferenceBench;
-        std::printf("reference bench %s\n", gShowReferenceBench ? "on" : "off");
-        break;
-    case 'j':
-    case 'J':
-        hologramSetup.reportEnabled = !hologramSetup.reportEnabled;
-        break;
-    case 'l':
-    case 'L':
-        readFringeFile();
-        break;
-    case 'm':
-    case 'M':
-        nextDrawMode();
-        debugReportMode();
-        break;
-    case 'f':
-    case 'F':
-        std::printf("*** %d (frame)\n", gFrameCount);
-        break;
-    case 'd':
-    case 'D':
-        std::printf("*** %f (frame/sec)\n", gFrameCount / arUtilTimer());
-        break;
-    case 'T':
-        requestThreshold(2, 0);
-        std::printf("%c key pressed ---- gFlgCameraParamUpdate=%d, gThreshUpRelative=%d \n", 'T',
-                    gFlgCameraParamUpdate, gThreshUpRelative);
-        break;
-    case 't':
-        requestThreshold(-2, 0);
-        std::printf("%c key pressed ---- gFlgCameraParamUpdate=%d, gThreshUpRelative=%d \n", 't',
-                    gFlgCameraParamUpdate, gThreshUpRelative);
-        break;
-    case 'H':
-        requestThreshold(0, 100);
-        break;
-    case 'h':
-        gThreshPresetIndex = (gThreshPresetIndex + 1) % 3;
-        requestThreshold(0, gThreshPresets[gThreshPresetIndex]);
-        break;
-    case 'x':
-        if (gPanelVisibility.hide)
-            gPanelVisibility.hide();
-        glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-        break;
-    case 'z':
-        if (gPanelVisibility.show)
-            gPanelVisibility.show();
-        break;
-    case '4':
-    case 'b':
-    case 'B':
-    case 'n':
-    case 'N':
-    case 's':
-    case 'S':
-        break;
-    default:
+    const KeyBinding *binding = findBinding(key);
+    if (!binding) {
         std::printf("%c key pressed\n", key);
-        break;
+        return;
     }
+    if (binding->action)
+        binding->action(key);
+}
+
+bool isHelpKey(unsigned char key)
+{
+    const KeyBinding *binding = findBinding(key);
+    return binding && binding->action == showHelp;
+}
+
+int keyHelpLines(HelpLine *lines, int capacity)
+{
+    int count = 0;
+    for (const KeyBinding &binding : KEY_BINDINGS)
+        if (binding.help.keys && count < capacity)
+            lines[count++] = binding.help;
+    for (const HelpLine &line : OTHER_HELP)
+        if (count < capacity)
+            lines[count++] = line;
+    return count;
 }
 
 void keyUpEvent(unsigned char key, int, int)

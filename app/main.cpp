@@ -84,9 +84,9 @@ int main(int argc, char **argv)
     std::printf("Press J Key to On / Off advice of the exposure result\n");
     std::printf("===================================================================\n");
 
-    glutKeyboardFunc(keyEvent);
+    glutKeyboardFunc(windowKeyEvent);
     glutKeyboardUpFunc(keyUpEvent);
-    glutSpecialFunc(specialKeyEvent);
+    glutSpecialFunc(windowSpecialKeyEvent);
     glutSpecialUpFunc(specialKeyUpEvent);
     glutJoystickFunc(joystickEvent, 10);
     glutMouseFunc(mouseEvent);
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     glutVisibilityFunc(visibilityChanged);
     glutReshapeFunc(reshapeWindow);
 
-    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, keyEvent, specialKeyEvent, mouseEvent, trackingTurn});
+    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, mouseEvent, trackingTurn});
     applyStartSwitches();
     startWindowDialogs();
 

@@ -1,9 +1,16 @@
 #include "app/window_dialogs.h"
 
+#include "app/input.h"
 #include "panel/exposure_prompt.h"
+#include "panel/help_overlay.h"
 #include "panel/scene_overlay.h"
 #include "render/main_window.h"
 #include "render/scene.h"
+
+namespace {
+const int MAX_HELP_LINES = 48;
+HelpLine gHelpLines[MAX_HELP_LINES];
+}
 
 void startWindowDialogs()
 {
@@ -11,4 +18,24 @@ void startWindowDialogs()
     makeMainWindowCurrent();
     initSceneOverlay();
     gDrawOverScene = drawSceneOverlay;
+}
+
+void windowKeyEvent(unsigned char key, int x, int y)
+{
+    if (isHelpOverlayOpen()) {
+        closeHelpOverlay();
+        return;
+    }
+    keyEvent(key, x, y);
+    if (isHelpKey(key))
+        openHelpOverlay(gHelpLines, keyHelpLines(gHelpLines, MAX_HELP_LINES));
+}
+
+void windowSpecialKeyEvent(int key, int x, int y)
+{
+    if (isHelpOverlayOpen()) {
+        closeHelpOverlay();
+        return;
+    }
+    specialKeyEvent(key, x, y);
 }

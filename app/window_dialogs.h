@@ -1,5 +1,13 @@
 #pragma once
 // The trainer's dialogs and texts in the window beyond the panel's controls:
 // the exposure prompt, the exposure's status, the voice captions and the help
-// overlay. Once, after the panel is built, with the main window current.
+// overlay.
+
+// Once, after the panel is built, with the main window current.
 void startWindowDialogs();
+
+// The keyboard as the window has it: a key while the help is shown only
+// closes it; otherwise the key does what it always does, and ? and / also
+// show the help in the window.
+void windowKeyEvent(unsigned char key, int x, int y);
+void windowSpecialKeyEvent(int key, int x, int y);

@@ -118,15 +118,14 @@ void appendBound(char *text, size_t size, const CheckRow &row)
     const double high = mirrored ? -row.low : row.high;
     switch (row.bound) {
     case BOUND_BELOW:
-        append(text, size, "needs < ");
+        append(text, size, "< ");
         appendNumber(text, size, "%g", row.high);
         append(text, size, "%s", row.unit);
         return;
     case BOUND_OUTSIDE:
-        append(text, size, "needs outside ");
+        append(text, size, "outside ");
         break;
     case BOUND_BETWEEN:
-        append(text, size, "needs ");
         break;
     }
     appendNumber(text, size, "%g", low);
@@ -169,19 +168,42 @@ bool withinBound(const CheckRow &row, double value)
     return false;
 }
 
+void formatCheckValue(const CheckRow &row, char *text)
+{
+    text[0] = '\0';
+    if (!row.measured)
+        return;
+    appendNumber(text, CHECK_ROW_TEXT_SIZE, row.unit[0] ? "%.1f" : "%.2f", row.value);
+    append(text, CHECK_ROW_TEXT_SIZE, "%s", row.unit);
+}
+
+void formatCheckBound(const CheckRow &row, char *text)
+{
+    text[0] = '\0';
+    if (row.measured)
+        appendBound(text, CHECK_ROW_TEXT_SIZE, row);
+    else
+        append(text, CHECK_ROW_TEXT_SIZE, "%s", NO_MASTER_TEXT);
+}
+
+const char *checkVerdictText(const CheckRow &row)
+{
+    return row.ok ? "OK" : "NG";
+}
+
 void formatCheckRow(const CheckRow &row, char *text)
 {
-    const size_t size = CHECK_ROW_TEXT_SIZE;
+    char piece[CHECK_ROW_TEXT_SIZE];
     text[0] = '\0';
-    append(text, size, "%s ", row.name);
+    append(text, CHECK_ROW_TEXT_SIZE, "%s ", row.name);
     if (row.measured) {
-        appendNumber(text, size, row.unit[0] ? "%.1f" : "%.2f", row.value);
-        append(text, size, "%s (", row.unit);
-        appendBound(text, size, row);
+        formatCheckValue(row, piece);
+        append(text, CHECK_ROW_TEXT_SIZE, "%s (needs ", piece);
     } else {
-        append(text, size, "(%s", NO_MASTER_TEXT);
+        append(text, CHECK_ROW_TEXT_SIZE, "(");
     }
-    append(text, size, row.ok ? ") OK" : ") NG");
+    formatCheckBound(row, piece);
+    append(text, CHECK_ROW_TEXT_SIZE, "%s) %s", piece, checkVerdictText(row));
 }
 
 const char *readinessText(bool ready)

@@ -41,5 +41,13 @@ bool withinBound(const CheckRow &row, double value);
 // so a window can format the rows every frame.
 void formatCheckRow(const CheckRow &row, char *text);
 
+// The row's pieces for a table, each into CHECK_ROW_TEXT_SIZE bytes: the
+// value with its unit ("−134.7°", "" when not measured), the bound
+// ("−150…−120", "< 100 mm", "outside −145…−125", or why nothing was
+// measured) and the verdict ("OK" or "NG").
+void formatCheckValue(const CheckRow &row, char *text);
+void formatCheckBound(const CheckRow &row, char *text);
+const char *checkVerdictText(const CheckRow &row);
+
 // "Ready to expose" or "Not ready".
 const char *readinessText(bool ready);

@@ -4,6 +4,7 @@
 #include "evaluation/exposure.h"
 #include "optics/hologram_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <imgui.h>
@@ -17,6 +18,8 @@ const ImVec4 NG_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
 
 char gLines[LINE_COUNT][CHECK_ROW_TEXT_SIZE];
 bool gOk[LINE_COUNT];
+CheckRow gRows[CHECK_ROW_COUNT];   // as shown
+bool gHasRows = false;
 
 }  // namespace
 
@@ -27,6 +30,9 @@ bool updateChecksSection()
         return false;
     CheckRow rows[CHECK_ROW_COUNT];
     const bool hasRows = currentCheckRows(rows);
+    if (hasRows)
+        std::copy(rows, rows + CHECK_ROW_COUNT, gRows);
+    gHasRows = hasRows;
     bool changed = false;
     for (int i = 0; i < LINE_COUNT; i++) {
         char text[CHECK_ROW_TEXT_SIZE] = "";
@@ -57,16 +63,31 @@ void drawChecksSection()
         std::snprintf(title, sizeof title, "%s###checks", SECTION_TITLE);
     if (!ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen))
         return;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
-    ImGui::PushTextWrapPos(0.0f);
-    for (int i = 0; i < CHECK_ROW_COUNT; i++) {
-        if (gLines[i][0] == '\0')
-            continue;
-        ImGui::PushStyleColor(ImGuiCol_Text, gOk[i] ? OK_COLOUR : NG_COLOUR);
-        ImGui::TextUnformatted(gLines[i]);
-        ImGui::PopStyleColor();
+    if (!gHasRows)
+        return;
+    // One line per check: the pieces of its row text, in columns.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(2.0f, 0.0f));
+    if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit)) {
+        char value[CHECK_ROW_TEXT_SIZE];
+        char bound[CHECK_ROW_TEXT_SIZE];
+        for (int i = 0; i < CHECK_ROW_COUNT; i++) {
+            const CheckRow &row = gRows[i];
+            formatCheckValue(row, value);
+            formatCheckBound(row, bound);
+            ImGui::TableNextRow();
+            ImGui::PushStyleColor(ImGuiCol_Text, row.ok ? OK_COLOUR : NG_COLOUR);
+            ImGui::TableSetColumnIndex(0);
+            ImGui::TextUnformatted(row.name);
+            ImGui::TableSetColumnIndex(1);
+            ImGui::TextUnformatted(value);
+            ImGui::TableSetColumnIndex(2);
+            ImGui::TextUnformatted(bound);
+            ImGui::TableSetColumnIndex(3);
+            ImGui::TextUnformatted(checkVerdictText(row));
+            ImGui::PopStyleColor();
+        }
+        ImGui::EndTable();
     }
-    ImGui::PopTextWrapPos();
     ImGui::PopStyleVar();
 }
 
@@ -79,4 +100,5 @@ void resetChecksSection()
 {
     std::memset(gLines, 0, sizeof gLines);
     std::memset(gOk, 0, sizeof gOk);
+    gHasRows = false;
 }

@@ -1,5 +1,6 @@
 #include "panel/gui_context.h"
 
+#include "panel/captions.h"
 #include "platform/debug_output.h"
 
 #include <GL/freeglut.h>
@@ -11,13 +12,54 @@
 namespace {
 const char *const UI_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const float UI_FONT_SIZE = 12.0f;
+// Japanese glyphs, merged into the font of the windows that show Japanese.
+const char *const JAPANESE_FONT_PATH = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // Latin-1, Greek (the results box writes uJ with a micro sign, U+03BC),
 // general punctuation and the minus sign of the checks.
 const ImWchar UI_GLYPHS[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2212, 0x2212, 0};
+// Japanese punctuation, kana and full-width forms; of the kanji only those of
+// the captions, so that the atlas stays small and quick to build.
+const ImWchar JAPANESE_BLOCKS[] = {0x3000, 0x30FF, 0xFF00, 0xFFEF, 0};
+
+ImVector<ImWchar> gJapaneseGlyphs;   // kept: the atlas reads it when built
+
+const ImWchar *japaneseGlyphs()
+{
+    if (gJapaneseGlyphs.empty()) {
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(JAPANESE_BLOCKS);
+        addCaptionGlyphs(builder);
+        builder.BuildRanges(&gJapaneseGlyphs);
+    }
+    return gJapaneseGlyphs.Data;
 }
 
-ImGuiContext *createImGuiContext()
+// DejaVu Sans at size with the Japanese glyphs merged in when asked for.
+ImFont *addFont(float size, bool japanese)
+{
+    ImGuiIO &io = ImGui::GetIO();
+    if (access(UI_FONT_PATH, R_OK) != 0) {
+        debugPrint("panel: %s is missing, using the built-in font\n", UI_FONT_PATH);
+        ImFontConfig config;
+        config.SizePixels = size;
+        return io.Fonts->AddFontDefault(&config);
+    }
+    ImFont *font = io.Fonts->AddFontFromFileTTF(UI_FONT_PATH, size, nullptr, UI_GLYPHS);
+    if (japanese) {
+        if (access(JAPANESE_FONT_PATH, R_OK) == 0) {
+            ImFontConfig merge;
+            merge.MergeMode = true;
+            io.Fonts->AddFontFromFileTTF(JAPANESE_FONT_PATH, size, &merge, japaneseGlyphs());
+        } else {
+            debugPrint("panel: %s is missing, Japanese shows as boxes\n", JAPANESE_FONT_PATH);
+        }
+    }
+    return font;
+}
+}
+
+ImGuiContext *createImGuiContext(GuiFonts fonts)
 {
     IMGUI_CHECKVERSION();
     ImGuiContext *context = ImGui::CreateContext();
@@ -27,12 +69,9 @@ ImGuiContext *createImGuiContext()
     io.LogFilename = nullptr;
     io.ConfigInputTextCursorBlink = false;
     ImGui::StyleColorsLight();
-    if (access(UI_FONT_PATH, R_OK) == 0) {
-        io.Fonts->AddFontFromFileTTF(UI_FONT_PATH, UI_FONT_SIZE, nullptr, UI_GLYPHS);
-    } else {
-        debugPrint("panel: %s is missing, using the built-in font\n", UI_FONT_PATH);
-        io.Fonts->AddFontDefault();
-    }
+    addFont(UI_FONT_SIZE, fonts != FONT_LATIN);
+    if (fonts == FONT_WITH_CAPTIONS)
+        addFont(CAPTION_FONT_SIZE, true);
     io.Fonts->Build();
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();

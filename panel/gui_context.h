@@ -3,14 +3,20 @@
 // files in the working directory, the light look of a desktop dialog, a
 // steady text cursor (the windows are redrawn only when something happens),
 // DejaVu Sans at 12 px (ImGui's built-in ASCII font when fonts-dejavu-core
-// is missing) and the GLUT key codes. Call with that window current; the
+// is missing), Japanese from IPA Gothic where asked for, and the GLUT key
+// codes. Call with that window current; the
 // new context becomes current.
 
 #include "panel/input_queue.h"
 
 struct ImGuiContext;
 
-ImGuiContext *createImGuiContext();
+// FONT_JAPANESE merges the Japanese glyphs into the font (IPA Gothic, for
+// boxes and captions); FONT_WITH_CAPTIONS also adds the captions' larger
+// font as the atlas's second font.
+enum GuiFonts { FONT_LATIN, FONT_JAPANESE, FONT_WITH_CAPTIONS };
+const float CAPTION_FONT_SIZE = 18.0f;
+ImGuiContext *createImGuiContext(GuiFonts fonts = FONT_LATIN);
 
 // Starts a frame of context in the current window: makes it current (the one
 // that was current goes to *previous), hands it the queued input and sizes it

@@ -27,6 +27,9 @@ const int IDLE_WAIT_US = 10000;      // between event checks while nothing chang
 // mapped the window are lost: after opening, a resize or a change of the
 // window's visibility the box keeps drawing unasked for a while.
 const long SETTLE_MS = 300;
+// After that, a slow redraw all the same: a window server that maps the box
+// late or loses an expose still gets a painted box.
+const long REDRAW_MS = 100;
 
 int gMainWindow = 0;
 int gBoxWindow = 0;                  // a sub-window of its own, above the panel
@@ -36,6 +39,7 @@ bool gOpen = false;
 bool gDismissed = false;
 bool gNeedsFrame = false;
 long gSettleUntil = 0;               // ms: draw unasked until then
+long gLastFrameAt = 0;               // ms
 int gFramesDrawn = 0;
 int gBoxX = 0, gBoxY = 0;            // place in the main window
 const char *gText = "";
@@ -135,7 +139,8 @@ void boxDisplay()
     drawBox();
     finishGuiFrame();
     ++gFramesDrawn;
-    gNeedsFrame = more || ImGui::GetIO().MouseDown[0] || platform::clock() < gSettleUntil;
+    gLastFrameAt = platform::clock();
+    gNeedsFrame = more || ImGui::GetIO().MouseDown[0] || gLastFrameAt < gSettleUntil;
     ImGui::SetCurrentContext(previous);
 }
 
@@ -204,7 +209,7 @@ void initMessageBoxWindow(int mainWindow)
     glutMotionFunc(boxMotion);
     glutPassiveMotionFunc(boxMotion);
     glutMouseWheelFunc(boxWheel);
-    gBoxContext = createImGuiContext();
+    gBoxContext = createImGuiContext(FONT_JAPANESE);
     glutHideWindow();
     ImGui::SetCurrentContext(previous);
     glutSetWindow(previousWindow);
@@ -271,11 +276,12 @@ void runModalDialog(const ModalDialog &dialog, const char *caption)
     forgetHeldInput();
     settle();
     while (!gDismissed) {
-        if (gNeedsFrame)
+        if (gNeedsFrame || platform::clock() - gLastFrameAt >= REDRAW_MS)
             glutPostWindowRedisplay(gBoxWindow);
         glutMainLoopEvent();
         if (dialog.poll && dialog.poll())
             break;
+
         if (!gNeedsFrame)
             usleep(IDLE_WAIT_US);
     }
