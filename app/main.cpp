@@ -68,6 +68,7 @@ int main(int argc, char **argv)
     glutInit(&argc, argv);
     // Closing the window ends the process through exit, like every other way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+    startOwnWindowBoxes();
 
     resetExposureState();
     loadGuideConfig(guideConfigPath);

@@ -90,12 +90,25 @@ int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam)
     return 1;
 }
 
+namespace {
+
+// Until the display turn is registered, a box shown by a start-up failure
+// may need the main window repainted: it shows its clear colour.
+void drawBlankWindow()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    glutSwapBuffers();
+}
+
+}  // namespace
+
 int openMainWindow()
 {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowPosition(0, 0);
     glutInitWindowSize(arParam.xsize, arParam.ysize + 50);
     gMainWindow = glutCreateWindow("Opticora");
+    glutDisplayFunc(drawBlankWindow);
     gArglSettings = arglSetupForCurrentContext();
     return gArglSettings ? 1 : 0;
 }
@@ -117,6 +130,7 @@ int setupScreen()
         gMainWindow = glutCreateWindow("Opticora");
         glutFullScreen();
     }
+    glutDisplayFunc(drawBlankWindow);
     gArglSettings = arglSetupForCurrentContext();
     return gArglSettings ? 1 : 0;
 }

@@ -3,13 +3,20 @@
 #include "app/input.h"
 #include "panel/exposure_prompt.h"
 #include "panel/help_overlay.h"
+#include "panel/message_box_window.h"
 #include "panel/scene_overlay.h"
+#include "platform/message_box.h"
 #include "render/main_window.h"
 #include "render/scene.h"
 
 namespace {
 const int MAX_HELP_LINES = 48;
 HelpLine gHelpLines[MAX_HELP_LINES];
+}
+
+void startOwnWindowBoxes()
+{
+    setMessageBoxHandler(runMessageBox);
 }
 
 void startWindowDialogs()

@@ -3,6 +3,10 @@
 // the exposure prompt, the exposure's status, the voice captions and the help
 // overlay.
 
+// Right after glutInit: until the panel is built, a message box (a start-up
+// failure) is a window of its own; batch mode keeps the console form.
+void startOwnWindowBoxes();
+
 // Once, after the panel is built, with the main window current.
 void startWindowDialogs();
 

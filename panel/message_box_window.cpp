@@ -22,6 +22,8 @@ const unsigned char KEY_ESCAPE = 27;
 const float OK_BUTTON_WIDTH = 80.0f;
 const float WINDOW_MARGIN = 16.0f;   // the box keeps this far inside the main window
 const int IDLE_WAIT_US = 10000;      // between event checks while nothing changes
+const int OWN_WINDOW_MAX_WIDTH = 520;   // a box of its own wraps its text there
+const int OWN_WINDOW_MIN_WIDTH = 240;   // and is no narrower than a desktop's dialog
 // The GL drawable takes a new size only with a later buffer swap, ImGui lays
 // a new window out over two frames, and frames drawn before the X server has
 // mapped the window are lost: after opening, a resize or a change of the
@@ -192,14 +194,9 @@ void boxWheel(int, int direction, int x, int y)
     gNeedsFrame = true;
 }
 
-}  // namespace
 
-void initMessageBoxWindow(int mainWindow)
+void registerBoxCallbacks()
 {
-    gMainWindow = mainWindow;
-    const int previousWindow = glutGetWindow();
-    ImGuiContext *previous = ImGui::GetCurrentContext();
-    gBoxWindow = glutCreateSubWindow(mainWindow, 0, 0, 1, 1);
     glutDisplayFunc(boxDisplay);
     glutReshapeFunc(boxReshape);
     glutWindowStatusFunc(boxStatus);
@@ -209,6 +206,73 @@ void initMessageBoxWindow(int mainWindow)
     glutMotionFunc(boxMotion);
     glutPassiveMotionFunc(boxMotion);
     glutMouseWheelFunc(boxWheel);
+}
+
+// The nested event loop of an open box, until it is finished.
+void runBoxLoop(const ModalDialog &dialog, int window)
+{
+    gOpen = true;
+    gDismissed = false;
+    gFramesDrawn = 0;
+    inputClear(gBoxInput);
+    forgetHeldInput();
+    settle();
+    while (!gDismissed) {
+        if (gNeedsFrame || platform::clock() - gLastFrameAt >= REDRAW_MS)
+            glutPostWindowRedisplay(window);
+        glutMainLoopEvent();
+        if (dialog.poll && dialog.poll())
+            break;
+        if (!gNeedsFrame)
+            usleep(IDLE_WAIT_US);
+    }
+    gOpen = false;
+    gDialog = nullptr;
+}
+
+// Before the main window has its panel (start-up failures, before or just
+// after the window opens): a top-level window of the box's size in the
+// middle of the screen, titled with the caption, made for this box only.
+void runInOwnWindow(const ModalDialog &dialog)
+{
+    const int previousWindow = glutGetWindow();
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    gBoxContext = createImGuiContext(FONT_JAPANESE);
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    const ImVec2 size = boxSize(static_cast<float>(std::min(screenWidth, OWN_WINDOW_MAX_WIDTH)));
+    const int width = std::min(std::max(static_cast<int>(size.x), OWN_WINDOW_MIN_WIDTH), screenWidth);
+    const int height = std::min(static_cast<int>(size.y), screenHeight);
+    gBoxX = gBoxY = 0;
+    glutInitWindowPosition(std::max(0, (screenWidth - width) / 2), std::max(0, (screenHeight - height) / 2));
+    glutInitWindowSize(width, height);
+    gBoxWindow = glutCreateWindow(gCaption);
+    registerBoxCallbacks();
+    runBoxLoop(dialog, gBoxWindow);
+
+    glutSetWindow(gBoxWindow);
+    ImGui::SetCurrentContext(gBoxContext);
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplGLUT_Shutdown();
+    ImGui::DestroyContext(gBoxContext);
+    gBoxContext = nullptr;
+    glutDestroyWindow(gBoxWindow);
+    gBoxWindow = 0;
+    glutMainLoopEvent();   // lets the window go at once
+    ImGui::SetCurrentContext(previous);
+    if (previousWindow > 0)
+        glutSetWindow(previousWindow);
+}
+
+}  // namespace
+
+void initMessageBoxWindow(int mainWindow)
+{
+    gMainWindow = mainWindow;
+    const int previousWindow = glutGetWindow();
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    gBoxWindow = glutCreateSubWindow(mainWindow, 0, 0, 1, 1);
+    registerBoxCallbacks();
     gBoxContext = createImGuiContext(FONT_JAPANESE);
     glutHideWindow();
     ImGui::SetCurrentContext(previous);
@@ -233,13 +297,19 @@ bool canRunModalDialog()
 
 void runMessageBox(const char *text, const char *caption)
 {
-    if (!canRunModalDialog()) {
+    if (gOpen) {
         std::fflush(stdout);
         std::fprintf(stderr, "[%s] %s\n", caption, text);
         return;
     }
     gText = text;
-    runModalDialog(MESSAGE_DIALOG, caption);
+    gCaption = caption;
+    if (gBoxWindow > 0) {
+        runModalDialog(MESSAGE_DIALOG, caption);
+        return;
+    }
+    gDialog = &MESSAGE_DIALOG;
+    runInOwnWindow(MESSAGE_DIALOG);
 }
 
 void runModalDialog(const ModalDialog &dialog, const char *caption)
@@ -268,27 +338,9 @@ void runModalDialog(const ModalDialog &dialog, const char *caption)
     glutShowWindow();
     glutPopWindow();   // above the panel
     glutPostRedisplay();
-
-    gOpen = true;
-    gDismissed = false;
-    gFramesDrawn = 0;
-    inputClear(gBoxInput);
-    forgetHeldInput();
-    settle();
-    while (!gDismissed) {
-        if (gNeedsFrame || platform::clock() - gLastFrameAt >= REDRAW_MS)
-            glutPostWindowRedisplay(gBoxWindow);
-        glutMainLoopEvent();
-        if (dialog.poll && dialog.poll())
-            break;
-
-        if (!gNeedsFrame)
-            usleep(IDLE_WAIT_US);
-    }
+    runBoxLoop(dialog, gBoxWindow);
     glutSetWindow(gBoxWindow);
     glutHideWindow();
-    gOpen = false;
-    gDialog = nullptr;
     // The scene was not drawn while the box was up.
     glutPostWindowRedisplay(gMainWindow);
     if (previousWindow > 0)

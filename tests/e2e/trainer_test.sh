@@ -67,6 +67,35 @@ case $case_name in
     grep -qF '[Error!] Video Device Error' "$work/err" || fail "no message box"
     grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
     ;;
+  model-box|video-box)
+    # Outside batch mode the failure is a box in a window of its own, found
+    # by its title, painted, and closed with Enter; the run then ends as before.
+    link_data_without none
+    [ $case_name = model-box ] && rm "$work/Data/Mqo/Laser.mqo"
+    [ $case_name = video-box ] && export OPTICORA_VIDEO="file:$work/no-such-clip.avi"
+    (cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
+    pid=$!
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error!$' | head -1)
+    [ -n "$box" ] || { kill -9 $pid; fail "no window titled Error!"; }
+    colours=0
+    for _ in $(seq 30); do
+      import -window "$box" "$work/box.png" 2>/dev/null
+      colours=$(convert "$work/box.png" -format '%k' info: 2>/dev/null || echo 0)
+      [ "$colours" -gt 20 ] && break
+      sleep 0.1
+    done
+    [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/box.png" "$OPTICORA_DOCS/dialogs-startup-$case_name.png"
+    [ "$colours" -gt 20 ] || { kill -9 $pid; fail "the box is not painted ($colours colours)"; }
+    kill -0 $pid 2>/dev/null || fail "the trainer ended with the box up"
+    xdotool mousemove --window "$box" 2 2 key Return
+    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "Enter did not close the box"; }
+    wait $pid; status=$?
+    [ $status -eq 0 ] || fail "exit status $status, want 0"
+    [ $case_name = video-box ] && { grep -qx 'Video Device Error' "$work/out" || fail "no console line"; }
+    grep -q '^\[Error!\]' "$work/err" && fail "the box went to the console as well"
+    grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
+    ;;
   camera-parameters)
     link_data_without _camera_para/camera_para_WebcamPro9000_01_091127_1925.dat
     head -c 100 "$src/Data/_camera_para/camera_para_WebcamPro9000_01_091127_1925.dat" \
