@@ -25,6 +25,7 @@ const char *const CANCEL_TEXT = "Cancel";
 const char *const WAIT_FOR_LASER_TEXT = "switch the laser off to expose";
 const char *const PROGRESS_FORMAT = "exposing: %.1f / %.1f s";
 const char *const LASER_EXPOSING_NAME = "Laser ON (exposing)";
+const char *const REFUSAL_TEXT = "not a positive number of seconds";
 
 const float FIELD_WIDTH = 120.0f;
 const float BUTTON_WIDTH = 80.0f;
@@ -35,6 +36,7 @@ enum PromptEnd { PROMPT_OPEN, PROMPT_OK, PROMPT_CANCEL, PROMPT_CONSOLE, PROMPT_C
 
 char gField[FIELD_SIZE];
 PromptEnd gEnd = PROMPT_OPEN;
+bool gRefused = false;        // the field's text was refused: say so, stay open
 std::string gConsoleLine;     // what the console gave so far
 bool gReadConsole = false;
 
@@ -45,7 +47,7 @@ void promptSize(float, float *width, float *height)
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
     const float text = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, PROMPT_TEXT).x;
     *width = std::max({text + 2.0f, FIELD_WIDTH, 2.0f * BUTTON_WIDTH + style.ItemSpacing.x});
-    *height = font->FontSize + 3.0f * style.ItemSpacing.y + 2.0f * frame;
+    *height = 2.0f * font->FontSize + 4.0f * style.ItemSpacing.y + 2.0f * frame;
 }
 
 bool drawPrompt(bool firstFrame)
@@ -55,12 +57,20 @@ bool drawPrompt(bool firstFrame)
     if (firstFrame || !ImGui::IsAnyItemActive())
         ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(FIELD_WIDTH);
-    if (ImGui::InputText("##seconds", gField, sizeof gField, ImGuiInputTextFlags_EnterReturnsTrue))
-        gEnd = PROMPT_OK;
+    bool ok = ImGui::InputText("##seconds", gField, sizeof gField, ImGuiInputTextFlags_EnterReturnsTrue);
+    // The line under the field: why the last answer was refused.
+    ImGui::TextColored(ImVec4(0.75f, 0.05f, 0.05f, 1.0f), "%s", gRefused ? REFUSAL_TEXT : "");
     const float buttons = 2.0f * BUTTON_WIDTH + ImGui::GetStyle().ItemSpacing.x;
     centreNextItem(buttons);
-    if (ImGui::Button(OK_TEXT, ImVec2(BUTTON_WIDTH, 0.0f)))
-        gEnd = PROMPT_OK;
+    ok |= ImGui::Button(OK_TEXT, ImVec2(BUTTON_WIDTH, 0.0f));
+    if (ok) {
+        // The console's check, here before the answer is given: the trainee
+        // corrects it in place instead of pressing "Shatter On" again.
+        double seconds = 0;
+        gRefused = !parseExposureTime(gField, seconds);
+        if (!gRefused)
+            gEnd = PROMPT_OK;
+    }
     ImGui::SameLine();
     if (ImGui::Button(CANCEL_TEXT, ImVec2(BUTTON_WIDTH, 0.0f)))
         gEnd = PROMPT_CANCEL;
@@ -103,6 +113,7 @@ ExposureAnswer windowAnswer(std::string &answer)
         return readConsoleAnswer(answer);
     gField[0] = '\0';
     gEnd = PROMPT_OPEN;
+    gRefused = false;
     gConsoleLine.clear();
     gReadConsole = isatty(STDIN_FILENO) != 0;
     runModalDialog(PROMPT_DIALOG, PROMPT_CAPTION);

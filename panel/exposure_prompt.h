@@ -1,7 +1,8 @@
 #pragma once
 // The exposure in the window: the prompt for the exposure time as a modal
 // dialog ("please input exposure time [sec]", a number field with the focus,
-// OK and Cancel; Enter is OK, Escape is Cancel), and, over the scene, what
+// OK and Cancel; Enter is OK, Escape is Cancel; an answer the console would
+// refuse is refused in place, the dialog staying open), and, over the scene, what
 // the exposure is doing (waiting for the laser to go off, the countdown as a
 // progress bar with seconds).
 

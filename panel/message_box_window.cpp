@@ -146,10 +146,13 @@ void boxDisplay()
     ImGui::SetCurrentContext(previous);
 }
 
+// Box events end with the main window current, as the panel's do.
 void settle()
 {
     gSettleUntil = platform::clock() + SETTLE_MS;
     gNeedsFrame = true;
+    if (gMainWindow > 0)
+        glutSetWindow(gMainWindow);
 }
 
 void boxStatus(int)

@@ -28,7 +28,7 @@ export OPTICORA_DEBUG_LOG=$work/debug.log
 (cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
 pid=$!
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^Opticora$' | head -1)
 [ -n "$wid" ] || fail "no window titled Opticora"
 
 mark=0
@@ -95,7 +95,12 @@ expect '^please input exposure time \[sec\]$'
 expect_debug 'message box window "Exposure"'
 painted "Exposure"
 [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/shot.png" "$OPTICORA_DOCS/dialogs-exposure-prompt.png"
+# An answer the console would refuse keeps the dialog open; then 2 and Enter.
 set_mark
+xdotool type --delay 100 abc; sleep 0.2; xdotool key Return; sleep 1
+expect_none 'Set Exposure Time|exposure cancelled'
+kill -0 $pid 2>/dev/null || fail "the trainer ended"
+xdotool key BackSpace BackSpace BackSpace
 xdotool type --delay 100 2; sleep 0.2; xdotool key Return
 expect '^Set Exposure Time:2\[sec\]$'
 expect '^現在の経過時間: '

@@ -24,7 +24,7 @@ ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
 export OPTICORA_DEBUG_LOG=$work/debug.log SDL_AUDIODRIVER=dummy
 (cd "$work" && exec "$binary" </dev/null >"$work/out" 2>"$work/err") &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^Opticora$' | head -1)
 [ -n "$wid" ] || fail "no window titled Opticora"
 
 expect_debug() {

@@ -8,7 +8,7 @@ host=$1
 mode=$2
 out=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$out"' EXIT
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$out"' EXIT
 
 fail() {
     echo "FAIL ($mode): $*"
@@ -21,7 +21,7 @@ fail() {
 export OPTICORA_DEBUG_LOG=$out/debug.log
 env -u OPTICORA_BATCH "$host" >"$out/stdout" 2>"$out/stderr" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Panel Host$' | head -1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^Panel Host$' | head -1)
 [ -n "$wid" ] || fail "no window titled Panel Host"
 
 lines() { wc -l <"$out/stdout"; }
