@@ -16,10 +16,12 @@ const int WIDTH = 640;
 const int HEIGHT = 530;
 
 int gReshapes = 0;
+int gLastHeight = 0;
 
-void reshape(int, int)
+void reshape(int, int height)
 {
     ++gReshapes;
+    gLastHeight = height;
     autoSetViewport();
 }
 
@@ -36,6 +38,17 @@ void pumpEvents()
             quiet = 0;   // the first reshape is still due
         usleep(10000);
     }
+}
+
+// The window server answers a resize in its own time: a busy machine may
+// need more than a few turns.
+void pumpUntilReshaped(int height)
+{
+    for (int i = 0; i < 500 && gLastHeight != height; ++i) {
+        glutMainLoopEvent();
+        usleep(10000);
+    }
+    pumpEvents();
 }
 
 struct Viewport {
@@ -56,7 +69,7 @@ TEST(PanelWindow, DocksRightAndGuiHideGivesTheSceneTheWholeWindow)
     resetLiveVariables();
     buildControlPanel(window, {nullptr, reshape, nullptr, nullptr, nullptr, nullptr});
     glutReshapeWindow(WIDTH, HEIGHT + 10);
-    pumpEvents();
+    pumpUntilReshaped(HEIGHT + 10);
     ASSERT_GT(gReshapes, 0) << "the reshape did not reach the application";
     ASSERT_EQ(glutGetWindow(), window) << "the panel left its own window current";
 
