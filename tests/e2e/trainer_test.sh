@@ -3,6 +3,7 @@
 # the data so that files can be taken away.
 #   trainer_test.sh BINARY CASE
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 case_name=$2
 src=$(pwd)
@@ -75,7 +76,7 @@ case $case_name in
     [ $case_name = video-box ] && export OPTICORA_VIDEO="file:$work/no-such-clip.avi"
     (cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
     pid=$!
-    box=$(timeout 60 xdotool search --sync --onlyvisible --pid $pid --name '^Error!$' | head -1)
+    box=$(find_window $pid '^Error!$')
     [ -n "$box" ] || { kill -9 $pid; fail "no window titled Error!"; }
     colours=0
     for _ in $(seq 30); do

@@ -6,6 +6,7 @@
 # Escape and Cancel expose nothing.
 #   window_exposure_test.sh BINARY
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 src=$(pwd)
 work=$(mktemp -d)
@@ -28,7 +29,7 @@ export OPTICORA_DEBUG_LOG=$work/debug.log
 (cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
 pid=$!
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^Opticora$' | head -1)
+wid=$(find_window $pid '^Opticora$')
 [ -n "$wid" ] || fail "no window titled Opticora"
 
 mark=0

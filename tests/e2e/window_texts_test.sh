@@ -4,6 +4,7 @@
 # console help and shows the help overlay, and the next key only closes it.
 #   window_texts_test.sh BINARY
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 src=$(pwd)
 work=$(mktemp -d)
@@ -24,7 +25,7 @@ ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
 export OPTICORA_DEBUG_LOG=$work/debug.log SDL_AUDIODRIVER=dummy
 (cd "$work" && exec "$binary" </dev/null >"$work/out" 2>"$work/err") &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^Opticora$' | head -1)
+wid=$(find_window $pid '^Opticora$')
 [ -n "$wid" ] || fail "no window titled Opticora"
 
 expect_debug() {

@@ -4,6 +4,7 @@
 # panel writes to the debugger output.
 #   panel_e2e.sh HOST clicks|typing|box
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 host=$1
 mode=$2
 out=$(mktemp -d)
@@ -21,7 +22,7 @@ fail() {
 export OPTICORA_DEBUG_LOG=$out/debug.log
 env -u OPTICORA_BATCH "$host" >"$out/stdout" 2>"$out/stderr" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^Panel Host$' | head -1)
+wid=$(find_window $pid '^Panel Host$')
 [ -n "$wid" ] || fail "no window titled Panel Host"
 
 lines() { wc -l <"$out/stdout"; }
