@@ -1,5 +1,7 @@
 // Drawing of one frame over the video under Mesa's llvmpipe: the Denisyuk
-// reference bench with the shipped models and both beams, and the beams alone.
+// reference bench with the shipped models and both beams, and the beams alone;
+// and where a laser-on frame's drawing goes, stage by stage (each ended by
+// glFinish, so a stage's time includes its rasterisation).
 // Run from the repository root under a virtual display:
 //   xvfb-run -a -s "-screen 0 1024x768x24" render_bench --benchmark_repetitions=5
 
@@ -8,6 +10,7 @@
 #include <GL/freeglut.h>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "render/display_flags.h"
 #include "ar/gl.h"
@@ -18,7 +21,9 @@
 #include "optics/element_table.h"
 #include "optics/live_variables.h"
 #include "render/beam_drawing.h"
+#include "optics/power_polarisation.h"
 #include "render/main_window.h"
+#include "render/overlays.h"
 #include "render/pose_matrix.h"
 #include "render/scene.h"
 #include "support/gl_harness.h"
@@ -108,6 +113,74 @@ void BM_DrawBothBeams(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawBothBeams)->Unit(benchmark::kMillisecond);
+
+enum FrameStage { STAGE_VIDEO_UPLOAD, STAGE_VIDEO, STAGE_MODELS, STAGE_BEAMS, STAGE_OVERLAYS, STAGE_SWAP };
+
+// Arguments: the stage, the reference layout (1 Denisyuk, 2 Fresnel).
+void BM_FrameStage(benchmark::State &state)
+{
+    if (!ready()) {
+        state.SkipWithError("no window, camera parameters or models (run from the repository root)");
+        return;
+    }
+    static ARGL_CONTEXT_SETTINGS_REF argl = arglSetupForCurrentContext();
+    static std::vector<ARUint8> video(static_cast<size_t>(WIDTH) * HEIGHT * 4, 128);
+    static GLuint texture = 0;
+    if (!texture) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 512, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    opticalModel = static_cast<int>(state.range(1));
+    updateElementPositions();
+    resetBeams();
+    traceBeams();
+    laserOn = true;
+    opticalPower = 12.5;
+    const int stage = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        displayStep();
+        glFinish();
+        state.ResumeTiming();
+        switch (stage) {
+        case STAGE_VIDEO_UPLOAD:   // the frame's pixels into a texture, no drawing
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_BYTE, video.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            break;
+        case STAGE_VIDEO:   // upload and draw, as the display step does
+            arglDispImage(video.data(), &gCameraParam.m_cparam, 1.0, argl);
+            break;
+        case STAGE_MODELS:
+            setupCameraAndLights();
+            glPushMatrix();
+            loadPoseMatrix(LASER_POSE);
+            drawBench();
+            glPopMatrix();
+            break;
+        case STAGE_BEAMS:
+            glPushMatrix();
+            loadPoseMatrix(LASER_POSE);
+            drawBeam(0);
+            drawBeam(1);
+            glPopMatrix();
+            break;
+        case STAGE_OVERLAYS:
+            drawMarkerOutlines();
+            drawPowerText();
+            break;
+        case STAGE_SWAP:
+            glutSwapBuffers();
+            break;
+        }
+        glFinish();
+    }
+}
+BENCHMARK(BM_FrameStage)
+    ->ArgsProduct({{STAGE_VIDEO_UPLOAD, STAGE_VIDEO, STAGE_MODELS, STAGE_BEAMS, STAGE_OVERLAYS, STAGE_SWAP}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
