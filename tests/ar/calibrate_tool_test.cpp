@@ -13,6 +13,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/param.h"
+#include "calibrate_views.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -91,6 +93,22 @@ TEST(CalibrateToolTest, RecoversTheLensOfChessboardViews)
     }
     EXPECT_LT(worst, 0.75);
     std::system(("rm -rf " + dir).c_str());
+}
+
+// Views filmed by the virtual camera through a known lens: the focal lengths
+// come back within 1 %, the principal point within 2 px.
+TEST(CalibrateToolTest, ViewsOfTheVirtualCameraGiveItsLensBack)
+{
+    const ScratchDir dir;
+    ASSERT_TRUE(filmBoardViews(dir.path(), 10));
+    const std::string out = dir.file("camera.dat");
+    const ProgramRun run = runProgram(std::string(CALIBRATE_PATH) + " --board=8x6 --square=" +
+                                          std::to_string(VIEW_SQUARE) + " -o " + out + " " + dir.path() + "/view_*.png",
+                                      dir);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("10 images, reprojection error"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("of the image covered"), std::string::npos) << run.out;
+    expectTheViewsLens(out);
 }
 
 TEST(CalibrateToolTest, TypicalFileIsTheShippedOne)

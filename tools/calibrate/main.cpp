@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "ar/param.h"
+#include "tools/calibrate/calibration.h"
+#include "tools/calibrate/live_calibration.h"
 #include "platform/command_line.h"
 
 namespace {
@@ -33,88 +34,39 @@ const ARParam TYPICAL = {640,
                          {{668.41237, 0.0, 322.84190, 0.0}, {0.0, 667.05102, 236.27433, 0.0}, {0.0, 0.0, 1.0, 0.0}},
                          {320.50000, 240.50000, 31.60000, 1.00712}};
 
-// Least squares of observed radius = a r + b r^3 against OpenCV's model, on a
-// grid over the frame; s = a, k = -b / s^3.
-void fitDistortion(const cv::Mat &K, const cv::Mat &D, int w, int h, double dist[4])
-{
-    const double fx = K.at<double>(0, 0), fy = K.at<double>(1, 1);
-    const double cx = K.at<double>(0, 2), cy = K.at<double>(1, 2);
-    const double k1 = D.at<double>(0), k2 = D.at<double>(1), k3 = D.total() > 4 ? D.at<double>(4) : 0.0;
-    double s11 = 0.0, s13 = 0.0, s33 = 0.0, t1 = 0.0, t3 = 0.0;
-    for (int y = 0; y <= h; y += 8) {
-        for (int x = 0; x <= w; x += 8) {
-            const double dx = x - cx, dy = y - cy;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            if (r == 0.0) continue;
-            const double rn2 = (dx / fx) * (dx / fx) + (dy / fy) * (dy / fy);
-            const double obs = r * (1.0 + k1 * rn2 + k2 * rn2 * rn2 + k3 * rn2 * rn2 * rn2);
-            const double r3 = r * r * r;
-            s11 += r * r;
-            s13 += r * r3;
-            s33 += r3 * r3;
-            t1 += r * obs;
-            t3 += r3 * obs;
-        }
-    }
-    const double det = s11 * s33 - s13 * s13;
-    const double a = (t1 * s33 - t3 * s13) / det, b = (s11 * t3 - s13 * t1) / det;
-    dist[0] = cx;
-    dist[1] = cy;
-    dist[2] = -b / (a * a * a) * 100000000.0;
-    dist[3] = a;
-}
-
 int calibrate(int cols, int rows, double square, int w, int h, const char *out, const std::vector<std::string> &images)
 {
-    std::vector<cv::Point3f> board;
-    for (int r = 0; r < rows; r++)
-        for (int c = 0; c < cols; c++) board.emplace_back((float)(c * square), (float)(r * square), 0.0f);
-    std::vector<std::vector<cv::Point3f>> objectPoints;
-    std::vector<std::vector<cv::Point2f>> imagePoints;
-    cv::Size size(w, h);
+    Calibration c;
+    c.cols = cols;
+    c.rows = rows;
+    c.square = square;
+    c.size = cv::Size(w, h);
     for (const std::string &name : images) {
         cv::Mat grey = cv::imread(name, cv::IMREAD_GRAYSCALE);
         if (grey.empty()) {
             std::fprintf(stderr, "calibrate: cannot read image %s\n", name.c_str());
             return 1;
         }
-        if (w == 0) size = grey.size();
-        if (grey.size() != size) {
+        if (c.size.width == 0) c.size = grey.size();
+        if (grey.size() != c.size) {
             std::fprintf(stderr, "calibrate: %s is %dx%d, the others %dx%d\n", name.c_str(), grey.cols, grey.rows,
-                         size.width, size.height);
+                         c.size.width, c.size.height);
             return 1;
         }
         std::vector<cv::Point2f> corners;
-        if (!cv::findChessboardCorners(grey, cv::Size(cols, rows), corners)) {
+        if (!findBoard(c, grey, corners)) {
             std::printf("%s: board not found, skipped\n", name.c_str());
             continue;
         }
-        cv::cornerSubPix(grey, corners, cv::Size(5, 5), cv::Size(-1, -1),
-                         cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 30, 0.01));
-        objectPoints.push_back(board);
-        imagePoints.push_back(corners);
+        addView(c, corners);
     }
-    if (imagePoints.size() < 3) {
-        std::fprintf(stderr, "calibrate: the board was found in %zu images; at least 3 are needed\n", imagePoints.size());
+    if (!solveCalibration(c)) {
+        std::fprintf(stderr, "calibrate: the board was found in %zu images; at least 3 are needed\n", c.views.size());
         return 1;
     }
-    cv::Mat K, D;
-    std::vector<cv::Mat> rvecs, tvecs;
-    const double rms = cv::calibrateCamera(objectPoints, imagePoints, size, K, D, rvecs, tvecs,
-                                           cv::CALIB_ZERO_TANGENT_DIST);
-    ARParam param = {};
-    param.xsize = size.width;
-    param.ysize = size.height;
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++) param.mat[r][c] = K.at<double>(r, c);
-    fitDistortion(K, D, size.width, size.height, param.dist_factor);
-    std::printf("%zu images, reprojection error %.3f px\n", imagePoints.size(), rms);
-    arParamDisp(&param);
-    if (arParamSave(out, 1, &param) < 0) {
-        std::fprintf(stderr, "calibrate: cannot write %s\n", out);
-        return 1;
-    }
-    return 0;
+    std::printf("%zu images, reprojection error %.3f px, %.0f %% of the image covered\n", c.views.size(), c.rms,
+                100.0 * coverage(c));
+    return writeCalibration(c, out);
 }
 
 }  // namespace
@@ -124,8 +76,10 @@ int main(int argc, char **argv)
     CLI::App app;
     commandLineInit(app, "calibrate",
                     "Camera parameter files in ARToolKit 2.x's format: from photos of a printed chessboard\n"
-                    "(calibrate --board COLSxROWS --square MM -o OUT IMAGE...), or the typical calibration\n"
-                    "of a 640 x 480 USB webcam that the trainer ships (calibrate --typical OUT).");
+                    "(calibrate --board COLSxROWS --square MM -o OUT IMAGE...), live in a window that shows\n"
+                    "the corners found, the views taken, the image area covered and the error after solving\n"
+                    "(calibrate --camera N --board ... -o OUT), or the typical calibration of a 640 x 480\n"
+                    "USB webcam that the trainer ships (calibrate --typical OUT).");
     std::string board, size, out, typical;
     double square = 0.0;
     std::vector<std::string> images;
@@ -143,6 +97,16 @@ int main(int argc, char **argv)
         ->check(sizeCheck(1));
     app.add_option("-o,--output", out, "camera parameter file written")->type_name("OUT");
     app.add_option("--typical", typical, "write the typical webcam calibration to OUT instead")->type_name("OUT");
+    int camera = -1, views = 0;
+    std::string video;
+    app.add_option("--camera", camera, "calibrate live from camera N in a window (see below)")
+        ->type_name("N")
+        ->check(wholeIn(0, 4095));
+    app.add_option("--video", video, "calibrate live from any video source: camera:N, file:PATH, synthetic:SCENE")
+        ->type_name("SOURCE");
+    app.add_option("--views", views, "live: solve and end once N views are taken (default: Enter solves)")
+        ->type_name("N")
+        ->check(wholeIn(3, 1000));
     const int status = commandLineParse(app, argc, argv);
     if (status >= 0)
         return status;
@@ -156,7 +120,13 @@ int main(int argc, char **argv)
         return 0;
     }
     int cols = 0, rows = 0, w = 0, h = 0;
-    if (board.empty() || square <= 0.0 || out.empty() || images.empty()) {
+    const bool live = camera >= 0 || !video.empty();
+    if (live && !images.empty()) {
+        std::fprintf(stderr, "calibrate: images or a live source, not both\n"
+                             "Try 'calibrate --help' for more information.\n");
+        return 2;
+    }
+    if (board.empty() || square <= 0.0 || out.empty() || (images.empty() && !live)) {
         std::fprintf(stderr, "calibrate: --board, --square, -o and at least one image are needed\n"
                              "Try 'calibrate --help' for more information.\n");
         return 2;
@@ -164,5 +134,12 @@ int main(int argc, char **argv)
     commandLineSize(board, 2, 16384, cols, rows);
     if (!size.empty())
         commandLineSize(size, 1, 16384, w, h);
+    if (live) {
+        Calibration c;
+        c.cols = cols;
+        c.rows = rows;
+        c.square = square;
+        return runLiveCalibration(c, video.empty() ? "camera:" + std::to_string(camera) : video, views, out.c_str());
+    }
     return calibrate(cols, rows, square, w, h, out.c_str(), images);
 }
