@@ -76,8 +76,13 @@ int commandLineParse(CLI::App &app, int argc, char **argv, std::vector<std::stri
             words && !optionsEnded && std::find(literalWords.begin(), literalWords.end(), arg) != literalWords.end();
         // Every unknown option is named as such, wherever it stands: CLI11
         // would take one after a valued option for its value.
-        if (!literal && !optionsEnded && arg != "--" && looksLikeOption(arg) && !app.get_option_no_throw(optionName(arg)))
+        const bool option = !literal && !optionsEnded && arg != "--" && looksLikeOption(arg);
+        const CLI::Option *known = option ? app.get_option_no_throw(optionName(arg)) : nullptr;
+        if (option && !known)
             return fault(app, "unknown option " + (arg[1] == '-' ? optionName(arg) : arg));
+        // CLI11 would read "--flag=text" as a count and throw on the text.
+        if (known && arg[1] == '-' && arg.find('=') != std::string::npos && known->get_expected_max() == 0)
+            return fault(app, optionName(arg) + " takes no value");
         optionsEnded = optionsEnded || arg == "--";
         args.push_back(literal ? LITERAL + arg : arg);
     }

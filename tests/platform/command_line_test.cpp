@@ -28,6 +28,7 @@ Result run(std::vector<std::string> args, bool takesWords = false)
     app.add_option("--count", r.count, "a count")->check(wholeIn(1, 3));
     app.add_option("--width", r.width, "a width")->check(numberBetween(0, 10000));
     app.add_option("--offset", r.offset, "an offset")->check(numberIn(-5, 5));
+    app.add_flag("--quiet", "a flag");
     args.insert(args.begin(), "probe");
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -87,6 +88,9 @@ TEST(CommandLine, FaultsAreNamedWithStatusTwo)
         {{"--width", "1e999"}, "probe: --width: needs a number above 0 and below 10000, not \"1e999\"\n"},
         {{"--width=nan"}, "probe: --width: needs a number above 0 and below 10000, not \"nan\"\n"},
         {{"--offset", "5.5"}, "probe: --offset: needs a number from -5 to 5, not \"5.5\"\n"},
+        // CLI11 reads a flag's "=text" as a count and throws on text (found by fuzzing).
+        {{"--quiet=abc"}, "probe: --quiet takes no value\n"},
+        {{"--quiet=1"}, "probe: --quiet takes no value\n"},
     };
     for (const Case &c : cases) {
         const Result r = run(c.args);
