@@ -33,6 +33,7 @@ wid=$(find_window $pid '^Opticora$')
 [ -n "$wid" ] || fail "no window titled Opticora"
 
 mark=0
+dmark=0
 set_mark() { mark=$(wc -l <"$work/out"); dmark=$(wc -l <"$work/debug.log" 2>/dev/null || echo 0); }
 expect() {
   for _ in $(seq 100); do
@@ -84,7 +85,11 @@ expect '^Load Fresnel Hologram$'
 click $(centre radio "Fresnel Hologram")
 
 # With the laser on, "Shatter On" waits and the window says why.
+# (the panel lays itself out anew for the method first)
+sleep 1
 click $(centre button "Laser OFF")
+expect_debug 'panel button "Laser ON" '
+sleep 0.5
 set_mark
 click $(centre button "Shatter On")
 expect_debug 'exposure status "switch the laser off to expose"'
