@@ -45,7 +45,9 @@ void tellProgress(const GhostList &list)
 void updateGuide()
 {
     if (gShowReferenceBench) {
-        compareWithReferenceBench(hologramMethod, gFrameGhosts);
+        // While a layout is shown in place of the markers (Optical Model)
+        // the markers' laser relations are not kept fresh: nothing to compare.
+        compareWithReferenceBench(opticalModel == 0 ? hologramMethod : -1, gFrameGhosts);
         tellProgress(gFrameGhosts);
     } else {
         gToldToPlace = -2;

@@ -6,7 +6,8 @@
 #include "guide/reference_bench.h"
 #include "guide/stray_beams.h"
 
-extern GhostList gFrameGhosts;                               // while gShowReferenceBench
+extern GhostList gFrameGhosts;                               // while gShowReferenceBench; empty
+                                                             // while a layout is shown (opticalModel)
 extern int gStrayWarningCount;                               // while gWarnStrayBeams, else 0
 extern char gStrayWarnings[BEAM_COUNT][STRAY_WARNING_SIZE];
 

@@ -107,9 +107,10 @@ void drawGuideCaptions()
 {
     const char *lines[2 + BEAM_COUNT];
     int count = 0;
-    if (gShowReferenceBench && !gFrameGhosts.laserSeen)
+    const bool comparing = gShowReferenceBench && gFrameGhosts.method >= 0;
+    if (comparing && !gFrameGhosts.laserSeen)
         lines[count++] = LASER_MARKER_NEEDED;
-    else if (gShowReferenceBench && !gFrameGhosts.hasSection)
+    else if (comparing && !gFrameGhosts.hasSection)
         lines[count++] = "The layout file has no reference bench for this method";
     // Over the video only while the light is on; the panel lists them always.
     for (int i = 0; laserOn && i < gStrayWarningCount; i++)

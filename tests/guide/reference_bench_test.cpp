@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "guide/guide_frame.h"
 #include "markers/marker_table.h"
 #include "optics/element_table.h"
 
@@ -152,4 +153,18 @@ TEST_F(ReferenceBenchTest, SectionsMethodsAndFileEditsAreFollowedWithoutTouching
     compareWithReferenceBench(0, list);
     EXPECT_TRUE(find(list, MK_MIRROR_2)->inPlace);
     EXPECT_EQ(std::memcmp(before, elementTable, sizeof before), 0);
+}
+
+TEST_F(ReferenceBenchTest, NothingIsComparedWhileALayoutIsShownInPlaceOfTheMarkers)
+{
+    gShowReferenceBench = true;
+    see(MK_MIRROR_2, 230, 150, 315);
+    updateGuide();
+    EXPECT_EQ(gFrameGhosts.count, 2);
+    opticalModel = 1;
+    updateGuide();
+    EXPECT_EQ(gFrameGhosts.method, -1);
+    EXPECT_EQ(gFrameGhosts.count, 0);
+    EXPECT_EQ(frameGhosts(), &gFrameGhosts);
+    resetGuideFrame();
 }
