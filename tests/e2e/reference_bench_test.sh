@@ -7,6 +7,7 @@
 # ghost.
 #   reference_bench_test.sh BINARY
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 src=$(pwd)
 work=$(mktemp -d)
@@ -50,7 +51,7 @@ mkfifo "$work/stdin"
 pid=$!
 exec 3>"$work/stdin"
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+wid=$(find_window $pid '^Opticora$')
 [ -n "$wid" ] || fail "no window titled Opticora"
 key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
 expect() {   # PATTERN [SECONDS]
@@ -89,7 +90,7 @@ for bench in denisyuk:0 fresnel:1 transfer:2; do
   (cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/$scene.scene" exec "$binary" --method "$method" \
      --plan-out "$work/plan-$scene.svg" <"$work/stdin" >"$work/out" 2>"$work/err") &
   pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+  wid=$(find_window $pid '^Opticora$')
   [ -n "$wid" ] || fail "no window for $scene"
   expect 'Operation by a keyboard'
   key g
