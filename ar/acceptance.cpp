@@ -17,7 +17,9 @@ const double CORNER_COS_MAX = 0.906;  // cos 25 degrees
 const double CONTRAST_MIN = 24.0;     // grey levels between border and margin
 const double BORDER_SPREAD = 0.4;     // of the contrast: border samples above its dark level
 const double MARGIN_LEVEL = 0.55;     // of the contrast: each side's margin above the border
-const double PAPER_LEVEL = 0.5;       // of the contrast: the pattern area's light cells
+const double PAPER_LEVEL = 0.5;
+const double INNER_BORDER = 0.2;      // depth of the border's inner ring, of the side
+const double INNER_LEVEL = 0.5;       // of the contrast: its median above the dark level       // of the contrast: the pattern area's light cells
 const double SCORE_MIN = 0.6;
 const double OWN_SCORE_MIN = 0.9;     // for a read the detector did not make
 // The runner-up's misfit (1 - score) must be MISFIT_CLEAR times the best's,
@@ -279,12 +281,13 @@ bool plausibleSquare(const double x[4], const double y[4], double *meanSide)
 int judgeLook(const ARUint8 *image, const ARSquareMap &map, double side, const double *cells, double *dark,
               double *contrast)
 {
-    double border[4 * RING], outside[4 * RING], sideLevel[4];
-    int nb = 0, no = 0, sidesSeen = 0;
+    double border[4 * RING], inner[4 * RING], outside[4 * RING], sideLevel[4];
+    int nb = 0, ni = 0, no = 0, sidesSeen = 0;
     // Outside: about a tenth of the side out, at least a pixel clear of the edge.
     const double out = -std::max(0.08, 1.2 / side);
     for (int s = 0; s < 4; s++) {
         nb += sampleSide(image, map, s, 0.125, border + nb);
+        ni += sampleSide(image, map, s, INNER_BORDER, inner + ni);
         const int n = sampleSide(image, map, s, out, outside + no);
         if (n >= RING / 2) sideLevel[sidesSeen++] = median(outside + no, n);
         no += n;
@@ -295,6 +298,9 @@ int judgeLook(const ARUint8 *image, const ARSquareMap &map, double side, const d
     *contrast = paper - *dark;
     if (*contrast < CONTRAST_MIN) return AR_READ_BORDER;
     if (percentile(border, nb, 0.9) > *dark + BORDER_SPREAD * *contrast) return AR_READ_BORDER;
+    // The border is a quarter of the side: other fiducials' thinner frames
+    // show their code there.
+    if (ni > 0 && median(inner, ni) > *dark + INNER_LEVEL * *contrast) return AR_READ_BORDER;
     for (int s = 0; s < sidesSeen; s++)
         if (sideLevel[s] < *dark + MARGIN_LEVEL * *contrast) return AR_READ_MARGIN;
     double inside[AR_PATT_CELLS];
