@@ -122,3 +122,42 @@ int arCameraListPrint(const char *dir)
     }
     return static_cast<int>(cameras.size());
 }
+
+std::string arCameraConfig(int index, int width, int height)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<video>\n  <source>camera</source>\n  <device>" +
+           std::to_string(index) + "</device>\n  <width>" + std::to_string(width) + "</width>\n  <height>" +
+           std::to_string(height) + "</height>\n</video>\n";
+}
+
+namespace {
+
+// Sets <name>value</name> inside <video> (the comments before it mention
+// elements too), or adds it; false without a <video>.
+bool setElement(std::string &xml, const std::string &name, const std::string &value)
+{
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    const size_t video = xml.find("<video>");
+    if (video == std::string::npos)
+        return false;
+    const size_t from = xml.find(open, video);
+    const size_t to = from == std::string::npos ? from : xml.find(close, from);
+    if (from != std::string::npos && to != std::string::npos) {
+        xml.replace(from + open.size(), to - from - open.size(), value);
+        return true;
+    }
+    xml.insert(video + 7, "\n  " + open + value + close);
+    return true;
+}
+
+}  // namespace
+
+std::string arConfigWithSource(const std::string &xml, int cameraIndex)
+{
+    std::string text = xml;
+    if (!setElement(text, "source", cameraIndex >= 0 ? "camera" : "synthetic"))
+        return "";
+    if (cameraIndex >= 0 && !setElement(text, "device", std::to_string(cameraIndex)))
+        return "";
+    return text;
+}

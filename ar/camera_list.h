@@ -18,3 +18,11 @@ std::vector<CameraDevice> arCameraList(const char *dir = "/dev");
 // Prints the list (or that there is no camera) to standard output. The
 // number of cameras.
 int arCameraListPrint(const char *dir = "/dev");
+
+// A video configuration text filming camera index at width x height.
+std::string arCameraConfig(int index, int width, int height);
+
+// The configuration text with its source changed (the <source> element, and
+// for a camera the <device>, set or added), every other line kept: a camera
+// index >= 0, or the virtual camera for -1. "" when it holds no <video>.
+std::string arConfigWithSource(const std::string &xml, int cameraIndex);

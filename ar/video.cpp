@@ -283,6 +283,27 @@ int arVideoReopen()
     return arVideoCapStart();
 }
 
+int arVideoSwitchSource(const char *config)
+{
+    if (!gVideo.open) {
+        printf("arVideoSwitchSource: no video source is open\n");
+        return -1;
+    }
+    const int xsize = gVideo.xsize, ysize = gVideo.ysize;
+    const std::string before = gOpenedWith;
+    arVideoClose();
+    if (arVideoOpen(config) == 0) {
+        if (gVideo.xsize == xsize && gVideo.ysize == ysize && arVideoCapStart() == 0) return 0;
+        printf("arVideoSwitchSource: the new source gives %dx%d frames, the trainer runs at %dx%d\n", gVideo.xsize,
+               gVideo.ysize, xsize, ysize);
+        arVideoClose();
+    }
+    gVideo.xsize = xsize;
+    gVideo.ysize = ysize;
+    if (arVideoOpen(before.c_str()) == 0) arVideoCapStart();
+    return -1;
+}
+
 void arVideoSetPaused(int paused)
 {
     gPaused = paused;

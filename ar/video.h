@@ -49,6 +49,12 @@ ARUint8 *arVideoGetImage();
 // source is still missing, another frame size).
 int arVideoReopen();
 
+// Closes the source and opens config instead, and starts it: another camera
+// chosen while the trainer runs. The frame size must stay; otherwise, or when
+// config cannot be opened, the source before is opened again. 0, or -1 after
+// printing why.
+int arVideoSwitchSource(const char *config);
+
 // The virtual camera's and the file source's pause switch: while on, they
 // deliver no frame, as a stalled camera would (it stays on across a reopen).
 void arVideoSetPaused(int paused);

@@ -11,6 +11,7 @@
 
 #include "optics/live_variables.h"
 #include "panel/bench_list.h"
+#include "panel/camera_list.h"
 #include "panel/checks_section.h"
 #include "panel/guide_section.h"
 #include "panel/control_panel.h"
@@ -460,7 +461,8 @@ bool drawListbox(const PanelControl &c)
 bool drawPanelControls()
 {
     gTextFieldActive = false;
-    bool changed = drawBenchList();
+    bool changed = drawCameraList();
+    changed = drawBenchList() || changed;
     for (int row = 0; row < CONTROL_COUNT; ++row) {
         const PanelControl &c = CONTROLS[row];
         ImGui::PushID(row);

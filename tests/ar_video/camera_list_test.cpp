@@ -1,10 +1,13 @@
 // The capture devices: only character devices answering as V4L2 capture
 // devices are listed; with none the list says so.
 #include "ar/camera_list.h"
+#include "ar/video.h"
+#include "ar/video_config.h"
 
 #include "ar_video_support.h"
 
 #include <glob.h>
+#include <opencv2/imgcodecs.hpp>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -53,6 +56,76 @@ TEST(CameraList, TheMachinesCaptureDevicesHaveANameAndSizes)
         EXPECT_EQ(c.path, "/dev/video" + std::to_string(c.index));
         EXPECT_FALSE(c.name.empty()) << c.path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped kind of configuration: comments naming elements, then <video>.
+const char SHIPPED[] =
+    "<?xml version=\"1.0\"?>\n<!-- for a webcam write <source>camera</source> <device>0</device> -->\n"
+    "<video>\n  <source>synthetic</source>\n  <scene>Data\\Scenes\\denisyuk.scene</scene>\n  <device>0</device>\n"
+    "  <width>640</width>\n</video>\n";
+
+TEST(CameraList, AChoiceChangesOnlyTheSourceOfTheConfiguration)
+{
+    struct Case {
+        const char *xml;
+        int camera;
+        const char *want;  // "" for no configuration
+    };
+    const Case cases[] = {
+        {SHIPPED, 2,
+         "<?xml version=\"1.0\"?>\n<!-- for a webcam write <source>camera</source> <device>0</device> -->\n"
+         "<video>\n  <source>camera</source>\n  <scene>Data\\Scenes\\denisyuk.scene</scene>\n  <device>2</device>\n"
+         "  <width>640</width>\n</video>\n"},
+        {SHIPPED, -1, SHIPPED},
+        {"<video><source>camera</source></video>", 1, "<video>\n  <device>1</device><source>camera</source></video>"},
+        {"<video><source>camera</source><device>3</device></video>", -1,
+         "<video><source>synthetic</source><device>3</device></video>"},
+        {"<camera/>", 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(arConfigWithSource(c.xml, c.camera), c.want) << c.xml << " -> " << c.camera;
+    const std::string made = arCameraConfig(4, 320, 240);
+    ARVideoConfig parsed;
+    char error[256] = "";
+    ASSERT_EQ(arVideoConfigParse(made.data(), made.size(), "made", &parsed, error, sizeof error), 0) << error;
+    EXPECT_EQ(parsed.source, AR_VIDEO_CAMERA);
+    EXPECT_STREQ(parsed.device, "4");
+    EXPECT_EQ(parsed.width * 1000 + parsed.height, 320240);
+}
+
+// Another source while running: the frames come from it at once; one of
+// another frame size is refused and the source before goes on.
+TEST(CameraList, ASwitchKeepsTheFrameSize)
+{
+    arVideoReset();
+    const std::string dir = scratchDir();
+    const auto still = [&](const char *name, int w, int h, int level) {
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(cv::imwrite(path, cv::Mat(h, w, CV_8UC3, cv::Scalar(level, level, level))));
+        return "<?xml version=\"1.0\"?><video><source>file</source><file>" + path + "</file><paced>0</paced></video>";
+    };
+    const std::string a = still("a.png", 64, 48, 10), b = still("b.png", 64, 48, 200), c = still("c.png", 80, 60, 90);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoSwitchSource(b.c_str()), -1) << "nothing open";
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(arVideoOpen(a.c_str()), 0);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    ASSERT_EQ(arVideoSwitchSource(b.c_str()), 0);
+    const ARUint8 *frame = arVideoGetImage();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame[0], 200);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(arVideoSwitchSource(c.c_str()), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("gives 80x60 frames, the trainer runs at 64x48"),
+              std::string::npos);
+    frame = arVideoGetImage();
+    ASSERT_NE(frame, nullptr) << "the source before goes on";
+    EXPECT_EQ(frame[0], 200);
+    arVideoReset();
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "panel/camera_list.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <imgui.h>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "ar/camera_list.h"
+#include "ar/video.h"
+#include "markers/marker_table.h"
+#include "panel/panel_layout.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool gListed = false;  // the devices are looked up once, when the list is first drawn
+std::vector<CameraDevice> gCameras;
+int gChosen = -2;      // -1 the virtual camera, else a device index; -2 not known yet
+
+std::string readText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string deviceLabel(const CameraDevice &c)
+{
+    return std::to_string(c.index) + ": " + c.name;
+}
+
+}  // namespace
+
+std::string keepVideoConfiguration(const char *vconf, const std::string &text)
+{
+    std::string path = findPath(vconf);
+    const std::string install = installDataDir();
+    const bool installed = !install.empty() && path.compare(0, install.size(), install) == 0;
+    if (installed || access(path.c_str(), W_OK) != 0) {
+        const std::string state = userStateDir();
+        if (state.empty()) {
+            std::printf("Camera choice: no folder to keep it in\n");
+            return "";
+        }
+        path = state + "/" + mapPath(vconf);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    }
+    const std::string temp = path + ".tmp";
+    std::ofstream(temp, std::ios::binary) << text;
+    if (readText(temp) != text || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        std::printf("Camera choice: cannot write %s\n", path.c_str());
+        return "";
+    }
+    return path;
+}
+
+bool drawCameraList()
+{
+    if (!gListed) {
+        gCameras = arCameraList();
+        gListed = true;
+    }
+    if (gChosen == -2)
+        gChosen = arVideoIsSynthetic() ? -1 : -3;  // -3: a file or a camera of the configuration
+    std::string current = gChosen == -1 ? "Virtual camera" : "As configured";
+    for (const CameraDevice &c : gCameras)
+        if (c.index == gChosen)
+            current = deviceLabel(c);
+    bool chosen = false;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Camera");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##camera", current.c_str())) {
+        if (ImGui::Selectable("Virtual camera", gChosen == -1)) {
+            panelFire(onCameraChoice, -1);
+            chosen = true;
+        }
+        panelNoteItem("item", "Virtual camera");
+        for (const CameraDevice &c : gCameras) {
+            const std::string label = deviceLabel(c);
+            ImGui::PushID(c.index);
+            if (ImGui::Selectable(label.c_str(), c.index == gChosen)) {
+                panelFire(onCameraChoice, c.index);
+                chosen = true;
+            }
+            panelNoteItem("item", label.c_str());
+            ImGui::PopID();
+        }
+        if (gCameras.empty()) {
+            ImGui::TextDisabled("(no camera found)");
+            panelNoteItem("item", "(no camera found)");
+        }
+        ImGui::EndCombo();
+    }
+    panelNoteItem("listbox", "Camera");
+    return chosen;
+}
+
+void onCameraChoice(int id)
+{
+    if (id == gChosen)
+        return;
+    const char *vconf = gCameraParam.m_vconfName;
+    std::string text = readText(findPath(vconf));
+    std::string config = arConfigWithSource(text, id);
+    if (config.empty())
+        config = id >= 0 ? arCameraConfig(id, gCameraParam.m_xsize, gCameraParam.m_ysize) : "";
+    if (config.empty() || arVideoSwitchSource(config.c_str()) < 0) {
+        std::printf("Camera choice: the video source stays as it was\n");
+        return;
+    }
+    gChosen = id;
+    const std::string kept = keepVideoConfiguration(vconf, config);
+    if (!kept.empty())
+        std::printf("Camera choice kept in %s\n", kept.c_str());
+}

@@ -1,0 +1,56 @@
+// Where the "Camera" list keeps a choice: in the video configuration that was
+// read when it can be written, else in the user's state folder, never in the
+// install's data.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "panel/camera_list.h"
+#include "platform/paths.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(CameraChoice, KeptBesideTheWorkingDirectoryOrInTheStateFolder)
+{
+    const ScratchDir dir;
+    const auto old = std::filesystem::current_path();
+    for (const char *d : {"cwd", "install/Data/_WDM_camera", "state"})
+        std::filesystem::create_directories(dir.file(d));
+    std::filesystem::current_path(dir.file("cwd"));
+    setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    setInstallDataDir(dir.file("install"));
+    const char *vconf = "Data\\_WDM_camera\\video.xml";
+    std::ofstream(dir.file("install/Data/_WDM_camera/video.xml")) << "<video>installed</video>";
+
+    testing::internal::CaptureStdout();
+    const std::string kept = keepVideoConfiguration(vconf, "<video>one</video>");
+    EXPECT_EQ(kept, dir.file("state") + "/opticora/Data/_WDM_camera/video.xml");
+    EXPECT_EQ(readAll(kept), "<video>one</video>");
+    EXPECT_EQ(readAll(dir.file("install/Data/_WDM_camera/video.xml")), "<video>installed</video>");
+    EXPECT_EQ(findPath(vconf), kept) << "the next start reads the choice";
+
+    std::filesystem::create_directories("Data/_WDM_camera");
+    std::ofstream("Data/_WDM_camera/video.xml") << "<video>here</video>";
+    EXPECT_EQ(keepVideoConfiguration(vconf, "<video>two</video>"), "Data/_WDM_camera/video.xml");
+    EXPECT_EQ(readAll("Data/_WDM_camera/video.xml"), "<video>two</video>");
+    EXPECT_FALSE(std::filesystem::exists("Data/_WDM_camera/video.xml.tmp"));
+    testing::internal::GetCapturedStdout();
+
+    std::filesystem::current_path(old);
+    unsetenv("XDG_STATE_HOME");
+    resetInstallDataDir();
+}
+
+}  // namespace
