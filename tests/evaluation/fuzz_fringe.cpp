@@ -1,4 +1,5 @@
-// Any file content: the reader ends, and it stores only what it read as numbers.
+// Any file content: the reader ends, and it stores only what it read as
+// numbers; a file it calls bad changes nothing.
 #include "evaluation/fringe_file.h"
 #include "support/fuzz_input.h"
 
@@ -21,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     masterFringes = FringeRecord{11, 22, 33, 44};
-    if (!readFringeFile(path.c_str()))
-        std::abort();
+    if (!readFringeFile(path.c_str())) {
+        if (masterFringes.leftDiffractionAngle != 33 || masterFringes.rightDiffractionAngle != 44)
+            std::abort();
+    }
     // The fields it does not read stay as they were.
     if (masterFringes.imageAngle != 11 || masterFringes.reproductionAngle != 22)
         std::abort();
