@@ -1,6 +1,7 @@
 #include "panel/camera_list.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <imgui.h>
@@ -11,6 +12,7 @@
 
 #include "ar/camera_list.h"
 #include "ar/video.h"
+#include "ar/video_record.h"
 #include "markers/marker_table.h"
 #include "panel/panel_layout.h"
 #include "platform/paths.h"
@@ -101,7 +103,28 @@ bool drawCameraList()
         ImGui::EndCombo();
     }
     panelNoteItem("listbox", "Camera");
+    const char *record = arVideoRecording() ? "Stop recording" : "Record video";
+    if (ImGui::Button(record)) {
+        panelFire(onRecordVideo, 0);
+        chosen = true;
+    }
+    panelNoteItem("button", record);
     return chosen;
+}
+
+void onRecordVideo(int)
+{
+    if (arVideoRecording()) {
+        arVideoRecordStop();
+        return;
+    }
+    // A new name each time, where files the trainer names itself go.
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "opticora-%Y%m%d-%H%M%S.mkv", std::localtime(&now));
+    const std::string path = writablePath(name);
+    if (arVideoRecordStart(path.c_str(), gCameraParam.m_xsize, gCameraParam.m_ysize, 30.0) == 0)
+        std::printf("Video recording to %s\n", path.c_str());
 }
 
 void onCameraChoice(int id)

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-// The panel's "Camera" list: the virtual camera and the V4L2 capture devices
+// The panel's "Camera" list and "Record video" button: the virtual camera and
+// the V4L2 capture devices
 // (ar/camera_list.h); choosing one switches the video source at once, without
 // a restart, and keeps the choice in the video configuration (the user's copy
 // in the state folder when the one read cannot be written). With no device
@@ -13,6 +14,11 @@ bool drawCameraList();
 
 // Panel callback: id -1 the virtual camera, else the device's index.
 void onCameraChoice(int id);
+
+// Panel callback of the "Record video" button below the list: starts
+// recording what the camera sees (ar/video_record.h) to
+// opticora-DATE-TIME.mkv where the trainer writes its files, or stops it.
+void onRecordVideo(int id);
 
 // Writes the configuration text in place of the video configuration vconf:
 // where it was found when that can be written (not the install's), else the

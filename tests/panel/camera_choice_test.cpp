@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/core.hpp>
 #include <sstream>
 
+#include "ar/video_record.h"
+#include "markers/marker_table.h"
 #include "panel/camera_list.h"
 #include "platform/paths.h"
 #include "support/scratch_dir.h"
@@ -51,6 +54,35 @@ TEST(CameraChoice, KeptBesideTheWorkingDirectoryOrInTheStateFolder)
     std::filesystem::current_path(old);
     unsetenv("XDG_STATE_HOME");
     resetInstallDataDir();
+}
+
+// The "Record video" button: a first press records to a new file in the
+// working directory, with the frame times beside it; a second press stops.
+TEST(CameraChoice, TheRecordButtonStartsAndStops)
+{
+    const ScratchDir dir;
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    gCameraParam.m_xsize = 64;
+    gCameraParam.m_ysize = 48;
+    testing::internal::CaptureStdout();
+    onRecordVideo(0);
+    ASSERT_EQ(arVideoRecording(), 1);
+    const cv::Mat frame(48, 64, CV_8UC3, cv::Scalar(1, 2, 3));
+    arVideoRecordFrame(frame.data, 100);
+    arVideoRecordFrame(frame.data, 140);
+    onRecordVideo(0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(arVideoRecording(), 0);
+    EXPECT_NE(said.find("2 frames written to opticora-"), std::string::npos) << said;
+    int videos = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() == ".mkv") {
+            videos++;
+            EXPECT_EQ(readAll(entry.path().string() + ".times"), "0\n40\n");
+        }
+    EXPECT_EQ(videos, 1);
+    std::filesystem::current_path(old);
 }
 
 }  // namespace
