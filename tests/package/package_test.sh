@@ -27,7 +27,7 @@ for path in /usr/bin/opticora /usr/bin/opticora-eval /usr/bin/ar-detect /usr/bin
   grep -qx "$path/\?" "$work/contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libopencv-core libglut libsdl-mixer1.2 fonts-dejavu-core; do
+for dep in libopencv-core libglut libsdl-mixer1.2 fonts-dejavu-core fonts-ipafont-gothic; do
   [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$("$build/app/opticora" --version 2>/dev/null | awk '{print $NF}')" ] ||
