@@ -20,6 +20,7 @@
 #include "panel/input_queue.h"
 #include "panel/message_box_window.h"
 #include "panel/panel_layout.h"
+#include "platform/app_clock.h"
 #include "platform/message_box.h"
 
 #include <GL/freeglut.h>
@@ -49,6 +50,13 @@ int gPendingWidth = 0, gPendingHeight = 0;
 // ImGui lays a window out once more after it changed (an opened rollout,
 // a new label), so draw one frame beyond the one that saw the change.
 const int SETTLE_FRAMES = 2;
+
+// Live poses move the checks' figures on nearly every scene frame, and each
+// panel frame (an ImGui frame and a buffer swap) costs the scene's software
+// renderer milliseconds; no one reads figures faster than ten times a second.
+const long CHECKS_REDRAW_MS = 100;
+bool gChecksPending = false;      // figures changed since the panel last showed them
+long gChecksShownAt = -CHECKS_REDRAW_MS;
 
 int panelLeft(int mainWidth)
 {
@@ -445,11 +453,16 @@ void autoSetViewport()
 
 void refreshPanelAfterFrame()
 {
-    const bool checksChanged = updateChecksSection();
+    gChecksPending = updateChecksSection() || gChecksPending;
     const bool guideChanged = updateGuideSection();
     const bool laserChanged = updateExposureStatus();
-    if ((checksChanged || guideChanged || laserChanged) && gPanelShown)
+    const long now = platform::clock();
+    const bool checksDue = gChecksPending && now - gChecksShownAt >= CHECKS_REDRAW_MS;
+    if ((checksDue || guideChanged || laserChanged) && gPanelShown) {
         requestPanelFrame();
+        gChecksPending = false;
+        gChecksShownAt = now;
+    }
 }
 
 int controlPanelWidth()
