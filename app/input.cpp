@@ -15,6 +15,7 @@
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "render/display_flags.h"
+#include "render/scene_viewport.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -213,7 +214,7 @@ void hidePanel(unsigned char)
 {
     if (gPanelVisibility.hide)
         gPanelVisibility.hide();
-    glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    setSceneViewport(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
 void showPanel(unsigned char)

@@ -11,6 +11,7 @@
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
 #include "render/main_window.h"
+#include "render/scene_viewport.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -97,7 +98,8 @@ int main(int argc, char **argv)
     glutVisibilityFunc(visibilityChanged);
     glutReshapeFunc(reshapeWindow);
 
-    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, mouseEvent, trackingTurn});
+    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, mouseEvent, trackingTurn,
+                                    setSceneViewport});
     applyStartSwitches();
     startWindowDialogs();
 

@@ -2,6 +2,7 @@
 
 #include "app/frame_update.h"
 #include "app/scripted_run.h"
+#include "app/window_size.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/param.h"
@@ -19,6 +20,7 @@
 #include "platform/message_box.h"
 #include "render/main_window.h"
 #include "render/scene.h"
+#include "render/scene_viewport.h"
 #include "render/video_caption.h"
 
 #include <GL/freeglut.h>
@@ -106,7 +108,10 @@ int openMainWindow()
 {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowPosition(0, 0);
-    glutInitWindowSize(arParam.xsize, arParam.ysize + 50);
+    int workWidth = 0, workHeight = 0, width = 0, height = 0;
+    screenWorkArea(&workWidth, &workHeight);
+    mainWindowSize(arParam.xsize, arParam.ysize, controlPanelWidth(), workWidth, workHeight, &width, &height);
+    glutInitWindowSize(width, height);
     gMainWindow = glutCreateWindow("Opticora");
     glutDisplayFunc(drawBlankWindow);
     gArglSettings = arglSetupForCurrentContext();
@@ -186,6 +191,7 @@ void displayFrame()
 {
     glDrawBuffer(GL_BACK);
     glClear(GL_DEPTH_BUFFER_BIT);
+    clearSceneBands();
 
     ARUint8 *picture = (arDebug && arImage) ? arImage : gCurrentImage;
     if (picture)

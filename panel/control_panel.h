@@ -36,6 +36,8 @@ extern TextField exposureField;            // "exposure[uJ/cm2]: ", shows 80
 // display callback on, so that a message box can hold the scene frozen while
 // it is shown. A null entry is an event not passed on (a null display
 // leaves the main window to message boxes; a null idle registers none).
+// viewport sets the scene's viewport inside the area the panel leaves (null:
+// the whole area, as GLUI does).
 struct ControlPanelCallbacks {
     void (*display)();
     void (*reshape)(int width, int height);
@@ -43,6 +45,7 @@ struct ControlPanelCallbacks {
     void (*special)(int key, int x, int y);
     void (*mouse)(int button, int state, int x, int y);
     void (*idle)();
+    void (*viewport)(int areaWidth, int areaHeight);
 };
 
 // Builds the panel once, after the application registered its GLUT
@@ -64,7 +67,8 @@ void autoSetViewport();
 // redrawn when its "Checks" section or the laser button's name changed.
 void refreshPanelAfterFrame();
 
-// Width in pixels the panel takes from the main window (0 before it is built).
+// Width in pixels the docked panel takes from the main window: the one place
+// it comes from, known before the main window is opened (it sizes it).
 int controlPanelWidth();
 
 // Every control and spinner value back to its start (the build's first step;

@@ -87,7 +87,7 @@ void switchLaser()
 void hidePanelForScene()
 {
     hideControlPanel();
-    glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    autoSetViewport();
 }
 
 }  // namespace

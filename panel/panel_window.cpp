@@ -146,8 +146,12 @@ void panelDisplay()
     drawPanelFrame();
 }
 
+// A resize asked for by the main window's reshape (full screen's first
+// layout) reaches the panel's callback before the X server has the new size,
+// so its first frame can land in the old drawable: draw until it settles.
 void panelReshape(int, int)
 {
+    gSettleFrames = SETTLE_FRAMES;
     requestPanelFrame();
     makeMainCurrent();
 }
@@ -372,16 +376,14 @@ void buildControlPanel(int mainWindow, const ControlPanelCallbacks &callbacks)
     glutSetWindow(gMainWindow);
     resetControlPanel();
 
+    const int panelWidth = controlPanelWidth();
     ImGuiContext *previous = ImGui::GetCurrentContext();
-    gPanelContext = createImGuiContext();
-    setPanelStyle();
-    gPanelWidth = static_cast<int>(panelContentWidth(ImGui::GetIO().Fonts->Fonts[0]));
     const int width = glutGet(GLUT_WINDOW_WIDTH);
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
     // The panel's GL context is its own: the font texture is made there on
     // the first frame.
     gPanelLeft = panelLeft(width);
-    gPanelWindow = glutCreateSubWindow(gMainWindow, gPanelLeft, 0, gPanelWidth, height);
+    gPanelWindow = glutCreateSubWindow(gMainWindow, gPanelLeft, 0, panelWidth, height);
     gPanelShown = true;
     glutDisplayFunc(panelDisplay);
     glutReshapeFunc(panelReshape);
@@ -446,7 +448,10 @@ void autoSetViewport()
     const int width = glutGet(GLUT_WINDOW_WIDTH);
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
     const int taken = gPanelShown ? std::min(gPanelWidth, width) : 0;
-    glViewport(0, 0, width - taken, height);
+    if (gApp.viewport)
+        gApp.viewport(width - taken, height);
+    else
+        glViewport(0, 0, width - taken, height);
     if (window > 0 && window != glutGetWindow())
         glutSetWindow(window);
 }
@@ -465,7 +470,17 @@ void refreshPanelAfterFrame()
     }
 }
 
+// The panel's ImGui context is made here, before any window: fonts and
+// style need no GL context (the font texture is made on the first frame, in
+// the panel's window).
 int controlPanelWidth()
 {
+    if (!gPanelContext) {
+        ImGuiContext *previous = ImGui::GetCurrentContext();
+        gPanelContext = createImGuiContext();
+        setPanelStyle();
+        gPanelWidth = static_cast<int>(panelContentWidth(ImGui::GetIO().Fonts->Fonts[0]));
+        ImGui::SetCurrentContext(previous);
+    }
     return gPanelWidth;
 }

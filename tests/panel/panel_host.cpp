@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     int window = glutCreateWindow("Panel Host");
     glutDisplayFunc(display);
     glutVisibilityFunc(visibility);
-    buildControlPanel(window, {display, reshape, keyboard, special, mouse, idle});
+    buildControlPanel(window, {display, reshape, keyboard, special, mouse, idle, nullptr});
     std::printf("panel width %d\n", controlPanelWidth());
     glutMainLoop();
     return 0;

@@ -1,0 +1,13 @@
+#pragma once
+// The main window's size: the camera image at its own size beside the docked
+// panel, with 50 rows more below, shrunk (keeping the image's aspect) when
+// that does not fit the screen's work area.
+
+// workWidth/workHeight <= 0: no limit.
+void mainWindowSize(int cameraWidth, int cameraHeight, int panelWidth, int workWidth, int workHeight,
+                    int *width, int *height);
+
+// The screen's work area (without task bars) as the window manager gives it,
+// less room for the window's frame; the whole screen without a window
+// manager; 0 x 0 without a display.
+void screenWorkArea(int *width, int *height);
