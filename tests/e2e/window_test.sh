@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The trainer opens a 640x530 window titled "Opticora" at (0, 0) and Escape ends it with status 0.
+# The trainer opens a (640 + panel)x530 window titled "Opticora" at (0, 0) and Escape ends it with status 0.
 set -u
 binary=$1
 out=$(mktemp -d)
@@ -15,7 +15,11 @@ width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-[ "$width" = 640 ] && [ "$height" = 530 ] || { echo "window is ${width}x${height}, want 640x530"; exit 1; }
+# The 640x480 camera image beside the docked panel, 50 rows more below.
+panel=$(xwininfo -children -id "$wid" | awk '/^ +0x/ {split($0, a, /\) +/); split(a[2], g, /[x+]/);
+  if (g[1] + 0 > best) best = g[1] + 0} END {print best + 0}')
+[ "$width" = $((640 + panel)) ] && [ "$height" = 530 ] ||
+  { echo "window is ${width}x${height}, want $((640 + panel))x530 (panel $panel)"; exit 1; }
 [ "$x" = 0 ] && [ "$y" = 0 ] || { echo "window at ($x,$y), want (0,0)"; exit 1; }
 
 # Keyboard focus follows the pointer without a window manager.

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The video keeps the camera's shape in every layout, and the marker outlines
+# stay on the printed squares.
+#   window_shape_test.sh BINARY window|full|large-camera
+#   window: 640x480 camera, window = 640 + panel by 530; the video 1:1 with the
+#           panel shown, letterboxed after x, "GUI Hide" and back with z.
+#   full:   full screen (a full-screen window under Xvfb): letterboxed left of
+#           the panel, the panel's first frame laid out for the whole height.
+#   large-camera: a 1280x720 camera on a 1024x768 screen: the window fits the
+#           screen, the video at 16:9.
+set -u
+binary=$1
+mode=$2
+src=$(pwd)
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL ($mode): $*"
+  echo "--- stdout (last lines)"; tail -20 "$work/out"
+  echo "--- stderr"; tail -20 "$work/err"
+  exit 1
+}
+
+mkdir -p "$work/Data"
+for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
+ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
+cam_w=640; cam_h=480
+if [ "$mode" = large-camera ]; then
+  cam_w=1280; cam_h=720
+  rm "$work/Data/_WDM_camera"; mkdir "$work/Data/_WDM_camera"
+  sed "s/<width>640</<width>$cam_w</; s/<height>480</<height>$cam_h</" \
+    "$src/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" >"$work/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
+fi
+args=()
+[ "$mode" = full ] && args=(full)
+
+export OPTICORA_DEBUG_LOG=$work/debug.log
+(cd "$work" && exec "$binary" "${args[@]}" >"$work/out" 2>"$work/err") &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+[ -n "$wid" ] || fail "no window titled Opticora"
+for _ in $(seq 100); do grep -q 'Operation by a keyboard' "$work/out" && break; sleep 0.1; done
+
+geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
+win_w=$(geometry "$wid" 'Width:'); win_h=$(geometry "$wid" 'Height:')
+# The panel is the main window's widest child (the message box's is 1 px while hidden).
+panel_w=$(xwininfo -children -id "$wid" | awk '/^ +0x/ {split($0, a, /\) +/); split(a[2], g, /[x+]/);
+  if (g[1] + 0 > best) best = g[1] + 0} END {print best + 0}')
+[ "$panel_w" -gt 100 ] || fail "no docked panel among the window's children"
+screen_w=$(xwininfo -root | awk '/Width:/ {print $2}'); screen_h=$(xwininfo -root | awk '/Height:/ {print $2}')
+
+shoot() { sleep 0.6; import -window "$wid" "$work/shot.png" 2>/dev/null || fail "no screenshot"; }
+# The non-black rectangle of the scene area: "w h x y".
+video_rect() {
+  convert "$work/shot.png" -crop "$1x${win_h}+0+0" +repage -bordercolor black -border 1 -fuzz 3% -trim \
+    -format '%w %h %X %Y' info: | awk '{print $1, $2, $3 - 1, $4 - 1}'
+}
+# Centre and extent of the pure-green outline pixels inside the video, in
+# camera pixels: "cx cy minx miny maxx maxy".
+outlines() {
+  read -r w h x y <<<"$1"
+  convert "$work/shot.png" -crop "${w}x${h}+${x}+${y}" +repage \
+    -fx '(g > 0.8 && r < 0.3 && b < 0.3) ? 1 : 0' -threshold 50% txt:- |
+    awk -F'[,: ]+' -v sx="$cam_w / $w" -v w="$w" -v h="$h" -v cw="$cam_w" -v ch="$cam_h" '
+      /#FFFFFF/ {u = ($1 + 0.5) * cw / w; v = ($2 + 0.5) * ch / h; n++; su += u; sv += v
+                 if (n == 1 || u < a) a = u; if (n == 1 || v < b) b = v; if (u > c) c = u; if (v > d) d = v}
+      END {if (n < 200) print "none"; else printf "%.1f %.1f %.1f %.1f %.1f %.1f\n", su / n, sv / n, a, b, c, d}'
+}
+check_aspect() {   # what, "w h x y"
+  read -r w h _ _ <<<"$2"
+  awk -v w="$w" -v h="$h" -v cw="$cam_w" -v ch="$cam_h" \
+    'BEGIN {e = (w / h) / (cw / ch) - 1; exit !(e < 0.01 && e > -0.01)}' ||
+    fail "$1: video ${w}x${h} is not at the camera's aspect ${cam_w}:${cam_h}"
+}
+close_to() {   # what, reference outlines, outlines: every figure within 2 camera pixels
+  [ "$3" != none ] || fail "$1: no marker outlines in the video"
+  paste <(tr ' ' '\n' <<<"$2") <(tr ' ' '\n' <<<"$3") |
+    awk '{d = $1 - $2; if (d > 2 || d < -2) bad = 1} END {exit bad}' ||
+    fail "$1: outlines at ($3), want ($2) within 2 camera pixels"
+}
+key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; }
+
+case $mode in
+  window)
+    [ "$win_w" = $((cam_w + panel_w)) ] && [ "$win_h" = $((cam_h + 50)) ] ||
+      fail "window is ${win_w}x${win_h}, want $((cam_w + panel_w))x$((cam_h + 50))"
+    shoot
+    shown=$(video_rect $((win_w - panel_w)))
+    [ "$shown" = "640 480 0 25" ] || fail "with the panel the video is at ($shown), want 640x480 at (0, 25)"
+    reference=$(outlines "$shown")
+    [ "$reference" != none ] || fail "no marker outlines with the panel shown"
+    cp "$work/shot.png" "$work/shown.png"
+
+    key x; shoot
+    hidden=$(video_rect "$win_w")
+    check_aspect "after x" "$hidden"
+    close_to "after x" "$reference" "$(outlines "$hidden")"
+
+    key z; shoot
+    [ "$(video_rect $((win_w - panel_w)))" = "$shown" ] || fail "z did not bring the 1:1 video back"
+
+    # "GUI Hide" from the panel: the place its layout logs.
+    entry=$(grep -F 'panel button "GUI Hide" ' "$work/debug.log" | tail -1)
+    read -r bx by bw bh <<<"$(sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry")"
+    [ -n "$bx" ] || fail "no place for the GUI Hide button"
+    xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)); sleep 0.2
+    xdotool mousedown 1 sleep 0.1 mouseup 1
+    xdotool mousemove --window "$wid" 100 100
+    shoot
+    gui_hidden=$(video_rect "$win_w")
+    check_aspect "after GUI Hide" "$gui_hidden"
+    close_to "after GUI Hide" "$reference" "$(outlines "$gui_hidden")"
+    ;;
+  full)
+    [ "$win_w" = "$screen_w" ] && [ "$win_h" = "$screen_h" ] || fail "full screen is ${win_w}x${win_h}"
+    shoot
+    rect=$(video_rect $((win_w - panel_w)))
+    check_aspect "full screen" "$rect"
+    read -r w h x y <<<"$rect"
+    [ "$w" = $((win_w - panel_w)) ] || fail "full screen: the video is $w wide, want the whole $((win_w - panel_w)) left of the panel"
+    [ "$(outlines "$rect")" != none ] || fail "full screen: no marker outlines"
+    # The panel's first frame is laid out for the full height: its top row
+    # holds the first spinner's label, not the cut-off middle of the column.
+    entry=$(grep -F 'panel spinner "OL1NA = 0." ' "$work/debug.log" | tail -1)
+    py=$(sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\).*/\2/' <<<"$entry")
+    [ -n "$py" ] && [ "$py" -ge 0 ] && [ "$py" -lt 40 ] || fail "first spinner logged at y=$py"
+    # The pixels agree: the panel's lower half is its plain background, not black.
+    convert "$work/shot.png" -crop "${panel_w}x100+$((win_w - panel_w))+$((win_h - 120))" +repage \
+      -format '%[fx:mean]' info: | awk '{exit !($1 > 0.5)}' || fail "the bottom of the panel is not drawn"
+    ;;
+  large-camera)
+    [ "$win_w" -le "$screen_w" ] && [ "$win_h" -le "$screen_h" ] ||
+      fail "window ${win_w}x${win_h} does not fit the ${screen_w}x${screen_h} screen"
+    [ "$win_w" -ge $((screen_w - 2)) ] || [ "$win_h" -ge $((screen_h - 2)) ] ||
+      fail "window ${win_w}x${win_h} is not the largest that fits ${screen_w}x${screen_h}"
+    shoot
+    rect=$(video_rect $((win_w - panel_w)))
+    check_aspect "large camera" "$rect"
+    [ "$(outlines "$rect")" != none ] || fail "large camera: no marker outlines"
+    ;;
+esac
+
+key Escape
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "Escape did not end the trainer"
+wait $pid; status=$?; pid=
+[ $status -eq 0 ] || fail "exit status $status"
+echo "ok ($mode): video ${cam_w}:${cam_h} kept, outlines on the markers"
