@@ -12,6 +12,7 @@
 #include "platform/app_clock.h"
 #include "render/main_window.h"
 #include "render/scene_viewport.h"
+#include "voice/voice_advice.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     const int status = parseTrainerOptions(argc, argv);
     if (status >= 0)
         return status;
+    initVoice();
     glutInit(&argc, argv);
     // Closing the window ends the process through exit, like every other way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
     glutReshapeFunc(reshapeWindow);
 
     buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, mouseEvent, trackingTurn,
-                                    setSceneViewport});
+                                    setSceneViewport, keyUpEvent, specialKeyUpEvent});
     applyStartSwitches();
     startWindowDialogs();
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +66,16 @@ void markMixerOpen()
         gCloseAtExit = std::atexit(closeMixer) == 0;
 }
 
+// The sound library under SDL prints its own errors while it probes for a
+// card; SDL's error text says what matters, once.
+void silentAlsaError(const char *, int, const char *, int, const char *, ...)
+{
+}
+
 // On failure, reason receives SDL's text (read before the subsystem quits).
 bool tryOpenMixer(char *reason, size_t size)
 {
+    snd_lib_error_set_handler(silentAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
         Mix_OpenAudio(MIXER_FREQUENCY, AUDIO_S16SYS, MIXER_CHANNELS, MIXER_BUFFER) == 0)
         return true;

@@ -22,8 +22,9 @@ enum VoiceCue {
 // File of each cue, in cue order, in the system's path form.
 extern const char *const voiceCuePaths[VOICE_CUE_COUNT];
 
-// Creates the sound systems and opens every cue's stream. Runs once from a
-// static initialiser; failures are silent until a cue is played.
+// Creates the sound systems and opens every cue's stream. The trainer runs
+// it once after reading its options; the first cue runs it when nobody did.
+// Failures are silent until a cue is played.
 void initVoice();
 
 // Starts cue and returns at once. A play error prints "FMOD error! (%d) %s\n"

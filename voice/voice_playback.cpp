@@ -31,11 +31,6 @@ const int VOICE_MAX_CHANNELS = 100;
 
 SoundSystem *gVoiceSystems[VOICE_SYSTEM_COUNT] = {};
 SoundStream *gVoiceSounds[VOICE_CUE_COUNT] = {};
-
-// Before main, so that the first panel callback finds every stream open.
-struct VoiceStart {
-    VoiceStart() { initVoice(); }
-} gVoiceStart;
 }
 
 void initVoice()
@@ -58,6 +53,10 @@ void playVoice(int cue)
 {
     if (cue < 0 || cue >= VOICE_CUE_COUNT)
         return;
+    // The trainer starts the voice once its options are read (so --help
+    // never opens the sound card); anyone else gets it on the first cue.
+    if (!gVoiceSystems[0])
+        initVoice();
     int result = soundSystemPlaySound(gVoiceSystems[cue], SOUND_CHANNEL_FREE, gVoiceSounds[cue],
                                       &gVoiceChannels[cue]);
     if (result != SOUND_OK) {
