@@ -46,6 +46,10 @@ struct ControlPanelCallbacks {
     void (*mouse)(int button, int state, int x, int y);
     void (*idle)();
     void (*viewport)(int areaWidth, int areaHeight);
+    // Key releases over the panel, passed on like the presses (the main
+    // window's own releases reach the application directly).
+    void (*keyboardUp)(unsigned char key, int x, int y);
+    void (*specialUp)(int key, int x, int y);
 };
 
 // Builds the panel once, after the application registered its GLUT

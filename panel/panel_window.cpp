@@ -174,11 +174,18 @@ void panelKeyboard(unsigned char key, int x, int y)
         gApp.keyboard(key, x + gPanelLeft, y);
 }
 
-void panelKeyboardUp(unsigned char key, int, int)
+void panelKeyboardUp(unsigned char key, int x, int y)
 {
+    if (isMessageBoxOpen()) {
+        makeMainCurrent();
+        return;
+    }
+    bool forPanel = panelTakesKeys();
     inputKey(gPanelInput, key, false, glutGetModifiers());
     requestPanelFrame();
     makeMainCurrent();
+    if (!forPanel && gApp.keyboardUp)
+        gApp.keyboardUp(key, x + gPanelLeft, y);
 }
 
 void panelSpecial(int key, int x, int y)
@@ -196,11 +203,18 @@ void panelSpecial(int key, int x, int y)
         gApp.special(key, x + gPanelLeft, y);
 }
 
-void panelSpecialUp(int key, int, int)
+void panelSpecialUp(int key, int x, int y)
 {
+    if (isMessageBoxOpen()) {
+        makeMainCurrent();
+        return;
+    }
+    bool forPanel = panelTakesKeys();
     inputSpecialKey(gPanelInput, key, false, glutGetModifiers());
     requestPanelFrame();
     makeMainCurrent();
+    if (!forPanel && gApp.specialUp)
+        gApp.specialUp(key, x + gPanelLeft, y);
 }
 
 // The box is modal: a press on the panel is dropped, a release still goes

@@ -118,6 +118,13 @@ typing)
     point_at $(centre button "Voice Advice")
     set_mark; key j
     expect '^app key 106$'
+    expect '^app key up 106$'
+    # So are the releases, of letters and of arrows alike.
+    set_mark; key c
+    expect '^app key up 99$'
+    set_mark; key Up
+    expect '^app special 101$'
+    expect '^app special up 101$'
     # Keys typed into a text field stay there, even with the pointer on the scene.
     set_mark
     slow_click $(centre field "exposure[uJ/cm2]: ")

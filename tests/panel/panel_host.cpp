@@ -97,6 +97,16 @@ void special(int key, int, int)
     std::printf("app special %d\n", key);
 }
 
+void keyboardUp(unsigned char key, int, int)
+{
+    std::printf("app key up %d\n", key);
+}
+
+void specialUp(int key, int, int)
+{
+    std::printf("app special up %d\n", key);
+}
+
 void mouse(int button, int state, int x, int y)
 {
     std::printf("app mouse %d %d %d %d\n", button, state, x, y);
@@ -147,7 +157,7 @@ int main(int argc, char **argv)
     int window = glutCreateWindow("Panel Host");
     glutDisplayFunc(display);
     glutVisibilityFunc(visibility);
-    buildControlPanel(window, {display, reshape, keyboard, special, mouse, idle, nullptr});
+    buildControlPanel(window, {display, reshape, keyboard, special, mouse, idle, nullptr, keyboardUp, specialUp});
     std::printf("panel width %d\n", controlPanelWidth());
     glutMainLoop();
     return 0;

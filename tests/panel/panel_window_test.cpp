@@ -67,7 +67,7 @@ TEST(PanelWindow, DocksRightAndGuiHideGivesTheSceneTheWholeWindow)
     int window = glHarnessCreateWindow(WIDTH, HEIGHT, "panel-window-test");
     ASSERT_GT(window, 0);
     resetLiveVariables();
-    buildControlPanel(window, {nullptr, reshape, nullptr, nullptr, nullptr, nullptr, nullptr});
+    buildControlPanel(window, {nullptr, reshape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
     glutReshapeWindow(WIDTH, HEIGHT + 10);
     pumpUntilReshaped(HEIGHT + 10);
     ASSERT_GT(gReshapes, 0) << "the reshape did not reach the application";
