@@ -5,7 +5,9 @@
 #include "ar/video_record.h"
 #include "platform/command_line.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,40 @@ const char ENVIRONMENT[] =
 const std::vector<std::string> LITERAL_WORDS = {"full",     "FULL",      "-full",   "-FULL",   "-display",
                                                 "-geometry", "-direct", "-indirect", "-iconic", "-gldebug",
                                                 "-sync"};
+
+// X options of freeglut that take the next word as their value.
+bool takesXValue(const std::string &word)
+{
+    return word == "-display" || word == "-geometry";
+}
+
+// Every word but the screen-mode words and the options means window mode, so
+// a word we do not know (a misspelt "--full" among them) is no fault: one line
+// names it and it goes. Values of options stay with their options.
+void dropIgnoredWords(CLI::App &app, int &argc, char **argv)
+{
+    int kept = 1;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        const std::string name = arg.substr(0, arg.find('='));
+        const CLI::Option *option = arg.size() > 1 && arg[0] == '-' ? app.get_option_no_throw(name) : nullptr;
+        const bool literal = std::find(LITERAL_WORDS.begin(), LITERAL_WORDS.end(), arg) != LITERAL_WORDS.end();
+        if (optionsEnded || arg == "--" || option || literal) {
+            argv[kept++] = argv[i];
+            const bool valued = (option && option->get_expected_min() > 0 && arg.find('=') == std::string::npos) ||
+                                (literal && takesXValue(arg));
+            if (!optionsEnded && valued && i + 1 < argc)
+                argv[kept++] = argv[++i];
+            optionsEnded = optionsEnded || arg == "--";
+            continue;
+        }
+        std::printf("Ignoring \"%s\": not a screen-mode word (full, FULL, -full, -FULL) nor an option; "
+                    "it means window mode\n", arg.c_str());
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
 
 }  // namespace
 
@@ -66,6 +102,7 @@ int parseTrainerOptions(int &argc, char **argv)
         "--list-cameras", [](std::int64_t) { arCameraListPrint(); throw CLI::Success(); },
         "list the video capture devices (their numbers, names and sizes) and exit");
 
+    dropIgnoredWords(app, argc, argv);
     std::vector<std::string> words;
     const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);
     if (status >= 0)
