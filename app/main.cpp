@@ -1,6 +1,7 @@
 #include "app/diagnostics.h"
 #include "app/input.h"
 #include "app/scripted_run.h"
+#include "app/shutdown_signal.h"
 #include "app/startup.h"
 #include "app/trainer_options.h"
 #include "app/window_dialogs.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
         return status;
     initVoice();
     glutInit(&argc, argv);
+    startShutdownSignals();
     // Closing the window ends the process through exit, like every other way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     startOwnWindowBoxes();
