@@ -50,6 +50,14 @@ TEST(OptionForms, EveryProgramTakesVersionHelpAndNamesAnUnknownOption)
         EXPECT_NE(help.out.find("--version"), std::string::npos) << name;
         EXPECT_EQ(run(p.second, "--help").out, help.out) << name;
         const ProgramRun unknown = run(p.second, "--version-of-nothing=1 --help");
+        if (name == "opticora") {
+            // The trainer's words other than its screen-mode words and options
+            // mean window mode: named in one line, no fault.
+            EXPECT_EQ(unknown.status, 0);
+            EXPECT_EQ(unknown.out.rfind("Ignoring \"--version-of-nothing=1\": ", 0), 0u) << unknown.out;
+            EXPECT_NE(unknown.out.find("Usage: opticora"), std::string::npos);
+            continue;
+        }
         EXPECT_EQ(unknown.status, 2) << name;
         EXPECT_EQ(unknown.out, "") << name;
         EXPECT_TRUE(hasLineStarting(unknown.err, name + ": unknown option --version-of-nothing\n")) << unknown.err;
