@@ -52,7 +52,14 @@ int main(int argc, char **argv)
     CLI::App app;
     commandLineInit(app, "make-scenes",
                     "Writes the virtual camera's scene files (Data\\Scenes\\*.scene) from the sections of the\n"
-                    "reference layout file G:\\HolographyData.ini (OPTICORA_G_DRIVE, else Data/).");
+                    "reference layout file G:\\HolographyData.ini (OPTICORA_G_DRIVE, else Data/).\n"
+                    "\n"
+                    "To lay out a bench of your own: edit the method's section of Data/HolographyData.ini\n"
+                    "(four keys per marker number N: \"N番目のマーカーのx座標\", y座標, z座標 in mm in the laser\n"
+                    "marker's frame, the laser at the origin firing along +y, and 向き, the facing angle in\n"
+                    "degrees), run make-scenes, and start\n"
+                    "the trainer on the scene: OPTICORA_VIDEO=synthetic:Data/Scenes/fresnel.scene opticora.\n"
+                    "opticora-eval --method N checks the section without a window.");
     std::string outDir;
     bool check = false;
     app.add_option("--out", outDir, "folder that receives the files instead of Data/Scenes")->type_name("DIR");
