@@ -176,11 +176,8 @@ void panelKeyboard(unsigned char key, int x, int y)
 
 void panelKeyboardUp(unsigned char key, int x, int y)
 {
-    if (isMessageBoxOpen()) {
-        makeMainCurrent();
-        return;
-    }
-    bool forPanel = panelTakesKeys();
+    // The release always reaches the panel, so that no key stays held there.
+    bool forPanel = isMessageBoxOpen() || panelTakesKeys();
     inputKey(gPanelInput, key, false, glutGetModifiers());
     requestPanelFrame();
     makeMainCurrent();
@@ -205,11 +202,8 @@ void panelSpecial(int key, int x, int y)
 
 void panelSpecialUp(int key, int x, int y)
 {
-    if (isMessageBoxOpen()) {
-        makeMainCurrent();
-        return;
-    }
-    bool forPanel = panelTakesKeys();
+    // The release always reaches the panel, so that no key stays held there.
+    bool forPanel = isMessageBoxOpen() || panelTakesKeys();
     inputSpecialKey(gPanelInput, key, false, glutGetModifiers());
     requestPanelFrame();
     makeMainCurrent();

@@ -3,7 +3,8 @@
 # stay on the printed squares.
 #   window_shape_test.sh BINARY window|full|large-camera
 #   window: 640x480 camera, window = 640 + panel by 530; the video 1:1 with the
-#           panel shown, letterboxed after x, "GUI Hide" and back with z.
+#           panel shown, letterboxed after "GUI Hide", 1:1 again with z,
+#           letterboxed after x.
 #   full:   full screen (a full-screen window under Xvfb): letterboxed left of
 #           the panel, the panel's first frame laid out for the whole height.
 #   large-camera: a 1280x720 camera on a 1024x768 screen: the window fits the
@@ -14,7 +15,7 @@ mode=$2
 src=$(pwd)
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && { kill $pid; wait $pid; } 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL ($mode): $*"
@@ -93,25 +94,28 @@ case $mode in
     [ "$reference" != none ] || fail "no marker outlines with the panel shown"
     cp "$work/shot.png" "$work/shown.png"
 
-    key x; shoot
-    hidden=$(video_rect "$win_w")
-    check_aspect "after x" "$hidden"
-    close_to "after x" "$reference" "$(outlines "$hidden")"
-
-    key z; shoot
-    [ "$(video_rect $((win_w - panel_w)))" = "$shown" ] || fail "z did not bring the 1:1 video back"
-
     # "GUI Hide" from the panel: the place its layout logs.
     entry=$(grep -F 'panel button "GUI Hide" ' "$work/debug.log" | tail -1)
     read -r bx by bw bh <<<"$(sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry")"
     [ -n "$bx" ] || fail "no place for the GUI Hide button"
-    xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)); sleep 0.2
-    xdotool mousedown 1 sleep 0.1 mouseup 1
+    # Onto the button in two moves, as a hand does, and away only after the
+    # panel has drawn the release.
+    xdotool mousemove --window "$wid" $((bx + bw / 2 - 5)) $((by + bh / 2)); sleep 0.3
+    xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)); sleep 0.3
+    xdotool mousedown 1 sleep 0.15 mouseup 1; sleep 0.3
     xdotool mousemove --window "$wid" 100 100
     shoot
     gui_hidden=$(video_rect "$win_w")
     check_aspect "after GUI Hide" "$gui_hidden"
     close_to "after GUI Hide" "$reference" "$(outlines "$gui_hidden")"
+
+    key z; shoot
+    [ "$(video_rect $((win_w - panel_w)))" = "$shown" ] || fail "z did not bring the 1:1 video back"
+
+    key x; shoot
+    hidden=$(video_rect "$win_w")
+    check_aspect "after x" "$hidden"
+    close_to "after x" "$reference" "$(outlines "$hidden")"
     ;;
   full)
     [ "$win_w" = "$screen_w" ] && [ "$win_h" = "$screen_h" ] || fail "full screen is ${win_w}x${win_h}"
