@@ -3,6 +3,7 @@
 # a message box waits in the window.
 #   signal_test.sh BINARY box|loop
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 mode=$2
 out=$(mktemp -d)
@@ -14,7 +15,7 @@ fail() { echo "FAIL ($mode): $*"; echo "--- stdout"; tail -20 "$out/stdout"; ech
 export OPTICORA_DEBUG_LOG=$out/debug.log
 env -u OPTICORA_BATCH "$binary" </dev/null >"$out/stdout" 2>"$out/stderr" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+wid=$(find_window $pid '^Opticora$')
 [ -n "$wid" ] || fail "no window titled Opticora"
 for _ in $(seq 100); do grep -q 'Operation by a keyboard' "$out/stdout" && break; sleep 0.1; done
 

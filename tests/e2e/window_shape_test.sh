@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The video keeps the camera's shape in every layout, and the marker outlines
 # stay on the printed squares.
-#   window_shape_test.sh BINARY window|full|large-camera
+#   window_shape_test.sh BINARY window|full|large-camera|mascot
 #   window: 640x480 camera, window = 640 + panel by 530; the video 1:1 with the
 #           panel shown, letterboxed after "GUI Hide", 1:1 again with z,
 #           letterboxed after x.
@@ -9,7 +9,10 @@
 #           the panel, the panel's first frame laid out for the whole height.
 #   large-camera: a 1280x720 camera on a 1024x768 screen: the window fits the
 #           screen, the video at 16:9.
+#   mascot: key o shows the mascot seen from hologram plate 1, key o again
+#           the video.
 set -u
+. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 mode=$2
 src=$(pwd)
@@ -40,17 +43,22 @@ args=()
 export OPTICORA_DEBUG_LOG=$work/debug.log
 (cd "$work" && exec "$binary" "${args[@]}" >"$work/out" 2>"$work/err") &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+wid=$(find_window $pid '^Opticora$')
 [ -n "$wid" ] || fail "no window titled Opticora"
 for _ in $(seq 100); do grep -q 'Operation by a keyboard' "$work/out" && break; sleep 0.1; done
 
 geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
-win_w=$(geometry "$wid" 'Width:'); win_h=$(geometry "$wid" 'Height:')
+screen_w=$(xwininfo -root | awk '/Width:/ {print $2}'); screen_h=$(xwininfo -root | awk '/Height:/ {print $2}')
+# A full-screen window reaches the screen's size a moment after it shows.
+for _ in $(seq 50); do
+  win_w=$(geometry "$wid" 'Width:'); win_h=$(geometry "$wid" 'Height:')
+  [ "$mode" != full ] || [ "$win_w" = "$screen_w" ] && break
+  sleep 0.1
+done
 # The panel is the main window's widest child (the message box's is 1 px while hidden).
 panel_w=$(xwininfo -children -id "$wid" | awk '/^ +0x/ {split($0, a, /\) +/); split(a[2], g, /[x+]/);
   if (g[1] + 0 > best) best = g[1] + 0} END {print best + 0}')
 [ "$panel_w" -gt 100 ] || fail "no docked panel among the window's children"
-screen_w=$(xwininfo -root | awk '/Width:/ {print $2}'); screen_h=$(xwininfo -root | awk '/Height:/ {print $2}')
 
 shoot() { sleep 0.6; import -window "$wid" "$work/shot.png" 2>/dev/null || fail "no screenshot"; }
 # The non-black rectangle of the scene area: "w h x y".
@@ -143,6 +151,30 @@ case $mode in
     rect=$(video_rect $((win_w - panel_w)))
     check_aspect "large camera" "$rect"
     [ "$(outlines "$rect")" != none ] || fail "large camera: no marker outlines"
+    ;;
+  mascot)
+    # Key o: the mascot seen from hologram plate 1 on the default bench, in
+    # the scene's viewport, over the dark grey that replaces the video.
+    key o; shoot
+    rect=$(video_rect $((win_w - panel_w)))
+    [ "$rect" = "640 480 0 25" ] || fail "the mascot view fills ($rect), want the 640x480 viewport at (0, 25)"
+    read -r w h x y <<<"$rect"
+    # A quarter of the size is plenty for shares of the picture, and quick.
+    convert "$work/shot.png" -crop "${w}x${h}+${x}+${y}" +repage -scale 25% "$work/view.png"
+    w=$((w / 4)); h=$((h / 4))
+    grey=$(convert "$work/view.png" -fx '(abs(r - 0.2) + abs(g - 0.2) + abs(b - 0.2) < 0.03) ? 1 : 0' -format '%[fx:mean]' info:)
+    mascot=$(convert "$work/view.png" -fx '(abs(r - 0.2) + abs(g - 0.2) + abs(b - 0.2) > 0.15) ? 1 : 0' -format '%[fx:mean]' info:)
+    centre=$(convert "$work/view.png" -crop "$((w / 3))x$((h / 3))+$((w / 3))+$((h / 3))" +repage \
+      -fx '(abs(r - 0.2) + abs(g - 0.2) + abs(b - 0.2) > 0.15) ? 1 : 0' -format '%[fx:mean]' info:)
+    awk -v g="$grey" 'BEGIN {exit !(g > 0.3)}' || fail "the mascot view is not on dark grey ($grey of it)"
+    awk -v m="$mascot" -v c="$centre" 'BEGIN {exit !(m > 0.05 && c > 0.2)}' ||
+      fail "no mascot in the view: $mascot of the picture, $centre of its middle"
+    # The mascot is pink (her body), not just any model.
+    pink=$(convert "$work/view.png" -fx '(r > 0.6 && r - g > 0.12 && r - b > 0.02) ? 1 : 0' -format '%[fx:mean]' info:)
+    awk -v p="$pink" 'BEGIN {exit !(p > 0.02)}' || fail "the view shows no pink mascot ($pink)"
+    cp "$work/shot.png" "$work/mascot.png"
+    key o; shoot
+    [ "$(outlines "$(video_rect $((win_w - panel_w)))")" != none ] || fail "key o again did not bring the video back"
     ;;
 esac
 
