@@ -9,9 +9,8 @@ namespace {
 const double OBJECT_MODEL_LIFT = 18.0;   // mm: the mascot stands on its base
 }
 
-void drawComponentModel(int index, double x, double y, double z, double angle)
+void applyComponentModelTransform(int index, double x, double y, double z, double angle)
 {
-    glPushMatrix();
     if (index == MK_OBJECT)
         glTranslated(x, y, z + OBJECT_MODEL_LIFT);
     else
@@ -21,6 +20,12 @@ void drawComponentModel(int index, double x, double y, double z, double angle)
     glRotated(angle, 0, 1, 0);
     if (index == MK_OBJECT)
         glRotated(-90, 0, 0, 1);
+}
+
+void drawComponentModel(int index, double x, double y, double z, double angle)
+{
+    glPushMatrix();
+    applyComponentModelTransform(index, x, y, z, angle);
     mqoDrawModel(gMarkerObjects[index].m_model);
     glPopMatrix();
 }

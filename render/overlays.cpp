@@ -1,13 +1,17 @@
 #include "render/overlays.h"
 
 #include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ar/util.h"
-#include "assets/mqo_draw.h"
+#include "assets/mqo_bounds.h"
 #include "markers/marker_table.h"
 #include "markers/pose_filter.h"
 #include "optics/power_polarisation.h"
+#include "render/component_model.h"
 #include "render/pose_matrix.h"
 #include "render/main_window.h"
 
@@ -22,11 +26,6 @@ const double TEXT_ORIGIN_X = -0.98;
 const double TEXT_ORIGIN_Y = 0.93;
 const double BOX_SCALE = 0.02;
 const double LINE_STEP = 0.07;
-
-// The mascot as a camera on the plate's marker sees it: a half turn about x,
-// then shifted onto its stand.
-const double MASCOT_SHIFT_Z = -80.0;
-const double MASCOT_SHIFT_Y = -140.0;
 
 }  // namespace
 
@@ -100,24 +99,95 @@ void drawPowerText()
     drawTextBox(text);
 }
 
+namespace {
+
+// A marker never seen has an all-zero pose.
+bool poseKnown(const double pose[3][4])
+{
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++)
+            if (pose[r][c] != 0.0)
+                return true;
+    return false;
+}
+
+// The viewpoint on the line from plate 1 towards the mascot's centre, level
+// with it: at the plate, or as far back as the whole mascot needs to fit the
+// picture. Plate frame in, GL model-view out (current matrix).
+void lookFromPlate(const double target[3], double radius)
+{
+    double projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // Half the narrower field of view of the camera projection.
+    const double tanHalf = 1.0 / std::max(std::fabs(projection[0]), std::fabs(projection[5]));
+    const double fitDistance = radius / std::sin(std::atan(tanHalf));
+
+    double dx = target[0], dy = target[1];
+    double distance = std::hypot(dx, dy);
+    if (distance < 1.0) {   // plate and mascot on one spot: look along the plate's y
+        dx = 0.0;
+        dy = 1.0;
+    } else {
+        dx /= distance;
+        dy /= distance;
+    }
+    distance = std::max(distance, fitDistance);
+    gluLookAt(target[0] - dx * distance, target[1] - dy * distance, target[2], target[0], target[1], target[2],
+              0.0, 0.0, 1.0);
+}
+
+}  // namespace
+
 void drawMascotView()
 {
     makeMainWindowCurrent();
+    // The picture of this frame goes, in the scene's viewport only (the
+    // letterbox bands stay black); its depths go too, or the models drawn
+    // before would hide the mascot.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glEnable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 
+    const MqoModel *mascot = gMarkerObjects[MK_OBJECT].m_model;
+    float low[3], high[3];
     double plateInverse[3][4];
     double rel[3][4];
-    arUtilMatInv(gMarkerObjects[MK_HOLOGRAM_1].m_pattTrans, plateInverse);
-    arUtilMatMul(plateInverse, gMarkerObjects[MK_OBJECT].m_pattTrans, rel);
+    const CObject &plate = gMarkerObjects[MK_HOLOGRAM_1];
+    const CObject &object = gMarkerObjects[MK_OBJECT];
+    if (!mqoModelBounds(mascot, low, high) || !poseKnown(plate.m_pattTrans) || !poseKnown(object.m_pattTrans))
+        return;
+    arUtilMatInv(plate.m_pattTrans, plateInverse);
+    // The object's pose in the plate's frame (z up from the table).
+    arUtilMatMul(plateInverse, object.m_pattTrans, rel);
 
+    glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    loadPoseMatrix(rel);
-    glPushMatrix();
-    glRotated(180, 1, 0, 0);
-    glTranslated(0, 0, MASCOT_SHIFT_Z);
-    glTranslated(0, MASCOT_SHIFT_Y, 0);
-    mqoDrawModel(gMarkerObjects[MK_OBJECT].m_model);
-    glPopMatrix();
+    // The mascot's centre in the object's frame, placed as on the bench.
+    glLoadIdentity();
+    applyComponentModelTransform(MK_OBJECT, 0, 0, 0, 0);
+    double place[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, place);
+    double centre[3], inObject[3], target[3];
+    double radius = 0.0;
+    for (int k = 0; k < 3; k++) {
+        centre[k] = (low[k] + high[k]) / 2.0;
+        radius += (high[k] - low[k]) * (high[k] - low[k]) / 4.0;
+    }
+    radius = std::sqrt(radius);
+    for (int r = 0; r < 3; r++)
+        inObject[r] = place[r] * centre[0] + place[r + 4] * centre[1] + place[r + 8] * centre[2] + place[r + 12];
+    for (int r = 0; r < 3; r++)
+        target[r] = rel[r][0] * inObject[0] + rel[r][1] * inObject[1] + rel[r][2] * inObject[2] + rel[r][3];
+
+    glLoadIdentity();
+    lookFromPlate(target, radius);
+    const double objectInPlate[16] = {rel[0][0], rel[1][0], rel[2][0], 0, rel[0][1], rel[1][1], rel[2][1], 0,
+                                      rel[0][2], rel[1][2], rel[2][2], 0, rel[0][3], rel[1][3], rel[2][3], 1};
+    glMultMatrixd(objectInPlate);
+    drawComponentModel(MK_OBJECT, 0, 0, 0, 0);
     glPopMatrix();
 }

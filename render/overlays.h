@@ -21,7 +21,10 @@ void drawTextBox(const char *text);
 // "opticalPower:%.2f[uW/cm2]" in the text box, only for a non-zero reading.
 void drawPowerText();
 
-// Clears the colour buffer (not the depth) to dark grey and draws the mascot
-// as a camera on hologram plate 1's marker would see it, from the last known
-// poses of markers 7 and 8. Uses the projection and lights of the scene.
+// Clears the scene's viewport (colour and depth) to dark grey and draws the
+// mascot as hologram plate 1 sees it, from the last known poses of markers 7
+// and 8: looking level from the plate towards the mascot's centre, stepped
+// back as far as the whole mascot needs to fit the picture. Uses the
+// projection and lights of the scene; nothing but grey without the mascot's
+// model or a plate pose.
 void drawMascotView();

@@ -142,9 +142,8 @@ TEST_F(OverlayTest, AnnotationOffLeavesOnlyOutlinesAndThePowerText)
 
 TEST_F(OverlayTest, MascotViewShowsTheObjectFromPlateOne)
 {
-    // Seen from plate 1's marker the mascot is turned a half turn about x and
-    // shifted 80 and 140 mm: with the object's marker 130 mm in front of the
-    // plate's, its box lands in the middle of the picture.
+    // Seen from plate 1's marker, level with the model's centre and looking
+    // at it (130 mm away here), the box lands in the middle of the picture.
     giveModel(MK_OBJECT, "cyan_box.mqo");
     placeMarker(MK_HOLOGRAM_1, 20, 280, 0);
     placeMarker(MK_OBJECT, 20, 150, 0);
