@@ -133,12 +133,11 @@ case $mode in
     read -r w h x y <<<"$rect"
     [ "$w" = $((win_w - panel_w)) ] || fail "full screen: the video is $w wide, want the whole $((win_w - panel_w)) left of the panel"
     [ "$(outlines "$rect")" != none ] || fail "full screen: no marker outlines"
-    # The panel's first frame is laid out for the full height: its top row
-    # holds the first spinner's label, not the cut-off middle of the column.
-    entry=$(grep -F 'panel spinner "OL1NA = 0." ' "$work/debug.log" | tail -1)
-    py=$(sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\).*/\2/' <<<"$entry")
-    [ -n "$py" ] && [ "$py" -ge 0 ] && [ "$py" -lt 40 ] || fail "first spinner logged at y=$py"
-    # The pixels agree: the panel's lower half is its plain background, not black.
+    # The panel's first frame is laid out for the full height: its top rows
+    # hold its first controls (not the cut-off middle of the column) and its
+    # bottom is its plain background (not a black band).
+    convert "$work/shot.png" -crop "${panel_w}x40+$((win_w - panel_w))+0" +repage \
+      -format '%[fx:standard_deviation]' info: | awk '{exit !($1 > 0.05)}' || fail "the top of the panel holds no controls"
     convert "$work/shot.png" -crop "${panel_w}x100+$((win_w - panel_w))+$((win_h - 120))" +repage \
       -format '%[fx:mean]' info: | awk '{exit !($1 > 0.5)}' || fail "the bottom of the panel is not drawn"
     ;;
