@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# A trainee's whole course on the virtual camera, by clicks on the panel and
+# the exposure time typed into the window's prompt: Denisyuk bench and
+# exposure, the Fresnel bench, method and exposure (the master's fringe file),
+# the Transfer bench and method with the laser on (the master's image drawn,
+# ready), the Transfer exposure and its results box with the polarisation
+# verdict. Then a new run reads the fringe file with key l and the Transfer
+# bench is ready again; and a third run takes the course on the reference
+# layouts, where the master's image stands in view where the layout puts it.
+#   course_test.sh BINARY [SHOT_DIR]
+# SHOT_DIR, when given, receives the pictures of each step as course-*.png.
+set -u
+binary=$1
+shots=${2:-}
+. "$(dirname "$0")/trainer_session.sh"
+unset OPTICORA_BATCH   # the prompt and the boxes in the window, as a trainee has them
+
+# A message box or its text (the debugger output holds both) since set_box_mark.
+box_mark=0
+set_box_mark() { box_mark=$(wc -l <"$work/debug.log"); }
+expect_box() {
+  for _ in $(seq 150); do
+    tail -n +$((box_mark + 1)) "$work/debug.log" | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "expected in a message box: $1"
+}
+# A report of this method, printed after the mark, that ends "Ready to expose!!".
+expect_ready() {
+  for _ in $(seq 150); do
+    since_mark | grep -A2 -F "The optical setup for $1 Hologram" | grep -q '^Ready to expose!!$' && return 0
+    sleep 0.1
+  done
+  fail "the $1 bench never reported Ready to expose!!"
+}
+bench() {   # chooses a bench in the panel's list
+  click $(place listbox Bench)
+  click $(place item "$1")
+  grep -q "arVideoSwitchScene: .*$2" "$work/debug.log" || fail "the bench list did not switch to $2"
+  sleep 1
+}
+shoot() {   # window picture into $work/NAME.png (and SHOT_DIR/course-NAME.png)
+  timeout 20 import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
+  [ -n "$shots" ] && cp "$work/$1.png" "$shots/course-$1.png"
+  return 0
+}
+# The mascot's pink in the scene area, left of the panel, also through a beam's
+# red: with no object on the bench it is the master's reconstructed image.
+mascot_pixels() {
+  local panel_x
+  panel_x=$(grep -F 'panel button "Exit" ' "$work/debug.log" | tail -1 | sed -E 's/.*at \(([0-9]+),.*/\1/')
+  shoot "$1"
+  convert "$work/$1.png" -crop "$((panel_x - 8))x480+0+0" +repage \
+    -fx '(r>0.55 && r-g>0.2 && b-g>0.04) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
+}
+expose() {  # METHOD SECONDS [SHOT]: the shutter, the time typed into the prompt, the results box
+  set_mark
+  set_box_mark
+  click $(place button "Shatter On")
+  expect '^please input exposure time \[sec\]$'
+  expect_box 'message box window "Exposure"'
+  xdotool type --delay 100 "$2"; sleep 0.2; xdotool key Return
+  expect "^Set Exposure Time:$2\\[sec\\]\$"
+  expect_box "[Results] The photography optical system of $1 Hologram"
+  expect_box 'message box window "Results"'
+  sleep 0.5
+  [ -n "${3:-}" ] && shoot "$3"
+  xdotool key Return
+  sleep 0.5
+}
+# The state the run left at its end (--state-out): JSON-EXPRESSION is true.
+state_is() {
+  python3 -c "import json, sys; s = json.load(open(sys.argv[1])); sys.exit(0 if ($1) else 1)" "$work/state.json" ||
+    fail "at the end of the run, not: $1"
+}
+# The laser on over a Transfer bench with the master fringes: the image of the
+# master is drawn, which gives the reproduction angle the check needs.
+laser_on_ready() {
+  click $(place button "Laser OFF")
+  set_mark
+  expect_ready Transfer
+  shoot "$1"
+}
+DRAWN='s["masterFringes"]["reproductionAngle"] == 142 and s["setup"]["readyToExpose"]'
+
+# --- the course in one run, on the benches of the Bench list
+start --state-out "$work/state.json"
+key j   # the set-up report on the console
+expect_ready Denisyuk
+shoot denisyuk
+expose Denisyuk 1
+
+bench Fresnel fresnel.scene
+click $(place radio "Fresnel Hologram")
+set_mark
+expect_ready Fresnel
+shoot fresnel
+expose Fresnel 1
+for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
+[ "$(wc -l <"$work/Fringes.txt")" -eq 6 ] || fail "Fringes.txt is not six lines"
+
+bench Transfer transfer.scene
+click $(place radio "Transfer Hologram")
+laser_on_ready transfer-ready
+click $(place button "Laser ON")   # the shutter waits for the laser to be off
+set_mark
+expect_ready Transfer
+expose Transfer 1 transfer-results
+stop
+state_is 's["masterFringes"]["reproductionAngle"] == 142 and s["transferFringes"]["leftDiffractionAngle"] != 0'
+# The results box's whole text (the debugger output keeps only its start).
+state_is 's["results"].startswith("The photography optical system of Transfer Hologram\n")'
+state_is '"\nthe ratio of reproduction light and reference light=1:" in s["results"]'
+state_is 's["results"].endswith("\nangle of polarization[OK]")'
+
+# --- a new run: the master from the fringe file
+start --state-out "$work/state.json"
+key j
+bench Transfer transfer.scene
+click $(place radio "Transfer Hologram")
+set_mark
+key l
+expect '^leftDiffractionAngle$'
+expect '^rightDiffractionAngle$'
+laser_on_ready key-l-ready
+stop
+state_is "$DRAWN"
+
+# --- the reference layouts: the same course on the benches laid out exactly,
+# where the master's image stands where the layout puts it, in view
+start
+key j
+key 2
+expect '^Load Fresnel Hologram$'
+click $(place radio "Fresnel Hologram")
+set_mark
+expect_ready Fresnel
+expose Fresnel 1
+key 3
+expect '^Load Transfer Hologram$'
+click $(place radio "Transfer Hologram")
+dark=$(mascot_pixels layout-laser-off)
+laser_on_ready layout-transfer
+lit=$(mascot_pixels layout-transfer)
+[ "$lit" -gt $((dark + 300)) ] || fail "no image of the master drawn: $dark pink pixels before the laser, $lit after"
+stop
+echo "ok: the course from Denisyuk through Fresnel to Transfer, Transfer from the fringe file, and on the layouts"
