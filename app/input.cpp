@@ -15,6 +15,7 @@
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "render/display_flags.h"
+#include "training/training_stream.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -172,7 +173,7 @@ void toggleReport(unsigned char)
 
 void loadFringes(unsigned char)
 {
-    readFringeFile();
+    trainingFringeFile(false, FRINGE_FILE, readFringeFile());
 }
 
 void changeDrawMode(unsigned char)
@@ -284,6 +285,7 @@ void keyEvent(unsigned char key, int, int)
         std::printf("%c key pressed\n", key);
         return;
     }
+    trainingKey(key);
     if (binding->action)
         binding->action(key);
 }
@@ -328,6 +330,7 @@ void specialKeyEvent(int key, int, int)
     if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F12) {
         int number = key - GLUT_KEY_F1 + 1;
         int *flag = FUNCTION_KEY_FLAGS[number - 1];
+        trainingFunctionKey(number);
         *flag = 1 - *flag;
         std::printf("F%d key pressed ... show info, flgF%d = %d\n", number, number, *flag);
         if (key == GLUT_KEY_F4 && m_infoSwitch != 1000)

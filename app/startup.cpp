@@ -2,6 +2,7 @@
 
 #include "app/frame_update.h"
 #include "app/scripted_run.h"
+#include "app/training_run.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/param.h"
@@ -20,6 +21,7 @@
 #include "render/main_window.h"
 #include "render/scene.h"
 #include "render/video_caption.h"
+#include "training/training_stream.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -197,8 +199,10 @@ void displayFrame()
 
     loadCameraProjection();
 
+    trainingFrameBegin();
     long long start = scriptedRunNow();
     perFrameUpdate();
+    trainingFrameEnd();
     updateGuide();
     refreshPanelAfterFrame();
     long long updated = scriptedRunNow();
@@ -240,6 +244,7 @@ void cleanup()
     debugOutput("cleanup!");
     scriptedRunFinish();
     arVideoRecordStop();
+    finishTrainingRun();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)
