@@ -48,6 +48,13 @@ const char *const ELEMENT_NAMES[MARKER_COUNT] = {
     "shielding slab",
 };
 
+// In method order; the same quantities the console report advises on.
+const char *const CHECK_NAMES[TRAINING_METHOD_COUNT][4] = {
+    {"reference incidence", "object incidence", "plate-object distance", "path difference"},
+    {"reference incidence", "object incidence", "plate-object distance", "path difference"},
+    {"reproduction incidence", "reference incidence", "power ratio", "path difference"},
+};
+
 struct KeyAction {
     unsigned char key;
     const char *action;
@@ -95,6 +102,13 @@ const char *methodName(int method)
 const char *layoutName(int layout)
 {
     return layout == 0 ? "none" : methodName(layout - 1);
+}
+
+const char *checkName(int method, int check)
+{
+    if (method < 0 || method >= TRAINING_METHOD_COUNT || check < 0 || check >= 4)
+        return "";
+    return CHECK_NAMES[method][check];
 }
 
 const char *elementName(int type)

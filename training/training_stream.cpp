@@ -114,7 +114,10 @@ void observeChecks()
     for (int i = 0; i < 4; i++)
         if (s.checkOk[i] != gSeen.checkOk[i]) {
             gSeen.checkOk[i] = s.checkOk[i];
-            publishTrainingEvent(EVENT_CHECK, {{"method", hologramMethod}, {"check", i}, {"ok", s.checkOk[i]}});
+            publishTrainingEvent(EVENT_CHECK, {{"method", hologramMethod},
+                                               {"check", i},
+                                               {"name", checkName(hologramMethod, i)},
+                                               {"ok", s.checkOk[i]}});
         }
     if (s.readyToExpose != gSeen.ready) {
         gSeen.ready = s.readyToExpose;
