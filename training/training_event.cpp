@@ -44,7 +44,7 @@ void removeTrainingListener(int id)
         }
 }
 
-void publishTrainingEvent(const char *name, nlohmann::json fields)
+void publishTrainingEvent(const char *name, nlohmann::ordered_json fields)
 {
     if (gListeners.empty())
         return;

@@ -12,7 +12,7 @@ struct TrainingEvent {
     std::string time;       // wall clock, ISO 8601 UTC to the millisecond
     double seconds;         // since the program started (monotonic)
     std::string name;       // one of the names in training_names.h
-    nlohmann::json fields;  // object: the event's own values
+    nlohmann::ordered_json fields;  // object: the event's own values, in the order given
 };
 
 // {"time": ..., "t": ..., "event": name, ...fields}, in that order: the form
@@ -27,7 +27,7 @@ int addTrainingListener(TrainingListener listener);
 void removeTrainingListener(int id);
 
 // Stamps the event with the clocks and hands it to every listener.
-void publishTrainingEvent(const char *name, nlohmann::json fields);
+void publishTrainingEvent(const char *name, nlohmann::ordered_json fields);
 
 // "2026-12-18T21:57:52.123Z" for a time on the system clock (milliseconds
 // since 1970).

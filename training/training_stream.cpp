@@ -14,7 +14,7 @@
 #include "training/training_event.h"
 #include "training/training_names.h"
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

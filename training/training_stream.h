@@ -46,7 +46,7 @@ void trainingExit();
 // The bench now: each placed element (type, name, position, facing) and both
 // beams as traced (their vertices, then the head), plate, object and, in
 // Transfer, the reconstructed image.
-nlohmann::json trainingSetup();
+nlohmann::ordered_json trainingSetup();
 
 // Tests: nothing observed, nothing pending.
 void resetTrainingStream();

@@ -17,7 +17,7 @@ namespace {
 // One event as a short word list: its name and the value that matters.
 std::string summary(const TrainingEvent &e)
 {
-    const nlohmann::json &f = e.fields;
+    const auto &f = e.fields;
     if (e.name == EVENT_METHOD)
         return "method " + f["name"].get<std::string>();
     if (e.name == EVENT_LAYOUT)
@@ -146,7 +146,7 @@ TEST_F(TrainingStream, FresnelExposureLogsItsFringeFileAfterTheResults)
     const std::vector<std::string> expected = {"results Fresnel", "laser off", "fringe file write ok", "key l",
                                                "fringe file read ok"};
     EXPECT_EQ(tail, expected);
-    const nlohmann::json &read = events.back().fields;
+    const auto &read = events.back().fields;
     EXPECT_EQ(read["path"], fringes);
     EXPECT_EQ(read["fringes"]["leftDiffractionAngle"], masterFringes.leftDiffractionAngle);
     EXPECT_NE(masterFringes.leftDiffractionAngle, 0);
@@ -203,13 +203,13 @@ TEST_F(TrainingStream, SetupHoldsPlacedElementsAndBothTracedBeams)
     start();
     frame();
     frame();
-    const nlohmann::json setup = trainingSetup();
+    const auto setup = trainingSetup();
 
     int placed = 0;
     for (int type = 0; type < ELEMENT_COUNT; type++)
         placed += isElementPlaced(type) ? 1 : 0;
     ASSERT_EQ(setup["elements"].size(), static_cast<size_t>(placed));
-    for (const nlohmann::json &e : setup["elements"]) {
+    for (const auto &e : setup["elements"]) {
         const int type = e["type"];
         EXPECT_EQ(e["name"], elementName(type));
         EXPECT_NEAR(e["x"].get<double>(), elementTable[type].x, 0.005);
@@ -218,7 +218,7 @@ TEST_F(TrainingStream, SetupHoldsPlacedElementsAndBothTracedBeams)
     }
     ASSERT_EQ(setup["beams"].size(), 2u);
     for (int b = 0; b < 2; b++) {
-        const nlohmann::json &beam = setup["beams"][b];
+        const auto &beam = setup["beams"][b];
         ASSERT_EQ(beam["vertices"].size(), static_cast<size_t>(beamPaths[b].vertexCount));
         const int last = beamPaths[b].vertexCount - 1;
         EXPECT_NEAR(beam["vertices"][last][0].get<double>(), beamPaths[b].positionAt[last][0], 0.005);
