@@ -32,7 +32,7 @@ MethodPage &pageOf(TrainingReport &report, RunState &run, int method)
     page.runStart = run.start;
     page.runFrom = page.runTo = run.from;
     for (int i = 0; i < 4; i++)
-        page.checkNames[i] = checkName(method, i);
+        page.checkNames[i] = "check " + std::to_string(i);
     page.firstReady = -1;
     report.pages.push_back(page);
     run.pages.push_back(report.pages.size() - 1);
@@ -72,6 +72,17 @@ std::string text(const json &line, const char *key)
     return it != line.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// The check names a start or method event gives for its method.
+void takeCheckNames(MethodPage &page, const json &line)
+{
+    const auto it = line.find("checks");
+    if (it == line.end() || !it->is_array() || it->size() != 4)
+        return;
+    for (int i = 0; i < 4; i++)
+        if ((*it)[i].is_string())
+            page.checkNames[i] = (*it)[i].get<std::string>();
+}
+
 void apply(TrainingReport &report, RunState &run, const json &line)
 {
     const std::string event = line["event"].get<std::string>();
@@ -88,6 +99,8 @@ void apply(TrainingReport &report, RunState &run, const json &line)
         if (line.contains("video") && line["video"].is_object())
             report.video = text(line["video"], "source") + " " + text(line["video"], "name");
         choose(report, run, static_cast<int>(number(line, "method", 0)), t);
+        if (run.method >= 0)
+            takeCheckNames(pageOf(report, run, run.method), line);
         return;
     }
     if (run.run < 0) {
@@ -100,6 +113,8 @@ void apply(TrainingReport &report, RunState &run, const json &line)
     if (run.method < 0)
         choose(report, run, static_cast<int>(number(line, "method", 0)), t);
     MethodPage &page = pageOf(report, run, run.method);
+    if (event == EVENT_METHOD)
+        takeCheckNames(page, line);
 
     if (event == EVENT_CHECK) {
         const int i = static_cast<int>(number(line, "check", -1));

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "guide/bench_parts.h"
 #include "markers/marker_table.h"
+#include "report/plan_replay.h"
 #include "training/training_names.h"
 
 using nlohmann::json;
@@ -18,6 +20,7 @@ const Colour PASS = {0.30, 0.69, 0.31};
 const Colour FAIL = {0.90, 0.30, 0.24};
 const Colour EXPOSURE = {0.13, 0.35, 0.80};
 const Colour BEAM_COLOURS[2] = {{0.85, 0.0, 0.0}, {0.95, 0.55, 0.0}};
+const Colour BEAM_SHADES[2] = {{1.0, 0.85, 0.85}, {1.0, 0.92, 0.80}};
 const Colour PLATE = {0.13, 0.35, 0.80};
 const Colour OBJECT = {0.95, 0.65, 0.1};
 const Colour IMAGE = {0.6, 0.2, 0.7};
@@ -64,65 +67,6 @@ void drawTrack(ReportCanvas &c, const MethodPage &page, const std::vector<Verdic
             c.rect(from, y, width, h, ok ? &PASS : &FAIL, nullptr);
         }
     }
-}
-
-struct PlanView {
-    double x, y, w, h;      // page rectangle
-    double minX, maxY;      // table millimetres at the rectangle's top left
-    double scale;           // points per millimetre
-    std::pair<double, double> at(double tx, double ty) const
-    {
-        return {x + (tx - minX) * scale, y + (maxY - ty) * scale};
-    }
-};
-
-void extend(double &lo, double &hi, double v)
-{
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-}
-
-double member(const json &j, const char *key)
-{
-    const auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
-bool isPlace(const json &j)
-{
-    return j.is_object() && (member(j, "x") != 0 || member(j, "y") != 0);
-}
-
-// The facing angle's direction on the table: 0 along +y, positive towards -x.
-std::pair<double, double> facing(double degrees)
-{
-    const double r = degrees * M_PI / 180.0;
-    return {-std::sin(r), std::cos(r)};
-}
-
-void drawElement(ReportCanvas &c, const PlanView &v, int type, const std::string &name, double ex, double ey,
-                 double angle)
-{
-    const auto centre = v.at(ex, ey);
-    const auto f = facing(angle);
-    // Across the facing direction: the component's face, 20 mm wide.
-    const double half = 10.0;
-    const auto a = v.at(ex - f.second * half, ey + f.first * half);
-    const auto b = v.at(ex + f.second * half, ey - f.first * half);
-    const auto tip = v.at(ex + f.first * 18, ey + f.second * 18);
-    const bool plate = type == MK_HOLOGRAM_1 || type == MK_HOLOGRAM_2;
-    c.beginGroup("element", {{"type", std::to_string(type)}, {"name", name}});
-    if (type == MK_OBJECT) {
-        c.circle(centre.first, centre.second, 5, &OBJECT, &INK, 0.6);
-    } else if (type == MK_LASER) {
-        c.rect(centre.first - 5, centre.second - 5, 10, 10, &INK, nullptr);
-    } else {
-        c.polyline({a, b}, plate ? PLATE : ELEMENT, plate ? 3.0 : 2.0);
-        c.circle(centre.first, centre.second, 1.8, &ELEMENT, nullptr);
-    }
-    c.polyline({centre, tip}, ELEMENT, 0.6);
-    c.text(centre.first + 7, centre.second - 6, name, 7, INK);
-    c.endGroup();
 }
 
 }  // namespace
@@ -188,97 +132,97 @@ void drawTimeline(ReportCanvas &c, const MethodPage &page, double x, double y, d
 void drawPlan(ReportCanvas &c, const MethodPage &page, double x, double y, double w, double h)
 {
     c.rect(x, y, w, h, nullptr, &GRID, 0.8);
-    const json &setup = page.setup;
-    if (!setup.is_object() || !setup.contains("elements") || !setup["elements"].is_array()) {
+    PlanView plan;
+    if (!planFromSetup(page.setup, page.method, plan)) {
         c.text(x + w / 2, y + h / 2, "no set-up logged for this method", 9, INK, ANCHOR_MIDDLE);
         return;
     }
-
-    // The bench's extent: elements, beam vertices, plate, object and image.
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (const json &e : setup["elements"]) {
-        extend(minX, maxX, member(e, "x"));
-        extend(minY, maxY, member(e, "y"));
-    }
-    if (setup.contains("beams") && setup["beams"].is_array())
-        for (const json &beam : setup["beams"])
-            if (beam.contains("vertices") && beam["vertices"].is_array())
-                for (const json &p : beam["vertices"])
-                    if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number()) {
-                        extend(minX, maxX, p[0].get<double>());
-                        extend(minY, maxY, p[1].get<double>());
-                    }
-    if (minX > maxX) {
-        minX = maxX = minY = maxY = 0;
-    }
-    const double pad = 60;  // mm around the bench, room for labels
-    minX -= pad;
-    maxX += pad;
-    minY -= pad;
-    maxY += pad;
-    PlanView v;
-    v.scale = std::min(w / (maxX - minX), h / (maxY - minY));
-    // Centred in the rectangle.
-    v.x = x + (w - (maxX - minX) * v.scale) / 2;
-    v.y = y + (h - (maxY - minY) * v.scale) / 2;
-    v.w = w;
-    v.h = h;
-    v.minX = minX;
-    v.maxY = maxY;
+    // The plan's bench area, scaled into the rectangle and centred.
+    const double k = std::min(w / PLAN_CANVAS_SIZE, (h - 14) / PLAN_BENCH_HEIGHT);
+    const double left = x + (w - PLAN_CANVAS_SIZE * k) / 2, top = y + 4;
+    auto page_at = [&](double px, double py) { return std::make_pair(left + px * k, top + py * k); };
+    auto mm_at = [&](const double mm[2]) {
+        double px[2];
+        toCanvas(plan, mm, px);
+        return page_at(px[0], px[1]);
+    };
 
     c.pushClip(x, y, w, h);
-    // 100 mm grid.
-    for (double gx = std::ceil(minX / 100) * 100; gx <= maxX; gx += 100)
-        c.polyline({v.at(gx, minY), v.at(gx, maxY)}, GRID, 0.4);
-    for (double gy = std::ceil(minY / 100) * 100; gy <= maxY; gy += 100)
-        c.polyline({v.at(minX, gy), v.at(maxX, gy)}, GRID, 0.4);
+    // 100 mm grid over the bench area.
+    const double grid = 100;
+    const double mmLeft = -plan.origin[0] / plan.scale, mmRight = (PLAN_CANVAS_SIZE - plan.origin[0]) / plan.scale;
+    const double mmTop = plan.origin[1] / plan.scale, mmBottom = (plan.origin[1] - PLAN_BENCH_HEIGHT) / plan.scale;
+    for (double gx = std::ceil(mmLeft / grid) * grid; gx <= mmRight; gx += grid) {
+        const double a[2] = {gx, mmBottom}, b[2] = {gx, mmTop};
+        c.polyline({mm_at(a), mm_at(b)}, GRID, 0.4);
+    }
+    for (double gy = std::ceil(mmBottom / grid) * grid; gy <= mmTop; gy += grid) {
+        const double a[2] = {mmLeft, gy}, b[2] = {mmRight, gy};
+        c.polyline({mm_at(a), mm_at(b)}, GRID, 0.4);
+    }
 
-    if (setup.contains("beams") && setup["beams"].is_array())
-        for (size_t b = 0; b < setup["beams"].size() && b < 2; b++) {
-            const json &beam = setup["beams"][b];
+    for (int b = 0; b < BEAM_COUNT; b++) {
+        const PlanBeam &beam = plan.beam[b];
+        c.beginGroup("beam", {{"beam", std::to_string(b)}, {"points", std::to_string(beam.pointCount)}});
+        for (int s = 0; s < beam.shadeCount; s++) {
+            Points shade;
+            for (int i = 0; i < beam.shade[s].pointCount; i++)
+                shade.push_back(mm_at(beam.shade[s].point[i]));
+            c.polygon(shade, &BEAM_SHADES[b], nullptr);
+        }
+        Points points;
+        for (int i = 0; i < beam.pointCount; i++)
+            points.push_back(mm_at(beam.point[i]));
+        if (points.size() >= 2)
+            c.polyline(points, BEAM_COLOURS[b], b == 0 ? 1.6 : 1.0, beam.sameAsBeam0);
+        c.endGroup();
+    }
+
+    for (int i = 0; i < plan.symbolCount; i++) {
+        const PlanSymbol &sym = plan.symbol[i];
+        const Colour &ink = sym.kind == SYMBOL_PLATE ? PLATE : sym.kind == SYMBOL_OBJECT ? OBJECT : ELEMENT;
+        c.beginGroup("element", {{"type", std::to_string(sym.element)}, {"name", benchParts[sym.element].name}});
+        for (int s = 0; s < sym.strokeCount; s++) {
+            const PlanStroke &st = sym.stroke[s];
             Points points;
-            if (beam.contains("vertices") && beam["vertices"].is_array())
-                for (const json &p : beam["vertices"])
-                    if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number())
-                        points.push_back(v.at(p[0].get<double>(), p[1].get<double>()));
-            const json head = beam.value("head", json());
-            if (head.is_array() && head.size() >= 2 && head[0].is_number() && head[1].is_number())
-                points.push_back(v.at(head[0].get<double>(), head[1].get<double>()));
-            c.beginGroup("beam", {{"beam", std::to_string(b)}, {"points", std::to_string(points.size())}});
-            if (points.size() >= 2)
-                c.polyline(points, BEAM_COLOURS[b], b == 0 ? 1.6 : 1.0);
+            for (int p = 0; p < st.pointCount; p++)
+                points.push_back(mm_at(st.point[p]));
+            if (st.closed)
+                c.polygon(points, st.filled ? &ink : nullptr, &ink, st.thick ? 2.0 : 1.0);
+            else
+                c.polyline(points, ink, st.thick ? 2.4 : 1.0);
+        }
+        if (sym.label) {
+            const auto at = page_at(sym.labelX, sym.labelY);
+            c.text(at.first, at.second, sym.label, PLAN_FONT_SIZE * k * 0.8, INK);
+        }
+        c.endGroup();
+    }
+    if (page.setup.contains("image") && page.setup["image"].is_object()) {
+        const json &image = page.setup["image"];
+        const double mm[2] = {image.value("x", 0.0), image.value("y", 0.0)};
+        if (mm[0] != 0 || mm[1] != 0) {
+            const auto p = mm_at(mm);
+            c.beginGroup("image");
+            c.circle(p.first, p.second, 7, nullptr, &IMAGE, 1.2);
+            c.text(p.first + 9, p.second + 10, "reconstructed image", 7, IMAGE);
             c.endGroup();
         }
-
-    // The laser is the frame's origin, where an element counts as not placed.
-    bool laserListed = false;
-    for (const json &e : setup["elements"])
-        laserListed = laserListed || static_cast<int>(member(e, "type")) == MK_LASER;
-    if (!laserListed)
-        drawElement(c, v, MK_LASER, elementName(MK_LASER), 0, 0, 0);
-    for (const json &e : setup["elements"]) {
-        const int type = static_cast<int>(member(e, "type"));
-        drawElement(c, v, type, elementName(type), member(e, "x"), member(e, "y"), member(e, "angle"));
-    }
-    if (setup.contains("image") && isPlace(setup["image"])) {
-        const auto p = v.at(member(setup["image"], "x"), member(setup["image"], "y"));
-        c.beginGroup("image");
-        c.circle(p.first, p.second, 7, nullptr, &IMAGE, 1.2);
-        c.text(p.first + 9, p.second + 10, "reconstructed image", 7, IMAGE);
-        c.endGroup();
     }
     c.popClip();
 
-    // Scale bar: 100 mm.
-    const double bar = 100 * v.scale;
-    c.polyline({{x + 10, y + h - 10}, {x + 10 + bar, y + h - 10}}, INK, 1.2);
-    c.text(x + 10 + bar / 2, y + h - 14, "100 mm", 7, INK, ANCHOR_MIDDLE);
-    // Which beam is which.
-    for (int b = 0; b < 2; b++) {
-        const double ly = y + h - 22 + b * 10;
-        c.polyline({{x + w - 150, ly}, {x + w - 130, ly}}, BEAM_COLOURS[b], b == 0 ? 1.6 : 1.0);
-        c.text(x + w - 125, ly + 2.5, b == 0 ? "beam 0 (splitter transmits)" : "beam 1 (splitter reflects)", 7, INK);
+    // Under the bench: scale bar, which beam is which, beams leaving the table.
+    const double base = y + h - 6;
+    const double bar = 100 * plan.scale * k;
+    c.polyline({{x + 10, base - 4}, {x + 10 + bar, base - 4}}, INK, 1.2);
+    c.text(x + 10 + bar / 2, base - 8, "100 mm", 7, INK, ANCHOR_MIDDLE);
+    for (int b = 0; b < BEAM_COUNT; b++) {
+        const double lx = x + w - 250 + b * 125;
+        c.polyline({{lx, base - 4}, {lx + 16, base - 4}}, BEAM_COLOURS[b], b == 0 ? 1.6 : 1.0);
+        c.text(lx + 20, base - 1.5, b == 0 ? "beam 1 (transmitted)" : "beam 2 (reflected)", 7, INK);
     }
+    for (int s = 0; s < plan.strayCount; s++)
+        c.text(x + 10, y + 14 + s * 10, plan.stray[s], 7.5, FAIL, ANCHOR_START, true);
 }
 
 std::vector<std::pair<std::string, std::string>> summaryRows(const MethodPage &page)

@@ -1,7 +1,5 @@
 #include "training/training_names.h"
 
-#include "markers/marker_table.h"
-
 const char *const EVENT_START = "start";
 const char *const EVENT_METHOD = "method";
 const char *const EVENT_LAYOUT = "layout";
@@ -19,41 +17,6 @@ const char *const EVENT_EXIT = "exit";
 namespace {
 
 const char *const METHOD_NAMES[TRAINING_METHOD_COUNT] = {"Denisyuk", "Fresnel", "Transfer"};
-
-const char *const ELEMENT_NAMES[MARKER_COUNT] = {
-    "switch",
-    "polarisation-turning mirror",
-    "power meter",
-    "laser",
-    "polarising beam splitter",
-    "mirror 1",
-    "mirror 2",
-    "hologram plate 1",
-    "object",
-    "reset marker",
-    "collimating lens 3",
-    "hologram mode",
-    "collimating lens 1",
-    "objective lens 1",
-    "objective lens 2",
-    "wave plate 1",
-    "wave plate 2",
-    "wave plate dial 1",
-    "wave plate dial 2",
-    "polariser",
-    "polariser dial",
-    "mirror 3",
-    "hologram plate 2",
-    "collimating lens 2",
-    "shielding slab",
-};
-
-// In method order; the same quantities the console report advises on.
-const char *const CHECK_NAMES[TRAINING_METHOD_COUNT][4] = {
-    {"reference incidence", "object incidence", "plate-object distance", "path difference"},
-    {"reference incidence", "object incidence", "plate-object distance", "path difference"},
-    {"reproduction incidence", "reference incidence", "power ratio", "path difference"},
-};
 
 struct KeyAction {
     unsigned char key;
@@ -102,18 +65,6 @@ const char *methodName(int method)
 const char *layoutName(int layout)
 {
     return layout == 0 ? "none" : methodName(layout - 1);
-}
-
-const char *checkName(int method, int check)
-{
-    if (method < 0 || method >= TRAINING_METHOD_COUNT || check < 0 || check >= 4)
-        return "";
-    return CHECK_NAMES[method][check];
-}
-
-const char *elementName(int type)
-{
-    return type >= 0 && type < MARKER_COUNT ? ELEMENT_NAMES[type] : "";
 }
 
 const char *keyAction(unsigned char key)

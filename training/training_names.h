@@ -4,10 +4,10 @@
 // components and keys.
 
 // Event names, in the order a run meets them.
-extern const char *const EVENT_START;          // version, video, camera, method, layout, laser
-extern const char *const EVENT_METHOD;         // method, name
+extern const char *const EVENT_START;          // version, video, camera, method, checks, layout, laser
+extern const char *const EVENT_METHOD;         // method, name, checks (the four names)
 extern const char *const EVENT_LAYOUT;         // layout, name
-extern const char *const EVENT_CHECK;          // method, check, name, ok
+extern const char *const EVENT_CHECK;          // method, check, ok, name, value, unit, bound, low, high
 extern const char *const EVENT_READY;          // method, ready, setup
 extern const char *const EVENT_LASER;          // on
 extern const char *const EVENT_SHUTTER;        // laser (a request waits while the laser is on)
@@ -26,13 +26,6 @@ const char *methodName(int method);
 // The reference layout a run follows: "none" (the markers) for 0, else the
 // method name of layout - 1.
 const char *layoutName(int layout);
-
-// Short name of check 0-3 of a method, as the report labels its tracks; ""
-// outside.
-const char *checkName(int method, int check);
-
-// Plain name of each component (marker index order), e.g. "hologram plate 1".
-const char *elementName(int type);
 
 // What a key of the keyboard commands changes ("set-up report", "exit"), or
 // null for a key that changes nothing.

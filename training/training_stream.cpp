@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringes.h"
+#include "guide/bench_parts.h"
 #include "optics/beam_path.h"
 #include "optics/element_table.h"
 #include "optics/hologram_setup.h"
@@ -53,7 +56,7 @@ json point(const double p[3])
 
 json placedElement(int type, const OpticalElement &e)
 {
-    return {{"type", type}, {"name", elementName(type)}, {"x", rounded(e.x)}, {"y", rounded(e.y)},
+    return {{"type", type}, {"name", benchParts[type].name}, {"x", rounded(e.x)}, {"y", rounded(e.y)},
             {"angle", rounded(e.angle)}};
 }
 
@@ -69,11 +72,24 @@ json fringeJson(const FringeRecord &r)
             {"imageAngle", r.imageAngle}};
 }
 
+// The names of the method's four checks, so a reader can label them before
+// their first verdict changes.
+json checkNames()
+{
+    CheckRow rows[CHECK_ROW_COUNT];
+    json names = json::array();
+    if (currentCheckRows(rows))
+        for (const CheckRow &row : rows)
+            names.push_back(row.name);
+    return names;
+}
+
 void observeControls()
 {
     if (hologramMethod != gSeen.method) {
         gSeen.method = hologramMethod;
-        publishTrainingEvent(EVENT_METHOD, {{"method", hologramMethod}, {"name", methodName(hologramMethod)}});
+        publishTrainingEvent(EVENT_METHOD,
+                             {{"method", hologramMethod}, {"name", methodName(hologramMethod)}, {"checks", checkNames()}});
     }
     if (opticalModel != gSeen.layout) {
         gSeen.layout = opticalModel;
@@ -104,6 +120,20 @@ void observeExposure()
     gSeen.exposing = exposing;
 }
 
+// What the check tested: its name, the value (null when there was nothing to
+// measure) and the bound.
+void addRow(json &fields, const CheckRow &row)
+{
+    const char *const BOUNDS[] = {"between", "below", "outside"};
+    fields["name"] = row.name;
+    fields["value"] = row.measured && std::isfinite(row.value) ? json(row.value) : json();
+    fields["unit"] = row.unit;
+    fields["bound"] = BOUNDS[row.bound];
+    fields["low"] = row.low;
+    fields["high"] = row.high;
+    fields["absolute"] = row.absolute;
+}
+
 // While an exposure counts down the checks do not run and their flags read
 // false: nothing to compare then.
 void observeChecks()
@@ -111,13 +141,15 @@ void observeChecks()
     if (exposing)
         return;
     const HologramSetup &s = hologramSetup;
-    for (int i = 0; i < 4; i++)
+    CheckRow rows[CHECK_ROW_COUNT];
+    const bool known = currentCheckRows(rows);
+    for (int i = 0; i < CHECK_ROW_COUNT; i++)
         if (s.checkOk[i] != gSeen.checkOk[i]) {
             gSeen.checkOk[i] = s.checkOk[i];
-            publishTrainingEvent(EVENT_CHECK, {{"method", hologramMethod},
-                                               {"check", i},
-                                               {"name", checkName(hologramMethod, i)},
-                                               {"ok", s.checkOk[i]}});
+            json fields = {{"method", hologramMethod}, {"check", i}, {"ok", s.checkOk[i]}};
+            if (known)
+                addRow(fields, rows[i]);
+            publishTrainingEvent(EVENT_CHECK, std::move(fields));
         }
     if (s.readyToExpose != gSeen.ready) {
         gSeen.ready = s.readyToExpose;
@@ -161,13 +193,19 @@ json trainingSetup()
     json beams = json::array();
     for (int b = 0; b < BEAM_COUNT; b++) {
         const BeamPath &path = beamPaths[b];
-        json vertices = json::array();
-        json met = json::array();
+        json vertices = json::array(), met = json::array(), widths = json::array(), spreads = json::array();
         for (int k = 0; k < path.vertexCount && k < BEAM_VERTEX_MAX; k++) {
             vertices.push_back(point(path.positionAt[k]));
             met.push_back(path.elementAt[k]);
+            widths.push_back(rounded(path.stateAt[k].width));
+            spreads.push_back(path.spreadAt[k]);
         }
-        beams.push_back({{"vertices", vertices}, {"elements", met}, {"head", point(path.state.position)}});
+        // Widths and spreads let a plan shade the light as it spreads.
+        beams.push_back({{"vertices", vertices},
+                         {"elements", met},
+                         {"widths", widths},
+                         {"spreads", spreads},
+                         {"head", point(path.state.position)}});
     }
 
     const HologramSetup &s = hologramSetup;
@@ -199,6 +237,7 @@ void trainingStart(const TrainingStart &start)
                                                   {"name", start.videoName ? start.videoName : ""}}},
                                        {"camera", start.cameraFile ? start.cameraFile : ""},
                                        {"method", hologramMethod},
+                                       {"checks", checkNames()},
                                        {"layout", opticalModel},
                                        {"laser", laserOn}});
 }

@@ -44,7 +44,8 @@ void trainingFringeFile(bool written, const char *path, bool ok);
 void trainingExit();
 
 // The bench now: each placed element (type, name, position, facing) and both
-// beams as traced (their vertices, then the head), plate, object and, in
+// beams as traced (vertices with the elements met, widths and spreads, then
+// the head), plate, object and, in
 // Transfer, the reconstructed image.
 nlohmann::ordered_json trainingSetup();
 

@@ -107,7 +107,8 @@ TEST_F(Report, FixtureGivesOnePagePerMethodWithItsTracksAndExposures)
     ASSERT_TRUE(denisyuk.setup.is_object());
     ASSERT_TRUE(fresnel.setup.is_object());
     EXPECT_NE(denisyuk.setup, fresnel.setup);
-    EXPECT_EQ(denisyuk.checkNames[2], "plate-object distance");
+    EXPECT_EQ(denisyuk.checkNames[2], "object distance");
+    EXPECT_EQ(fresnel.checkNames[1], "object incidence") << "named by the method event";
 
     const auto rows = summaryRows(denisyuk);
     EXPECT_EQ(rows[2].second, "9.4 s");

@@ -9,6 +9,7 @@
 #include "app/frame_update.h"
 #include "evaluation/core_fixture.h"
 #include "optics/hologram_setup.h"
+#include "guide/bench_parts.h"
 #include "training/training_event.h"
 #include "training/training_names.h"
 
@@ -118,6 +119,17 @@ TEST_F(TrainingStream, ScriptedDenisyukRunGivesTheExpectedEvents)
         "results Denisyuk", "laser off", "exit"};
     EXPECT_EQ(seen, expected);
 
+    // A verdict carries what was tested, as the panel's check rows show it.
+    const auto &check0 = events[2].fields;
+    EXPECT_EQ(check0["name"], "reference incidence");
+    EXPECT_EQ(check0["bound"], "between");
+    EXPECT_EQ(check0["low"], 120);
+    EXPECT_EQ(check0["high"], 150);
+    EXPECT_EQ(check0["absolute"], true);
+    ASSERT_TRUE(check0["value"].is_number());
+    EXPECT_GT(std::fabs(check0["value"].get<double>()), 120);
+    EXPECT_LT(std::fabs(check0["value"].get<double>()), 150);
+
     const TrainingEvent &results = events[12];
     EXPECT_EQ(results.fields["seconds"], 0.05);
     EXPECT_DOUBLE_EQ(results.fields["exposure"].get<double>(),
@@ -192,6 +204,7 @@ TEST_F(TrainingStream, ControlChangesComeBeforeTheEventsTheyCause)
     EXPECT_EQ(seen, expected);
     ASSERT_EQ(events.size(), expected.size());
     EXPECT_EQ(events[4].fields["text"], "これからトランスファホログラムの光学系を構築していきます");
+    EXPECT_EQ(events[3].fields["checks"][0], "reproduction incidence");  // the new method's checks
     EXPECT_EQ(events[5].fields["laser"], true);
     EXPECT_EQ(events[7].fields["action"], "set-up report");
 }
@@ -211,7 +224,7 @@ TEST_F(TrainingStream, SetupHoldsPlacedElementsAndBothTracedBeams)
     ASSERT_EQ(setup["elements"].size(), static_cast<size_t>(placed));
     for (const auto &e : setup["elements"]) {
         const int type = e["type"];
-        EXPECT_EQ(e["name"], elementName(type));
+        EXPECT_EQ(e["name"], benchParts[type].name);
         EXPECT_NEAR(e["x"].get<double>(), elementTable[type].x, 0.005);
         EXPECT_NEAR(e["y"].get<double>(), elementTable[type].y, 0.005);
         EXPECT_NEAR(e["angle"].get<double>(), elementTable[type].angle, 0.005);

@@ -1,8 +1,8 @@
 // opticora-report LOG.jsonl [-o FILE] [--html]: the training report of a log.
-#include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 
+#include "platform/command_line.h"
 #include "report/report_cairo.h"
 #include "report/report_html.h"
 #include "report/report_model.h"
@@ -24,23 +24,20 @@ std::string defaultOutput(const std::string &log, bool html)
 
 int main(int argc, char **argv)
 {
-    CLI::App app{"The instructor's report of a training log: one page per method tried, with the\n"
-                 "checks and readiness over time, the exposures, the final set-up as a plan and a\n"
-                 "summary. Malformed lines are named (file:line) and skipped.",
-                 "opticora-report"};
+    CLI::App app;
+    commandLineInit(app, "opticora-report",
+                    "The instructor's report of a training log: one page per method tried, with the\n"
+                    "checks and readiness over time, the exposures, the final set-up as a plan and a\n"
+                    "summary. Malformed lines are named (file:line) and skipped.");
     std::string log, output;
     bool html = false;
-    app.add_option("log", log, "training log (JSON Lines) written by the trainer")->required();
-    app.add_option("-o,--output", output, "report file (default: the log's name with .pdf or .html)");
+    app.add_option("log", log, "training log (JSON Lines) written by the trainer")->required()->type_name("LOG");
+    app.add_option("-o,--output", output, "report file (default: the log's name with .pdf or .html)")
+        ->type_name("FILE");
     app.add_flag("--html", html, "write one self-contained HTML page (SVG plots) instead of a PDF");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError &e) {
-        app.exit(e);
-        return 2;
-    }
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
 
     TrainingReport report;
     if (!readTrainingReport(log, report, std::cerr))
