@@ -43,10 +43,9 @@ void trainingFringeFile(bool written, const char *path, bool ok);
 // The last event: the set-up as the run ends.
 void trainingExit();
 
-// The bench now: each placed element (type, name, position, facing) and both
+// The bench now: each placed element (type, name, position, facing), both
 // beams as traced (vertices with the elements met, widths and spreads, then
-// the head), plate, object and, in
-// Transfer, the reconstructed image.
+// the head), plate, object and, in Transfer, the reconstructed image.
 nlohmann::ordered_json trainingSetup();
 
 // Tests: nothing observed, nothing pending.

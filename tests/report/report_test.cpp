@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,34 +12,11 @@
 #include "report/report_cairo.h"
 #include "report/report_html.h"
 #include "report/report_pages.h"
+#include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/text_count.h"
 
 namespace {
-
-int count(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        n++;
-    return n;
-}
-
-// Standard output of a shell command, and its exit status.
-std::string run(const std::string &command, int &status)
-{
-    std::string out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
 
 std::string writeFile(const ScratchDir &scratch, const std::string &name, const std::string &text)
 {
@@ -123,7 +99,7 @@ TEST_F(Report, MalformedLinesAreNamedAndSkipped)
     EXPECT_NE(text.find(std::string(REPORT_FIXTURE) + ":13: not JSON; line skipped\n"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string(REPORT_FIXTURE) + ":18: not a JSON object; line skipped\n"), std::string::npos)
         << text;
-    EXPECT_EQ(count(text, "\n"), 2);
+    EXPECT_EQ(countOf(text, "\n"), 2);
 
     struct Case {
         const char *line;
@@ -156,12 +132,11 @@ TEST_F(Report, PdfHasOnePagePerMethod)
     const std::string pdf = scratch.file("report.pdf");
     std::ostringstream errors;
     ASSERT_TRUE(writeReportPdf(report, pdf, errors)) << errors.str();
-    int status = 0;
-    const std::string info = run("pdfinfo '" + pdf + "'", status);
-    ASSERT_EQ(status, 0) << info;
-    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    const ProgramRun info = runProgram("pdfinfo '" + pdf + "'", scratch);
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     // The pages carry the texts of the run.
-    const std::string text = run("pdftotext '" + pdf + "' -", status);
+    const std::string text = runProgram("pdftotext '" + pdf + "' -", scratch).out;
     EXPECT_NE(text.find("Denisyuk"), std::string::npos);
     EXPECT_NE(text.find("Fresnel"), std::string::npos);
     EXPECT_NE(text.find("exposure value=88.0"), std::string::npos);
@@ -170,23 +145,23 @@ TEST_F(Report, PdfHasOnePagePerMethod)
 TEST_F(Report, HtmlSvgHasTheFourCheckTracksOfEachMethod)
 {
     const std::string html = reportHtml(report);
-    EXPECT_EQ(count(html, "<section class=\"method\""), 2);
-    EXPECT_EQ(count(html, "<svg "), 4);  // timeline and plan per method
-    EXPECT_EQ(count(html, "<g class=\"check-track\""), 8);
+    EXPECT_EQ(countOf(html, "<section class=\"method\""), 2);
+    EXPECT_EQ(countOf(html, "<svg "), 4);  // timeline and plan per method
+    EXPECT_EQ(countOf(html, "<g class=\"check-track\""), 8);
     for (int i = 0; i < 4; i++)
-        EXPECT_EQ(count(html, "<g class=\"check-track\" data-check=\"" + std::to_string(i) + "\""), 2);
-    EXPECT_EQ(count(html, "<g class=\"check-track\" data-check=\"0\" data-name=\"reference incidence\""), 2);
-    EXPECT_EQ(count(html, "<g class=\"ready-track\""), 2);
-    EXPECT_EQ(count(html, "<g class=\"exposure\" data-t=\"20.000\" data-exposure=\"88.0\""), 1);
-    EXPECT_EQ(count(html, "<g class=\"exposure\" data-t=\"55.000\" data-exposure=\"140.5\""), 1);
+        EXPECT_EQ(countOf(html, "<g class=\"check-track\" data-check=\"" + std::to_string(i) + "\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"check-track\" data-check=\"0\" data-name=\"reference incidence\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"ready-track\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"exposure\" data-t=\"20.000\" data-exposure=\"88.0\""), 1);
+    EXPECT_EQ(countOf(html, "<g class=\"exposure\" data-t=\"55.000\" data-exposure=\"140.5\""), 1);
     // Both beams of each plan as traced, the elements at their places.
-    EXPECT_EQ(count(html, "<g class=\"beam\" data-beam=\"0\""), 2);
-    EXPECT_EQ(count(html, "<g class=\"beam\" data-beam=\"1\""), 2);
-    EXPECT_GE(count(html, "<g class=\"element\" data-type=\"7\" data-name=\"hologram plate 1\""), 2);
-    EXPECT_GE(count(html, "<g class=\"element\" data-type=\"8\" data-name=\"object\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"0\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"1\""), 2);
+    EXPECT_GE(countOf(html, "<g class=\"element\" data-type=\"7\" data-name=\"hologram plate 1\""), 2);
+    EXPECT_GE(countOf(html, "<g class=\"element\" data-type=\"8\" data-name=\"object\""), 2);
     // Self-contained: nothing fetched.
-    EXPECT_EQ(count(html, "src="), 0);
-    EXPECT_EQ(count(html, "href="), 0);
+    EXPECT_EQ(countOf(html, "src="), 0);
+    EXPECT_EQ(countOf(html, "href="), 0);
 }
 
 TEST_F(Report, MarkupInTheLogIsEscaped)
@@ -199,9 +174,9 @@ TEST_F(Report, MarkupInTheLogIsEscaped)
     std::ostringstream w;
     ASSERT_TRUE(readTrainingReport(path, r, w));
     const std::string html = reportHtml(r);
-    EXPECT_EQ(count(html, "<script"), 0);
-    EXPECT_EQ(count(html, "<b>"), 0);
-    EXPECT_EQ(count(html, "x&lt;y &amp; z"), 1);
+    EXPECT_EQ(countOf(html, "<script"), 0);
+    EXPECT_EQ(countOf(html, "<b>"), 0);
+    EXPECT_EQ(countOf(html, "x&lt;y &amp; z"), 1);
 }
 
 TEST(ReportTool, WritesEitherFormAndFailsClearly)
@@ -221,12 +196,13 @@ TEST(ReportTool, WritesEitherFormAndFailsClearly)
         {"'" + fixture + "' -o '" + scratch.file("no/such/dir.pdf") + "'", 1, nullptr},
         {"'" + fixture + "' --frobnicate", 2, nullptr},
         {"", 2, nullptr},
+        {"--version", 0, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
-        int status = 0;
-        const std::string out = run(tool + " " + c.arguments + " 2>/dev/null", status);
-        EXPECT_EQ(status, c.status) << out;
+        const ProgramRun r = runProgram(tool + " " + c.arguments, scratch);
+        const std::string &out = r.out;
+        EXPECT_EQ(r.status, c.status) << out << r.err;
         if (c.file) {
             std::ifstream made(scratch.file(c.file), std::ios::binary);
             std::string head(5, '\0');
