@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/paths.h"
 #include "training/training_event.h"
 
 namespace {
@@ -46,15 +47,10 @@ bool isDirectory(const char *path)
 // The default directory; "" (after a warning) when neither variable helps.
 std::string defaultDirectory()
 {
-    const char *state = std::getenv("XDG_STATE_HOME");
-    // The base directory rules ignore a relative value.
-    if (state && state[0] == '/')
-        return std::string(state) + "/opticora/training";
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/state/opticora/training";
-    std::fprintf(stderr, "training log: neither XDG_STATE_HOME nor HOME is set; the training goes on without a log\n");
-    return "";
+    const std::string state = userStateDir();
+    if (state.empty())
+        std::fprintf(stderr, "training log: neither XDG_STATE_HOME nor HOME is set; the training goes on without a log\n");
+    return state.empty() ? state : state + "/training";
 }
 
 // A new file named by the start time; a second run in the same second gets -2, -3, ...
