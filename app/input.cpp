@@ -258,6 +258,9 @@ const KeyBinding KEY_BINDINGS[] = {
     {"4bBnNsS", nullptr, {nullptr, nullptr}},
 };
 
+// Keys whose action only prints: no line of the training log.
+const char PRINT_ONLY_KEYS[] = "?/fFdD";
+
 // Lines of the other inputs, after the keys.
 const HelpLine OTHER_HELP[] = {
     {"F1 ... F12", "information switches flgF1 ... flgF12 on / off"},
@@ -285,7 +288,9 @@ void keyEvent(unsigned char key, int, int)
         std::printf("%c key pressed\n", key);
         return;
     }
-    trainingKey(key);
+    // The training log hears of every key that changes something, before it acts.
+    if (binding->action && !std::strchr(PRINT_ONLY_KEYS, key))
+        trainingKey(key, binding->help.text ? binding->help.text : "");
     if (binding->action)
         binding->action(key);
 }

@@ -27,6 +27,3 @@ const char *methodName(int method);
 // method name of layout - 1.
 const char *layoutName(int layout);
 
-// What a key of the keyboard commands changes ("set-up report", "exit"), or
-// null for a key that changes nothing.
-const char *keyAction(unsigned char key);

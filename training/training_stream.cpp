@@ -259,14 +259,13 @@ void trainingFrameEnd()
     publishPendingFringeFiles();
 }
 
-void trainingKey(unsigned char key)
+void trainingKey(unsigned char key, const char *action)
 {
-    const char *action = keyAction(key);
-    if (!gStarted || !action)
+    if (!gStarted)
         return;
     observeControls();
     const char text[2] = {static_cast<char>(key), '\0'};
-    publishTrainingEvent(EVENT_KEY, {{"key", key == 0x1b ? "Esc" : key == ' ' ? "Space" : text}, {"action", action}});
+    publishTrainingEvent(EVENT_KEY, {{"key", key == 0x1b ? "Esc" : key == ' ' ? "Space" : text}, {"action", action ? action : ""}});
 }
 
 void trainingFunctionKey(int number)

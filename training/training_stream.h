@@ -28,9 +28,9 @@ void trainingFrameBegin();
 // After the frame's fixed order: everything that changed in the frame.
 void trainingFrameEnd();
 
-// A key of the keyboard commands, before it acts; keys that change nothing
-// are not published. F1-F12 by number.
-void trainingKey(unsigned char key);
+// A key of the keyboard commands that changes something, before it acts,
+// with what it does in words. F1-F12 by number.
+void trainingKey(unsigned char key, const char *action);
 void trainingFunctionKey(int number);
 
 // A voice cue that started playing, with its file in the system's path form.

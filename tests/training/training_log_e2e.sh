@@ -42,7 +42,7 @@ expect_line '"event":"start"'
 key 2
 expect_line '"event":"layout","layout":2,"name":"Fresnel"'
 key j
-expect_line '"event":"key","key":"j","action":"set-up report"'
+expect_line '"event":"key","key":"j","action":"set-up report on the console on / off"'
 key F3
 expect_line '"key":"F3"'
 kill -9 $pid

@@ -149,7 +149,7 @@ TEST_F(TrainingStream, FresnelExposureLogsItsFringeFileAfterTheResults)
     for (int i = 0; i < 3; i++)
         frame();
     exposeWith("0.05\n");
-    trainingKey('l');
+    trainingKey('l', "load the fringe file");
     trainingFringeFile(false, fringes.c_str(), readFringeFile(fringes.c_str()));
     frame();
 
@@ -194,8 +194,7 @@ TEST_F(TrainingStream, ControlChangesComeBeforeTheEventsTheyCause)
     shutterRequested = true;     // with the laser on the request waits
     laserOn = true;
     trainingFrameBegin();
-    trainingKey('j');
-    trainingKey('f');            // an echo only: not published
+    trainingKey('j', "set-up report on the console on / off");
     trainingFunctionKey(3);
 
     // The empty bench of the first frame: plate and object at 0 pass checks 2 and 3.
@@ -206,7 +205,7 @@ TEST_F(TrainingStream, ControlChangesComeBeforeTheEventsTheyCause)
     EXPECT_EQ(events[4].fields["text"], "これからトランスファホログラムの光学系を構築していきます");
     EXPECT_EQ(events[3].fields["checks"][0], "reproduction incidence");  // the new method's checks
     EXPECT_EQ(events[5].fields["laser"], true);
-    EXPECT_EQ(events[7].fields["action"], "set-up report");
+    EXPECT_EQ(events[7].fields["action"], "set-up report on the console on / off");
 }
 
 TEST_F(TrainingStream, SetupHoldsPlacedElementsAndBothTracedBeams)
@@ -246,7 +245,7 @@ TEST_F(TrainingStream, NothingIsPublishedBeforeTheStart)
 {
     opticalModel = 1;
     frame();
-    trainingKey('j');
+    trainingKey('j', "report");
     trainingVoiceCue(0, "x.wav");
     trainingExit();
     EXPECT_TRUE(seen.empty());
