@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "render/display_flags.h"
 #include "render/scene_viewport.h"
+#include "training/training_stream.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -173,7 +174,7 @@ void toggleReport(unsigned char)
 
 void loadFringes(unsigned char)
 {
-    readFringeFile();
+    trainingFringeFile(false, FRINGE_FILE, readFringeFile());
 }
 
 void changeDrawMode(unsigned char)
@@ -258,6 +259,9 @@ const KeyBinding KEY_BINDINGS[] = {
     {"4bBnNsS", nullptr, {nullptr, nullptr}},
 };
 
+// Keys whose action only prints: no line of the training log.
+const char PRINT_ONLY_KEYS[] = "?/fFdD";
+
 // Lines of the other inputs, after the keys.
 const HelpLine OTHER_HELP[] = {
     {"F1 ... F12", "information switches flgF1 ... flgF12 on / off"},
@@ -285,6 +289,9 @@ void keyEvent(unsigned char key, int, int)
         std::printf("%c key pressed\n", key);
         return;
     }
+    // The training log hears of every key that changes something, before it acts.
+    if (binding->action && !std::strchr(PRINT_ONLY_KEYS, key))
+        trainingKey(key, binding->help.text ? binding->help.text : "");
     if (binding->action)
         binding->action(key);
 }
@@ -329,6 +336,7 @@ void specialKeyEvent(int key, int, int)
     if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F12) {
         int number = key - GLUT_KEY_F1 + 1;
         int *flag = FUNCTION_KEY_FLAGS[number - 1];
+        trainingFunctionKey(number);
         *flag = 1 - *flag;
         std::printf("F%d key pressed ... show info, flgF%d = %d\n", number, number, *flag);
         if (key == GLUT_KEY_F4 && m_infoSwitch != 1000)

@@ -4,6 +4,7 @@
 #include "app/shutdown_signal.h"
 #include "app/startup.h"
 #include "app/trainer_options.h"
+#include "app/training_run.h"
 #include "app/window_dialogs.h"
 #include "evaluation/exposure.h"
 #include "guide/guide_config.h"
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
 
     if (appInit(argc, argv) < 0)
         std::exit(0);
+    startTrainingRun();
 
     std::printf("===================================================================\n");
     std::printf("Operation by a keyboard\n");

@@ -55,32 +55,22 @@ void writeSnapshot()
         std::fprintf(stderr, "--snapshot: cannot write %s\n", gScriptedRun.snapshotPath.c_str());
 }
 
-void writeMarkerArray(FILE *out)
+nlohmann::ordered_json markerArray()
 {
-    std::fprintf(out, "\"markers\":[");
+    nlohmann::ordered_json markers = nlohmann::ordered_json::array();
     for (int i = 0; i < MARKER_COUNT; i++) {
         const CObject &entry = gMarkerObjects[i];
-        std::fprintf(out, "%s{\"index\":%d,\"visible\":%d,\"pattTrans\":[", i ? "," : "", i, entry.m_visible);
-        for (int r = 0; r < 3; r++) {
-            std::fprintf(out, "%s[", r ? "," : "");
-            for (int c = 0; c < 4; c++) {
-                if (c)
-                    std::fputc(',', out);
-                writeJsonNumber(out, entry.m_pattTrans[r][c]);
-            }
-            std::fputc(']', out);
-        }
+        nlohmann::ordered_json trans = nlohmann::ordered_json::array();
+        for (const auto &row : entry.m_pattTrans)
+            trans.push_back({jsonNumber(row[0]), jsonNumber(row[1]), jsonNumber(row[2]), jsonNumber(row[3])});
         const LaserRelation &rel = entry.m_laserRel;
         const double laserRel[6] = {rel.meanAngle, rel.foldedAngle, rel.distance, rel.x, rel.y, rel.z};
-        std::fprintf(out, "],\"laserRel\":[");
-        for (int k = 0; k < 6; k++) {
-            if (k)
-                std::fputc(',', out);
-            writeJsonNumber(out, laserRel[k]);
-        }
-        std::fprintf(out, "]}");
+        nlohmann::ordered_json relation = nlohmann::ordered_json::array();
+        for (double v : laserRel)
+            relation.push_back(jsonNumber(v));
+        markers.push_back({{"index", i}, {"visible", entry.m_visible}, {"pattTrans", trans}, {"laserRel", relation}});
     }
-    std::fprintf(out, "]");
+    return markers;
 }
 
 void writeState()
@@ -90,11 +80,9 @@ void writeState()
         std::fprintf(stderr, "--state-out: cannot write %s\n", gScriptedRun.statePath.c_str());
         return;
     }
-    std::fputc('{', out);
-    writeStateJsonMembers(out);
-    std::fputc(',', out);
-    writeMarkerArray(out);
-    std::fprintf(out, "}\n");
+    nlohmann::ordered_json state = stateJson();
+    state["markers"] = markerArray();
+    writeStateJson(out, state);
     std::fclose(out);
 }
 

@@ -3,6 +3,7 @@
 #include "app/frame_update.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
+#include "app/training_run.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/param.h"
@@ -22,6 +23,7 @@
 #include "render/scene.h"
 #include "render/scene_viewport.h"
 #include "render/video_caption.h"
+#include "training/training_stream.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -203,8 +205,10 @@ void displayFrame()
 
     loadCameraProjection();
 
+    trainingFrameBegin();
     long long start = scriptedRunNow();
     perFrameUpdate();
+    trainingFrameEnd();
     updateGuide();
     refreshPanelAfterFrame();
     long long updated = scriptedRunNow();
@@ -246,6 +250,7 @@ void cleanup()
     debugOutput("cleanup!");
     scriptedRunFinish();
     arVideoRecordStop();
+    finishTrainingRun();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)

@@ -1,6 +1,7 @@
 #include "app/state_json.h"
 
 #include <cmath>
+#include <string>
 
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringes.h"
@@ -9,241 +10,133 @@
 #include "optics/hologram_setup.h"
 #include "optics/power_polarisation.h"
 
-void writeJsonNumber(FILE *out, double value)
+using json = nlohmann::ordered_json;
+
+json jsonNumber(double value)
 {
     if (std::isnan(value))
-        std::fputs("\"nan\"", out);
-    else if (std::isinf(value))
-        std::fputs(value > 0 ? "\"inf\"" : "\"-inf\"", out);
-    else
-        std::fprintf(out, "%.17g", value);
-}
-
-void writeJsonString(FILE *out, const char *text)
-{
-    if (!text) {
-        std::fputs("null", out);
-        return;
-    }
-    std::fputc('"', out);
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
-        switch (*p) {
-        case '"':
-            std::fputs("\\\"", out);
-            break;
-        case '\\':
-            std::fputs("\\\\", out);
-            break;
-        case '\n':
-            std::fputs("\\n", out);
-            break;
-        case '\r':
-            std::fputs("\\r", out);
-            break;
-        case '\t':
-            std::fputs("\\t", out);
-            break;
-        default:
-            if (*p < 0x20)
-                std::fprintf(out, "\\u%04x", *p);
-            else
-                std::fputc(*p, out);
-        }
-    }
-    std::fputc('"', out);
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    return value;
 }
 
 namespace {
 
-void writeBool(FILE *out, bool value)
+json vector3(const double v[3])
 {
-    std::fputs(value ? "true" : "false", out);
+    return json::array({jsonNumber(v[0]), jsonNumber(v[1]), jsonNumber(v[2])});
 }
 
-void writeVector(FILE *out, const double v[3])
+json element(const OpticalElement &e)
 {
-    std::fputc('[', out);
-    for (int i = 0; i < 3; i++) {
-        if (i > 0)
-            std::fputc(',', out);
-        writeJsonNumber(out, v[i]);
-    }
-    std::fputc(']', out);
+    return {{"x", jsonNumber(e.x)},
+            {"y", jsonNumber(e.y)},
+            {"z", jsonNumber(e.z)},
+            {"halfSizeX", jsonNumber(e.halfSizeX)},
+            {"halfSizeY", jsonNumber(e.halfSizeY)},
+            {"halfSizeZ", jsonNumber(e.halfSizeZ)},
+            {"angle", jsonNumber(e.angle)}};
 }
 
-// "name": value pairs; first says whether a comma goes before.
-void writeKey(FILE *out, const char *name, bool first = false)
+json beamState(const BeamState &b)
 {
-    std::fprintf(out, "%s\"%s\": ", first ? "" : ", ", name);
+    return {{"position", vector3(b.position)},
+            {"direction", vector3(b.direction)},
+            {"element", b.element},
+            {"width", jsonNumber(b.width)},
+            {"intensity", jsonNumber(b.intensity)},
+            {"stepCount", b.stepCount},
+            {"wavelength", b.wavelength},
+            {"polarisation", vector3(b.polarisation)}};
 }
 
-void writeNumberMember(FILE *out, const char *name, double value, bool first = false)
+json beamPath(const BeamPath &p)
 {
-    writeKey(out, name, first);
-    writeJsonNumber(out, value);
+    json vertices = json::array();
+    for (int k = 0; k < p.vertexCount && k < BEAM_VERTEX_MAX; k++)
+        vertices.push_back({{"element", p.elementAt[k]},
+                            {"position", vector3(p.positionAt[k])},
+                            {"direction", vector3(p.directionAt[k])},
+                            {"spread", jsonNumber(p.spreadAt[k])},
+                            {"segmentLength", jsonNumber(p.segmentLength[k])},
+                            {"clipped", p.clippedAt[k] ? 1 : 0},
+                            {"state", beamState(p.stateAt[k])}});
+    return {{"vertexCount", p.vertexCount},
+            {"spread", jsonNumber(p.spread)},
+            {"clipped", p.clipped ? 1 : 0},
+            {"state", beamState(p.state)},
+            {"vertices", vertices}};
 }
 
-void writeElement(FILE *out, const OpticalElement &e)
+json setup(const HologramSetup &s)
 {
-    std::fputc('{', out);
-    writeNumberMember(out, "x", e.x, true);
-    writeNumberMember(out, "y", e.y);
-    writeNumberMember(out, "z", e.z);
-    writeNumberMember(out, "halfSizeX", e.halfSizeX);
-    writeNumberMember(out, "halfSizeY", e.halfSizeY);
-    writeNumberMember(out, "halfSizeZ", e.halfSizeZ);
-    writeNumberMember(out, "angle", e.angle);
-    std::fputc('}', out);
+    json checkOk = json::array();
+    for (bool ok : s.checkOk)
+        checkOk.push_back(ok);
+    return {{"objectBeam", beamState(s.objectBeam)},
+            {"referenceBeam", beamState(s.referenceBeam)},
+            {"plate", element(s.plate)},
+            {"object", element(s.object)},
+            {"image", element(s.image)},
+            {"plateReached", s.plateReached},
+            {"plate2Reached", s.plate2Reached},
+            {"objectReached", s.objectReached},
+            {"objectPathLength", jsonNumber(s.objectPathLength)},
+            {"referencePathLength", jsonNumber(s.referencePathLength)},
+            {"readyToExpose", s.readyToExpose},
+            {"reportEnabled", s.reportEnabled},
+            {"checkOk", checkOk},
+            {"objectIncidence", jsonNumber(s.objectIncidence)},
+            {"referenceIncidence", jsonNumber(s.referenceIncidence)},
+            {"plateObjectDistance", jsonNumber(s.plateObjectDistance)},
+            {"objectIrradiance", jsonNumber(s.objectIrradiance)},
+            {"referenceIrradiance", jsonNumber(s.referenceIrradiance)},
+            {"beamRatio", jsonNumber(s.beamRatio)},
+            {"pathDifference", jsonNumber(s.pathDifference)},
+            {"referenceCaliber", jsonNumber(s.referenceCaliber)}};
 }
 
-void writeBeamState(FILE *out, const BeamState &b)
+json fringes(const FringeRecord &r)
 {
-    std::fputc('{', out);
-    writeKey(out, "position", true);
-    writeVector(out, b.position);
-    writeKey(out, "direction");
-    writeVector(out, b.direction);
-    writeKey(out, "element");
-    std::fprintf(out, "%d", b.element);
-    writeNumberMember(out, "width", b.width);
-    writeNumberMember(out, "intensity", b.intensity);
-    writeKey(out, "stepCount");
-    std::fprintf(out, "%d", b.stepCount);
-    writeKey(out, "wavelength");
-    std::fprintf(out, "%d", b.wavelength);
-    writeKey(out, "polarisation");
-    writeVector(out, b.polarisation);
-    std::fputc('}', out);
+    return {{"imageAngle", jsonNumber(r.imageAngle)},
+            {"reproductionAngle", jsonNumber(r.reproductionAngle)},
+            {"leftDiffractionAngle", jsonNumber(r.leftDiffractionAngle)},
+            {"rightDiffractionAngle", jsonNumber(r.rightDiffractionAngle)}};
 }
 
-void writeBeamPath(FILE *out, const BeamPath &p)
+json textOrNull(const std::string &text)
 {
-    std::fputc('{', out);
-    writeKey(out, "vertexCount", true);
-    std::fprintf(out, "%d", p.vertexCount);
-    writeNumberMember(out, "spread", p.spread);
-    writeKey(out, "clipped");
-    std::fprintf(out, "%d", p.clipped ? 1 : 0);
-    writeKey(out, "state");
-    writeBeamState(out, p.state);
-    writeKey(out, "vertices");
-    std::fputc('[', out);
-    for (int k = 0; k < p.vertexCount && k < BEAM_VERTEX_MAX; k++) {
-        std::fputs(k > 0 ? ",\n    {" : "\n    {", out);
-        writeKey(out, "element", true);
-        std::fprintf(out, "%d", p.elementAt[k]);
-        writeKey(out, "position");
-        writeVector(out, p.positionAt[k]);
-        writeKey(out, "direction");
-        writeVector(out, p.directionAt[k]);
-        writeNumberMember(out, "spread", p.spreadAt[k]);
-        writeNumberMember(out, "segmentLength", p.segmentLength[k]);
-        writeKey(out, "clipped");
-        std::fprintf(out, "%d", p.clippedAt[k] ? 1 : 0);
-        writeKey(out, "state");
-        writeBeamState(out, p.stateAt[k]);
-        std::fputc('}', out);
-    }
-    std::fputs("]}", out);
+    return text.empty() ? json() : json(text);
 }
 
-void writeSetup(FILE *out, const HologramSetup &s)
+}  // namespace
+
+json stateJson()
 {
-    std::fputc('{', out);
-    writeKey(out, "objectBeam", true);
-    writeBeamState(out, s.objectBeam);
-    writeKey(out, "referenceBeam");
-    writeBeamState(out, s.referenceBeam);
-    writeKey(out, "plate");
-    writeElement(out, s.plate);
-    writeKey(out, "object");
-    writeElement(out, s.object);
-    writeKey(out, "image");
-    writeElement(out, s.image);
-    writeKey(out, "plateReached");
-    writeBool(out, s.plateReached);
-    writeKey(out, "plate2Reached");
-    writeBool(out, s.plate2Reached);
-    writeKey(out, "objectReached");
-    writeBool(out, s.objectReached);
-    writeNumberMember(out, "objectPathLength", s.objectPathLength);
-    writeNumberMember(out, "referencePathLength", s.referencePathLength);
-    writeKey(out, "readyToExpose");
-    writeBool(out, s.readyToExpose);
-    writeKey(out, "reportEnabled");
-    writeBool(out, s.reportEnabled);
-    writeKey(out, "checkOk");
-    for (int i = 0; i < 4; i++) {
-        std::fputc(i == 0 ? '[' : ',', out);
-        writeBool(out, s.checkOk[i]);
-    }
-    std::fputc(']', out);
-    writeNumberMember(out, "objectIncidence", s.objectIncidence);
-    writeNumberMember(out, "referenceIncidence", s.referenceIncidence);
-    writeNumberMember(out, "plateObjectDistance", s.plateObjectDistance);
-    writeNumberMember(out, "objectIrradiance", s.objectIrradiance);
-    writeNumberMember(out, "referenceIrradiance", s.referenceIrradiance);
-    writeNumberMember(out, "beamRatio", s.beamRatio);
-    writeNumberMember(out, "pathDifference", s.pathDifference);
-    writeNumberMember(out, "referenceCaliber", s.referenceCaliber);
-    std::fputc('}', out);
+    json elements = json::array();
+    for (const OpticalElement &e : elementTable)
+        elements.push_back(element(e));
+    json beams = json::array();
+    for (const BeamPath &p : beamPaths)
+        beams.push_back(beamPath(p));
+    return {{"elements", elements},
+            {"beams", beams},
+            {"setup", setup(hologramSetup)},
+            {"opticalPower", jsonNumber(opticalPower)},
+            {"wavePlateAngle", json::array({jsonNumber(wavePlateAngle[0]), jsonNumber(wavePlateAngle[1])})},
+            {"polarizerAngle", jsonNumber(polarizerAngle)},
+            {"masterFringes", fringes(masterFringes)},
+            {"transferFringes", fringes(transferFringes)},
+            {"results", textOrNull(gResultsText)},
+            {"fringeFile", textOrNull(gFringeFileText)}};
 }
 
-void writeFringes(FILE *out, const FringeRecord &r)
+void writeStateJson(FILE *out, const json &state)
 {
-    std::fputc('{', out);
-    writeNumberMember(out, "imageAngle", r.imageAngle, true);
-    writeNumberMember(out, "reproductionAngle", r.reproductionAngle);
-    writeNumberMember(out, "leftDiffractionAngle", r.leftDiffractionAngle);
-    writeNumberMember(out, "rightDiffractionAngle", r.rightDiffractionAngle);
-    std::fputc('}', out);
-}
-
-const char *textOrNull(const std::string &text)
-{
-    return text.empty() ? nullptr : text.c_str();
-}
-
-} // namespace
-
-void writeStateJsonMembers(FILE *out)
-{
-    std::fputs("\"elements\": [", out);
-    for (int i = 0; i < ELEMENT_COUNT; i++) {
-        std::fputs(i > 0 ? ",\n  " : "\n  ", out);
-        writeElement(out, elementTable[i]);
-    }
-    std::fputs("],\n\"beams\": [", out);
-    for (int b = 0; b < BEAM_COUNT; b++) {
-        std::fputs(b > 0 ? ",\n  " : "\n  ", out);
-        writeBeamPath(out, beamPaths[b]);
-    }
-    std::fputs("],\n\"setup\": ", out);
-    writeSetup(out, hologramSetup);
-    std::fputs(",\n", out);
-    writeNumberMember(out, "opticalPower", opticalPower, true);
-    writeKey(out, "wavePlateAngle");
-    std::fputc('[', out);
-    writeJsonNumber(out, wavePlateAngle[0]);
-    std::fputc(',', out);
-    writeJsonNumber(out, wavePlateAngle[1]);
-    std::fputc(']', out);
-    writeNumberMember(out, "polarizerAngle", polarizerAngle);
-    std::fputs(",\n", out);
-    writeKey(out, "masterFringes", true);
-    writeFringes(out, masterFringes);
-    writeKey(out, "transferFringes");
-    writeFringes(out, transferFringes);
-    std::fputs(",\n", out);
-    writeKey(out, "results", true);
-    writeJsonString(out, textOrNull(gResultsText));
-    writeKey(out, "fringeFile");
-    writeJsonString(out, textOrNull(gFringeFileText));
-}
-
-void writeStateJson(FILE *out)
-{
-    std::fputs("{", out);
-    writeStateJsonMembers(out);
-    std::fputs("}\n", out);
+    // Texts come from files and the console: bytes that are not UTF-8 are
+    // replaced rather than failing the whole state.
+    const std::string text = state.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::fputs(text.c_str(), out);
+    std::fputc('\n', out);
 }

@@ -2,17 +2,18 @@
 // The core's final state as one JSON object: the element table, both beam
 // paths with their vertices, the hologram set-up record, the power and dial
 // readings, both fringe records and the texts of the last exposure. Numbers
-// print with 17 significant digits (%.17g), non-finite ones as the strings
-// "nan", "inf" and "-inf"; the three reserved element values are left out.
+// print so that they parse back to the same doubles; non-finite ones are the
+// strings "nan", "inf" and "-inf"; the three reserved element values are left
+// out.
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
-// The whole object followed by a line end.
-void writeStateJson(FILE *out);
+// The object, members in a fixed order.
+nlohmann::ordered_json stateJson();
 
-// The members without the surrounding braces, for a writer that adds its own.
-void writeStateJsonMembers(FILE *out);
+// state (stateJson, or that with members added) on one line and a line end.
+void writeStateJson(FILE *out, const nlohmann::ordered_json &state = stateJson());
 
-// The value forms used above, for such a writer.
-void writeJsonNumber(FILE *out, double value);
-void writeJsonString(FILE *out, const char *text);  // UTF-8 passes through; null writes null
+// A double as the state writes it: a number, or the non-finite strings.
+nlohmann::ordered_json jsonNumber(double value);

@@ -1,10 +1,11 @@
 include(GoogleTest)
 
 # Environment of the end-to-end tests (test_main sets the same for the test
-# binaries): no blocking message boxes, no sound card
-# needed, quiet OpenCV, data paths relative to the source tree.
+# binaries): no blocking message boxes, no sound card needed, no training log
+# in the home directory, quiet OpenCV, data paths relative to the source tree.
 set(OPTICORA_TEST_ENV
   "OPTICORA_BATCH=1"
+  "OPTICORA_TRAINING_LOG=off"
   "SDL_AUDIODRIVER=dummy"
   "OPENCV_LOG_LEVEL=ERROR"
   "OPTICORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

@@ -75,10 +75,15 @@ const char *verdictText(int verdict)
 
 } // namespace
 
+double exposureValue(double t)
+{
+    return (hologramSetup.objectIrradiance + hologramSetup.referenceIrradiance) * t;
+}
+
 bool formatExposureResults(double t, std::string &text)
 {
     const HologramSetup &s = hologramSetup;
-    const double exposure = (s.objectIrradiance + s.referenceIrradiance) * t;
+    const double exposure = exposureValue(t);
     switch (hologramMethod) {
     case 0:
         text = formatText(DENISYUK_RESULTS, s.objectIncidence, s.referenceIncidence, s.pathDifference,

@@ -10,6 +10,10 @@
 // for a method outside 0-2, which has no results.
 bool formatExposureResults(double t, std::string &text);
 
+// The exposure of t seconds on the plate, in µJ/cm2: both irradiances of the
+// last evaluation times t.
+double exposureValue(double t);
+
 // The box, then the fringes of the method. False only when a Fresnel fringe
 // file was due and could not be written.
 bool showExposureResults(double t);

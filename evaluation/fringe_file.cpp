@@ -42,7 +42,8 @@ static std::string temporaryPath(const std::string &target)
     return target.substr(0, base) + "." + target.substr(base) + ".tmp";
 }
 
-bool writeFringeFile(const char *path)
+// The write itself; writeFringeFile adds the hook.
+static bool writeThroughTemporary(const char *path)
 {
     const std::string target = writablePath(path);
     mode_t mode = newFileMode();
@@ -73,6 +74,21 @@ bool writeFringeFile(const char *path)
         unlink(temp.c_str());
         std::printf("%s", WRITE_ERROR);
     }
+    return ok;
+}
+
+static void (*gFringeFileWrittenHook)(const char *path, bool ok) = nullptr;
+
+void setFringeFileWrittenHook(void (*hook)(const char *path, bool ok))
+{
+    gFringeFileWrittenHook = hook;
+}
+
+bool writeFringeFile(const char *path)
+{
+    const bool ok = writeThroughTemporary(path);
+    if (gFringeFileWrittenHook)
+        gFringeFileWrittenHook(path, ok);
     return ok;
 }
 
@@ -128,4 +144,5 @@ bool readFringeFile(const char *path)
 void resetFringeFile()
 {
     gFringeFileOut = FRINGE_FILE;
+    gFringeFileWrittenHook = nullptr;
 }

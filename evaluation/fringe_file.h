@@ -23,6 +23,10 @@ std::string formatFringeFile(const FringeRecord &r);
 // it cannot be written: the console message, the old file untouched, false.
 bool writeFringeFile(const char *path = FRINGE_FILE);
 
+// Called after every write with its path and whether it succeeded (the
+// trainer logs it); null: none.
+void setFringeFileWrittenHook(void (*hook)(const char *path, bool ok));
+
 // Reads the two spacings into masterFringes and echoes each label and value
 // on the console. Labels are not compared; the third pair is ignored. Numbers
 // are read as a stream reads them ("9805.56abc" gives 9805.56, "abc" is the

@@ -31,6 +31,9 @@ void initVoice();
 // and ends the program with exit status -1. Cues outside 0-11 play nothing.
 void playVoice(int cue);
 
+// Called with each cue playVoice started (the trainer logs it); null: none.
+void setVoicePlayedHook(void (*hook)(int cue));
+
 // Panel callbacks (the id of the control that fired is not used).
 void onHologramMethod(int id);  // introduction of hologramMethod 0-2
 void onVoiceAdvice(int id);     // one sentence about the current set-up

@@ -24,6 +24,8 @@ int gVoiceChannels[VOICE_CUE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -
 int gVoiceStartCount = 0;
 int gVoiceLastCue = -1;
 
+static void (*gVoicePlayedHook)(int cue) = nullptr;
+
 namespace {
 // System k serves cue k; the last three are initialised and never used.
 const int VOICE_SYSTEM_COUNT = 15;
@@ -65,6 +67,13 @@ void playVoice(int cue)
     }
     ++gVoiceStartCount;
     gVoiceLastCue = cue;
+    if (gVoicePlayedHook)
+        gVoicePlayedHook(cue);
+}
+
+void setVoicePlayedHook(void (*hook)(int cue))
+{
+    gVoicePlayedHook = hook;
 }
 
 void resetVoice()

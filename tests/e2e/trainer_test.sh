@@ -122,7 +122,7 @@ case $case_name in
     # The Fresnel layout (key 2) from the first frame: the splitter at its place.
     run --frames 3 --layout-model 2 --method 1 --state-out "$work/state.json"
     [ $status -eq 0 ] || fail "exit status $status with --layout-model 2"
-    tr -d ' \n' < "$work/state.json" | grep -q '"elements":\[{[^]]*},{[^]]*},{[^]]*},{[^]]*},{"x":2,"y":100,"z":0,' ||
+    tr -d ' \n' < "$work/state.json" | grep -q '"elements":\[{[^]]*},{[^]]*},{[^]]*},{[^]]*},{"x":2\(\.0\)*,"y":100\(\.0\)*,"z":0\(\.0\)*,' ||
       fail "--layout-model 2 did not lay the Fresnel section"
     for bad in "--method 3" "--method x" "--layout-model 4" "--layout-model -1" "--method"; do
       run $bad

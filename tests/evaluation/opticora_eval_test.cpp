@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -234,11 +235,16 @@ TEST_F(OpticoraEval, JsonNumbersRoundTripAndNonFiniteAreStrings)
     const nlohmann::json state = nlohmann::json::parse(plain.out);
     EXPECT_TRUE(state["results"].is_null());
     EXPECT_EQ(state["setup"]["referenceCaliber"].get<double>(), 41.5);
-    // 17 significant digits: the intensity is not a short decimal, yet exact.
+    // The intensity is no short decimal, yet its text reads back to the very
+    // double (the C library's reading of it, not only the JSON parser's).
     const double intensity = state["setup"]["referenceBeam"]["intensity"].get<double>();
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%.17g", intensity);
-    EXPECT_NE(plain.out.find(printed), std::string::npos);
+    const size_t beam = plain.out.find("\"referenceBeam\"");
+    const size_t at = plain.out.find("\"intensity\":", beam);
+    ASSERT_NE(at, std::string::npos);
+    const char *text = plain.out.c_str() + at + std::strlen("\"intensity\":");
+    char *end = nullptr;
+    EXPECT_EQ(std::strtod(text, &end), intensity);
+    EXPECT_GT(end - text, 10) << "a long decimal, printed in full";
 
     // No layout: no beam arrives, so the Fresnel ratio is 0 / 0.
     const EvalRun empty = runEval("--json --method 1 --layout '" + dir.file("none.ini") + "'", dir);

@@ -43,14 +43,16 @@ grep -qx 'Exec=opticora' "$root/usr/share/applications/opticora.desktop" || fail
 
 # A user's session: an empty home as the working directory, nothing of ours
 # in the environment.
-clean=(env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-}"
-       SDL_AUDIODRIVER=dummy OPTICORA_BATCH=1)
+# Its state folder (training logs) lies outside the working directory.
+clean=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_STATE_HOME="$work/state" DISPLAY="${DISPLAY:-}"
+       XAUTHORITY="${XAUTHORITY:-}" SDL_AUDIODRIVER=dummy OPTICORA_BATCH=1)
 cd "$home"
 timeout 120 "${clean[@]}" "$root/usr/bin/opticora" --frames 30 --state-out "$home/state.json" \
   >"$work/trainer.log" 2>&1 || fail "the unpacked trainer failed"
 grep -q '"markers":\[' "$home/state.json" || fail "no state written"
 grep -q '"visible":1' "$home/state.json" || fail "the virtual camera showed no marker"
 grep -q '^\[Error' "$work/trainer.log" && fail "the trainer reported an error"
+ls "$work"/state/opticora/training/*.jsonl >/dev/null 2>&1 || fail "the trainer wrote no training log"
 
 "${clean[@]}" "$root/usr/bin/opticora-eval" --method=1 --frames 1 >"$work/eval.out" 2>"$work/eval.log" ||
   fail "the unpacked opticora-eval failed"

@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     // No blocking message boxes, no sound card needed, quiet OpenCV, data
     // paths from the source tree; what the caller set stays.
     setenv("OPTICORA_BATCH", "1", 0);
+    setenv("OPTICORA_TRAINING_LOG", "off", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("OPENCV_LOG_LEVEL", "ERROR", 0);
     setenv("OPTICORA_SOURCE_DIR", OPTICORA_SOURCE_DIR_DEFAULT, 0);

@@ -1,0 +1,55 @@
+#include "app/training_run.h"
+
+#include "ar/video_config.h"
+#include "evaluation/fringe_file.h"
+#include "markers/marker_table.h"
+#include "training/training_event.h"
+#include "training/training_log.h"
+#include "training/training_stream.h"
+#include "voice/voice_advice.h"
+
+#ifndef OPTICORA_VERSION
+#define OPTICORA_VERSION ""
+#endif
+
+namespace {
+
+const char *const VIDEO_SOURCE_NAMES[] = {"synthetic", "camera", "file"};
+
+void voicePlayed(int cue)
+{
+    trainingVoiceCue(cue, voiceCuePaths[cue]);
+}
+
+void fringeFileWritten(const char *path, bool ok)
+{
+    trainingFringeFile(true, path, ok);
+}
+
+}  // namespace
+
+void startTrainingRun()
+{
+    if (!openTrainingLog(wallClockMilliseconds()))
+        return;
+    // Read again for the log only: start-up has already opened this source.
+    ARVideoConfig video;
+    const bool known = arVideoConfigRead(gCameraParam.m_vconfName, &video) == 0 && video.source >= 0 &&
+                       video.source <= AR_VIDEO_FILE;
+    const char *name = !known ? ""
+                       : video.source == AR_VIDEO_SYNTHETIC ? video.scene
+                       : video.source == AR_VIDEO_CAMERA    ? video.device
+                                                            : video.file;
+    const char *version = OPTICORA_VERSION[0] ? OPTICORA_VERSION : "unversioned";
+    setVoicePlayedHook(voicePlayed);
+    setFringeFileWrittenHook(fringeFileWritten);
+    trainingStart({version, known ? VIDEO_SOURCE_NAMES[video.source] : "", name, gCameraParam.m_cparamName});
+}
+
+void finishTrainingRun()
+{
+    trainingExit();
+    setVoicePlayedHook(nullptr);
+    setFringeFileWrittenHook(nullptr);
+    closeTrainingLog();
+}

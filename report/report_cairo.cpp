@@ -1,0 +1,171 @@
+#include "report/report_cairo.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ostream>
+
+#include "report/report_pages.h"
+
+namespace {
+
+const double PAGE_W = 842, PAGE_H = 595;  // A4 landscape, points
+const double MARGIN = 36;
+const char FONT[] = "DejaVu Sans";
+
+class CairoCanvas : public ReportCanvas {
+public:
+    explicit CairoCanvas(cairo_t *cr) : cr_(cr) {}
+
+    void rect(double x, double y, double w, double h, const Colour *fill, const Colour *stroke,
+              double width) override
+    {
+        cairo_rectangle(cr_, x, y, w, h);
+        paint(fill, stroke, width);
+    }
+    void polygon(const Points &points, const Colour *fill, const Colour *stroke, double width) override
+    {
+        trace(points);
+        cairo_close_path(cr_);
+        paint(fill, stroke, width);
+    }
+    void polyline(const Points &points, const Colour &stroke, double width, bool dashed) override
+    {
+        trace(points);
+        if (dashed) {
+            const double dash[] = {3.0, 2.0};
+            cairo_set_dash(cr_, dash, 2, 0);
+        }
+        paint(nullptr, &stroke, width);
+        cairo_set_dash(cr_, nullptr, 0, 0);
+    }
+    void circle(double x, double y, double r, const Colour *fill, const Colour *stroke, double width) override
+    {
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, x, y, r, 0, 2 * M_PI);
+        paint(fill, stroke, width);
+    }
+    void text(double x, double y, const std::string &text, double size, const Colour &colour, TextAnchor anchor,
+              bool bold) override
+    {
+        cairo_select_font_face(cr_, FONT, CAIRO_FONT_SLANT_NORMAL,
+                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, size);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr_, text.c_str(), &extents);
+        const double shift = anchor == ANCHOR_START ? 0 : anchor == ANCHOR_MIDDLE ? extents.x_advance / 2
+                                                                                   : extents.x_advance;
+        cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
+        cairo_move_to(cr_, x - shift, y);
+        cairo_show_text(cr_, text.c_str());
+        cairo_new_path(cr_);
+    }
+    void pushClip(double x, double y, double w, double h) override
+    {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, x, y, w, h);
+        cairo_clip(cr_);
+    }
+    void popClip() override { cairo_restore(cr_); }
+
+private:
+    void trace(const Points &points)
+    {
+        cairo_new_path(cr_);
+        for (const auto &p : points)
+            cairo_line_to(cr_, p.first, p.second);
+    }
+    void paint(const Colour *fill, const Colour *stroke, double width)
+    {
+        if (fill) {
+            cairo_set_source_rgb(cr_, fill->r, fill->g, fill->b);
+            if (stroke)
+                cairo_fill_preserve(cr_);
+            else
+                cairo_fill(cr_);
+        }
+        if (stroke) {
+            cairo_set_source_rgb(cr_, stroke->r, stroke->g, stroke->b);
+            cairo_set_line_width(cr_, width);
+            cairo_stroke(cr_);
+        }
+        cairo_new_path(cr_);
+    }
+    cairo_t *cr_;
+};
+
+const Colour INK = {0.1, 0.1, 0.1};
+const Colour MUTED = {0.4, 0.4, 0.4};
+const Colour RULE = {0.8, 0.8, 0.8};
+
+// The summary rows and the results texts, top down from y.
+void drawSummary(ReportCanvas &c, const MethodPage &page, double x, double y, double w)
+{
+    c.text(x, y, "Summary", 11, INK, ANCHOR_START, true);
+    y += 16;
+    for (const auto &row : summaryRows(page)) {
+        c.text(x, y, row.first, 8.5, MUTED);
+        c.text(x + 120, y, row.second, 8.5, INK);
+        c.rect(x, y + 4, w, 0.4, &RULE, nullptr);
+        y += 14;
+    }
+    int k = 0;
+    for (const ReportExposure &e : page.exposures) {
+        if (e.text.empty())
+            continue;
+        y += 8;
+        c.text(x, y, "Results of exposure " + std::to_string(++k), 9, INK, ANCHOR_START, true);
+        y += 12;
+        size_t from = 0;
+        while (from <= e.text.size() && y < PAGE_H - MARGIN) {
+            const size_t end = e.text.find('\n', from);
+            c.text(x, y, e.text.substr(from, end == std::string::npos ? std::string::npos : end - from), 7.5, INK);
+            y += 10;
+            if (end == std::string::npos)
+                break;
+            from = end + 1;
+        }
+    }
+}
+
+}  // namespace
+
+bool writeReportPdf(const TrainingReport &report, const std::string &path, std::ostream &errors)
+{
+    cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), PAGE_W, PAGE_H);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        errors << path << ": " << cairo_status_to_string(cairo_surface_status(surface)) << "\n";
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t *cr = cairo_create(surface);
+    CairoCanvas canvas(cr);
+    ReportCanvas &c = canvas;
+    const std::string source = "Training log " + report.source + "   ·   " +
+                               (report.version.empty() ? "" : "Opticora " + report.version + "   ·   ") +
+                               report.video;
+    if (report.pages.empty()) {
+        c.text(MARGIN, MARGIN + 20, "Training report", 16, INK, ANCHOR_START, true);
+        c.text(MARGIN, MARGIN + 40, "The log holds no run.", 10, INK);
+        c.text(MARGIN, MARGIN + 56, source, 8, MUTED);
+        cairo_show_page(cr);
+    }
+    for (const MethodPage &page : report.pages) {
+        c.text(MARGIN, MARGIN + 4, "Training report: " + pageTitle(page), 15, INK, ANCHOR_START, true);
+        c.text(MARGIN, MARGIN + 20, source, 8, MUTED);
+        drawTimeline(c, page, MARGIN, MARGIN + 30, PAGE_W - 2 * MARGIN, 190);
+        const double top = MARGIN + 236;
+        c.text(MARGIN, top, "Set-up (seen from above, laser frame)", 11, INK, ANCHOR_START, true);
+        drawPlan(c, page, MARGIN, top + 8, 430, PAGE_H - MARGIN - top - 8);
+        drawSummary(c, page, MARGIN + 460, top, PAGE_W - 2 * MARGIN - 460);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        errors << path << ": " << cairo_status_to_string(status) << "\n";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+#include "report/report_html.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "report/report_pages.h"
+#include "report/report_svg.h"
+
+namespace {
+
+const double TIMELINE_W = 900, TIMELINE_H = 200;
+const double PLAN_W = 560, PLAN_H = 420;
+
+const char STYLE[] =
+    "body{font-family:'DejaVu Sans',sans-serif;margin:24px;color:#1a1a1a;max-width:960px}"
+    "h1{font-size:22px}h2{font-size:18px;margin-top:36px;border-top:1px solid #ccc;padding-top:12px}"
+    "p.source{color:#666;font-size:12px}svg{max-width:100%;height:auto;display:block;margin:8px 0}"
+    "table{border-collapse:collapse;font-size:13px}td,th{border-bottom:1px solid #ddd;padding:3px 12px 3px 0;"
+    "text-align:left}th{color:#555;font-weight:normal}pre{background:#f6f6f6;padding:8px;font-size:12px}";
+
+std::string section(const MethodPage &page)
+{
+    std::string html = "<section class=\"method\" data-method=\"" + std::to_string(page.method) + "\">\n<h2>" +
+                       escapeMarkup(pageTitle(page)) + "</h2>\n";
+    SvgCanvas timeline(TIMELINE_W, TIMELINE_H);
+    drawTimeline(timeline, page, 4, 4, TIMELINE_W - 8, TIMELINE_H - 8);
+    html += "<h3>Checks and readiness over the run</h3>\n" + timeline.svg();
+    SvgCanvas plan(PLAN_W, PLAN_H);
+    drawPlan(plan, page, 1, 1, PLAN_W - 2, PLAN_H - 2);
+    html += "<h3>Set-up (seen from above, laser frame)</h3>\n" + plan.svg();
+    html += "<h3>Summary</h3>\n<table class=\"summary\">\n";
+    for (const auto &row : summaryRows(page))
+        html += "<tr><th>" + escapeMarkup(row.first) + "</th><td>" + escapeMarkup(row.second) + "</td></tr>\n";
+    html += "</table>\n";
+    int k = 0;
+    for (const ReportExposure &e : page.exposures)
+        if (!e.text.empty())
+            html += "<h3>Results of exposure " + std::to_string(++k) + "</h3>\n<pre>" + escapeMarkup(e.text) +
+                    "</pre>\n";
+    return html + "</section>\n";
+}
+
+}  // namespace
+
+std::string reportHtml(const TrainingReport &report)
+{
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>Training report</title>\n<style>" +
+                       std::string(STYLE) + "</style>\n</head>\n<body>\n<h1>Training report</h1>\n<p class=\"source\">" +
+                       escapeMarkup("Training log " + report.source +
+                                    (report.version.empty() ? "" : " · Opticora " + report.version) + " · " +
+                                    report.video + " · camera " + report.camera) +
+                       "</p>\n";
+    if (report.pages.empty())
+        html += "<p>The log holds no run.</p>\n";
+    for (const MethodPage &page : report.pages)
+        html += section(page);
+    return html + "</body>\n</html>\n";
+}
+
+bool writeReportHtml(const TrainingReport &report, const std::string &path, std::ostream &errors)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << reportHtml(report);
+    out.close();
+    if (!out) {
+        errors << path << ": cannot write (" << std::strerror(errno) << ")\n";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,214 @@
+// The report of a fixture log (two methods, one exposure each, two broken
+// lines): pages, tracks, exposures and summary; the PDF has a page per
+// method, the HTML an SVG with the four check tracks per method.
+#include "report/report_model.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "report/report_cairo.h"
+#include "report/report_html.h"
+#include "report/report_pages.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+#include "support/text_count.h"
+
+namespace {
+
+std::string writeFile(const ScratchDir &scratch, const std::string &name, const std::string &text)
+{
+    const std::string path = scratch.file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(readTrainingReport(REPORT_FIXTURE, report, warnings)); }
+    TrainingReport report;
+    std::ostringstream warnings;
+    ScratchDir scratch;
+};
+
+}  // namespace
+
+TEST_F(Report, FixtureGivesOnePagePerMethodWithItsTracksAndExposures)
+{
+    ASSERT_EQ(report.pages.size(), 2u);
+    const MethodPage &denisyuk = report.pages[0];
+    const MethodPage &fresnel = report.pages[1];
+    EXPECT_EQ(denisyuk.method, 0);
+    EXPECT_EQ(fresnel.method, 1);
+    EXPECT_EQ(report.version, "1.0.0");
+
+    // Denisyuk was chosen from the start to the method change, Fresnel after it.
+    ASSERT_EQ(denisyuk.selected.size(), 1u);
+    EXPECT_DOUBLE_EQ(denisyuk.selected[0].from, 0.1);
+    EXPECT_DOUBLE_EQ(denisyuk.selected[0].to, 30.0);
+    ASSERT_EQ(fresnel.selected.size(), 1u);
+    EXPECT_DOUBLE_EQ(fresnel.selected[0].to, 65.0);
+
+    struct Sample {
+        const MethodPage *page;
+        int track;  // 4: readiness
+        double t;
+        bool ok;
+    } samples[] = {
+        {&denisyuk, 0, 5.0, false}, {&denisyuk, 0, 10.0, true}, {&denisyuk, 1, 3.9, false},
+        {&denisyuk, 1, 4.0, true},  {&denisyuk, 4, 9.0, false}, {&denisyuk, 4, 9.5, true},
+        // Fresnel starts from the verdicts as they stood, then its own.
+        {&fresnel, 1, 30.0, true},  {&fresnel, 0, 31.0, false}, {&fresnel, 4, 40.0, false},
+        {&fresnel, 4, 45.0, true},
+    };
+    for (const Sample &s : samples) {
+        SCOPED_TRACE(std::to_string(s.page->method) + " track " + std::to_string(s.track) + " at " +
+                     std::to_string(s.t));
+        EXPECT_EQ(verdictAt(s.track == 4 ? s.page->ready : s.page->checks[s.track], s.t), s.ok);
+    }
+
+    EXPECT_DOUBLE_EQ(denisyuk.firstReady, 9.4);
+    EXPECT_NEAR(fresnel.firstReady, 14.04, 1e-9);
+    ASSERT_EQ(denisyuk.exposures.size(), 1u);
+    EXPECT_DOUBLE_EQ(denisyuk.exposures[0].t, 20.1);
+    EXPECT_DOUBLE_EQ(denisyuk.exposures[0].seconds, 2);
+    EXPECT_DOUBLE_EQ(denisyuk.exposures[0].exposure, 88.0);
+    EXPECT_NE(denisyuk.exposures[0].text.find("exposure value=88.0"), std::string::npos);
+    ASSERT_EQ(fresnel.exposures.size(), 1u);
+    EXPECT_DOUBLE_EQ(fresnel.exposures[0].exposure, 140.5);
+
+    // Each page's plan is its method's last logged set-up.
+    ASSERT_TRUE(denisyuk.setup.is_object());
+    ASSERT_TRUE(fresnel.setup.is_object());
+    EXPECT_NE(denisyuk.setup, fresnel.setup);
+    EXPECT_EQ(denisyuk.checkNames[2], "object distance");
+    EXPECT_EQ(fresnel.checkNames[1], "object incidence") << "named by the method event";
+
+    const auto rows = summaryRows(denisyuk);
+    EXPECT_EQ(rows[2].second, "9.4 s");
+    EXPECT_EQ(rows[3].second, "1");
+    EXPECT_EQ(rows[4].second, "at 20.0 s: 2 s, 88.0 µJ/cm²");
+}
+
+TEST_F(Report, MalformedLinesAreNamedAndSkipped)
+{
+    EXPECT_EQ(report.skippedLines, 2);
+    const std::string text = warnings.str();
+    EXPECT_NE(text.find(std::string(REPORT_FIXTURE) + ":13: not JSON; line skipped\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(REPORT_FIXTURE) + ":18: not a JSON object; line skipped\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(countOf(text, "\n"), 2);
+
+    struct Case {
+        const char *line;
+        const char *problem;
+    } cases[] = {
+        {"{\"event\":\"check\",\"t\":", "not JSON"},
+        {"\"start\"", "not a JSON object"},
+        {"{\"t\":1}", "no \"event\" name"},
+        {"{\"event\":7,\"t\":1}", "no \"event\" name"},
+        {"{\"event\":\"check\"}", "no \"t\" time"},
+        {"{\"event\":\"check\",\"t\":\"soon\"}", "no \"t\" time"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = writeFile(scratch, "bad.jsonl",
+                                           "{\"event\":\"start\",\"t\":0,\"method\":2}\n\n" + std::string(c.line) +
+                                               "\n{\"event\":\"exit\",\"t\":5}\n");
+        TrainingReport r;
+        std::ostringstream w;
+        ASSERT_TRUE(readTrainingReport(path, r, w));
+        EXPECT_EQ(w.str(), path + ":3: " + c.problem + "; line skipped\n");
+        ASSERT_EQ(r.pages.size(), 1u);
+        EXPECT_EQ(r.pages[0].method, 2);
+        EXPECT_DOUBLE_EQ(r.pages[0].runTo, 5);
+    }
+}
+
+TEST_F(Report, PdfHasOnePagePerMethod)
+{
+    const std::string pdf = scratch.file("report.pdf");
+    std::ostringstream errors;
+    ASSERT_TRUE(writeReportPdf(report, pdf, errors)) << errors.str();
+    const ProgramRun info = runProgram("pdfinfo '" + pdf + "'", scratch);
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    // The pages carry the texts of the run.
+    const std::string text = runProgram("pdftotext '" + pdf + "' -", scratch).out;
+    EXPECT_NE(text.find("Denisyuk"), std::string::npos);
+    EXPECT_NE(text.find("Fresnel"), std::string::npos);
+    EXPECT_NE(text.find("exposure value=88.0"), std::string::npos);
+}
+
+TEST_F(Report, HtmlSvgHasTheFourCheckTracksOfEachMethod)
+{
+    const std::string html = reportHtml(report);
+    EXPECT_EQ(countOf(html, "<section class=\"method\""), 2);
+    EXPECT_EQ(countOf(html, "<svg "), 4);  // timeline and plan per method
+    EXPECT_EQ(countOf(html, "<g class=\"check-track\""), 8);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(countOf(html, "<g class=\"check-track\" data-check=\"" + std::to_string(i) + "\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"check-track\" data-check=\"0\" data-name=\"reference incidence\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"ready-track\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"exposure\" data-t=\"20.000\" data-exposure=\"88.0\""), 1);
+    EXPECT_EQ(countOf(html, "<g class=\"exposure\" data-t=\"55.000\" data-exposure=\"140.5\""), 1);
+    // Both beams of each plan as traced, the elements at their places.
+    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"0\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"1\""), 2);
+    EXPECT_GE(countOf(html, "<g class=\"element\" data-type=\"7\" data-name=\"hologram plate 1\""), 2);
+    EXPECT_GE(countOf(html, "<g class=\"element\" data-type=\"8\" data-name=\"object\""), 2);
+    // Self-contained: nothing fetched.
+    EXPECT_EQ(countOf(html, "src="), 0);
+    EXPECT_EQ(countOf(html, "href="), 0);
+}
+
+TEST_F(Report, MarkupInTheLogIsEscaped)
+{
+    const std::string path = writeFile(scratch, "markup.jsonl",
+                                       "{\"event\":\"start\",\"t\":0,\"method\":0,\"version\":\"<b>\"}\n"
+                                       "{\"event\":\"check\",\"t\":1,\"check\":0,\"ok\":true,\"name\":\"a\\\"><script>\"}\n"
+                                       "{\"event\":\"results\",\"t\":2,\"seconds\":1,\"exposure\":3,\"text\":\"x<y & z\"}\n");
+    TrainingReport r;
+    std::ostringstream w;
+    ASSERT_TRUE(readTrainingReport(path, r, w));
+    const std::string html = reportHtml(r);
+    EXPECT_EQ(countOf(html, "<script"), 0);
+    EXPECT_EQ(countOf(html, "<b>"), 0);
+    EXPECT_EQ(countOf(html, "x&lt;y &amp; z"), 1);
+}
+
+TEST(ReportTool, WritesEitherFormAndFailsClearly)
+{
+    ScratchDir scratch;
+    const std::string tool = REPORT_TOOL;
+    const std::string fixture = REPORT_FIXTURE;
+    struct Case {
+        std::string arguments;
+        int status;
+        const char *file;  // expected output, under the scratch dir
+    } cases[] = {
+        {"'" + fixture + "' -o '" + scratch.file("a.pdf") + "'", 0, "a.pdf"},
+        {"'" + fixture + "' --html -o '" + scratch.file("a.html") + "'", 0, "a.html"},
+        {"'" + fixture + "' --output='" + scratch.file("b.pdf") + "'", 0, "b.pdf"},
+        {"'" + scratch.file("missing.jsonl") + "' -o '" + scratch.file("c.pdf") + "'", 1, nullptr},
+        {"'" + fixture + "' -o '" + scratch.file("no/such/dir.pdf") + "'", 1, nullptr},
+        {"'" + fixture + "' --frobnicate", 2, nullptr},
+        {"", 2, nullptr},
+        {"--version", 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun r = runProgram(tool + " " + c.arguments, scratch);
+        const std::string &out = r.out;
+        EXPECT_EQ(r.status, c.status) << out << r.err;
+        if (c.file) {
+            std::ifstream made(scratch.file(c.file), std::ios::binary);
+            std::string head(5, '\0');
+            made.read(&head[0], 5);
+            EXPECT_EQ(head, std::string(c.file).find(".pdf") != std::string::npos ? "%PDF-" : "<!DOC");
+            EXPECT_NE(out.find("2 pages, 2 malformed lines skipped"), std::string::npos) << out;
+        }
+    }
+}

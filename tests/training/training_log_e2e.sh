@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The training log of the real trainer: a run killed mid-way leaves a log that
+# reads whole to its last line and makes a report; a log that cannot be opened
+# is one warning line and the run goes on.
+#   training_log_e2e.sh TRAINER REPORT_TOOL
+set -u
+trainer=$1
+report=$2
+src=$(pwd)
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- log"; cat "$work/run.jsonl" 2>/dev/null | cut -c1-200
+  echo "--- stderr"; tail -20 "$work/err"
+  exit 1
+}
+
+mkdir -p "$work/Data"
+for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
+ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
+log=$work/run.jsonl
+
+expect_line() {
+  for _ in $(seq 150); do
+    grep -qF -- "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no log line with $1"
+}
+
+# A run driven by keys, then killed as a crash would end it.
+(cd "$work" && OPTICORA_TRAINING_LOG=$log exec "$trainer" </dev/null >"$work/out" 2>"$work/err") &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
+[ -n "$wid" ] || fail "no window titled Opticora"
+key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
+
+expect_line '"event":"start"'
+key 2
+expect_line '"event":"layout","layout":2,"name":"Fresnel"'
+key j
+expect_line '"event":"key","key":"j","action":"set-up report on the console on / off"'
+key F3
+expect_line '"key":"F3"'
+kill -9 $pid
+wait $pid 2>/dev/null
+pid=
+
+grep -q '"event":"exit"' "$log" && fail "a killed run cannot have logged its exit"
+"$report" "$log" -o "$work/run.pdf" >"$work/report.out" 2>"$work/report.err" || fail "the report failed: $(cat "$work/report.err")"
+[ -s "$work/report.err" ] && fail "the report skipped lines of a killed run: $(cat "$work/report.err")"
+pages=$(pdfinfo "$work/run.pdf" | sed -n 's/^Pages: *//p')
+[ "${pages:-0}" -ge 1 ] || fail "the report of the killed run has no page"
+
+# A log under a plain file cannot be opened: one warning, the run goes on.
+echo x >"$work/blocker"
+(cd "$work" && OPTICORA_TRAINING_LOG=$work/blocker/run.jsonl timeout 120 "$trainer" --frames 20 </dev/null \
+  >"$work/out" 2>"$work/err")
+status=$?
+[ $status -eq 0 ] || fail "exit status $status with an unwritable log"
+grep -q '^20 frames displayed' "$work/out" || fail "the run did not go on"
+warnings=$(grep -c '^training log:' "$work/err")
+[ "$warnings" -eq 1 ] || fail "$warnings warning lines, not one"
+echo "PASS"

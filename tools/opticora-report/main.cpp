@@ -1,0 +1,54 @@
+// opticora-report LOG.jsonl [-o FILE] [--html]: the training report of a log.
+#include <iostream>
+#include <string>
+
+#include "platform/command_line.h"
+#include "report/report_cairo.h"
+#include "report/report_html.h"
+#include "report/report_model.h"
+
+namespace {
+
+// LOG.jsonl -> LOG.pdf (or .html) beside it.
+std::string defaultOutput(const std::string &log, bool html)
+{
+    const size_t slash = log.find_last_of('/');
+    const size_t dot = log.find_last_of('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? log.substr(0, dot)
+                                 : log;
+    return stem + (html ? ".html" : ".pdf");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app;
+    commandLineInit(app, "opticora-report",
+                    "The instructor's report of a training log: one page per method tried, with the\n"
+                    "checks and readiness over time, the exposures, the final set-up as a plan and a\n"
+                    "summary. Malformed lines are named (file:line) and skipped.");
+    std::string log, output;
+    bool html = false;
+    app.add_option("log", log, "training log (JSON Lines) written by the trainer")->required()->type_name("LOG");
+    app.add_option("-o,--output", output, "report file (default: the log's name with .pdf or .html)")
+        ->type_name("FILE");
+    app.add_flag("--html", html, "write one self-contained HTML page (SVG plots) instead of a PDF");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0)
+        return status;
+
+    TrainingReport report;
+    if (!readTrainingReport(log, report, std::cerr))
+        return 1;
+    if (output.empty())
+        output = defaultOutput(log, html);
+    const bool written = html ? writeReportHtml(report, output, std::cerr) : writeReportPdf(report, output, std::cerr);
+    if (!written)
+        return 1;
+    std::cout << output << ": " << report.pages.size() << (report.pages.size() == 1 ? " page" : " pages")
+              << (report.skippedLines ? ", " + std::to_string(report.skippedLines) + " malformed lines skipped" : "")
+              << "\n";
+    return 0;
+}

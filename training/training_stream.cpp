@@ -1,0 +1,309 @@
+#include "training/training_stream.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "evaluation/check_rows.h"
+#include "evaluation/exposure.h"
+#include "evaluation/exposure_results.h"
+#include "evaluation/fringes.h"
+#include "guide/bench_parts.h"
+#include "optics/beam_path.h"
+#include "optics/element_table.h"
+#include "optics/hologram_setup.h"
+#include "optics/live_variables.h"
+#include "training/training_event.h"
+#include "training/training_names.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// What the last observation saw.
+struct Observed {
+    int method;
+    int layout;
+    bool laserOn;
+    bool shutterRequested;
+    bool exposing;
+    double exposureSeconds;  // the time entered for the running exposure
+    bool checkOk[4];
+    bool ready;
+};
+
+Observed gSeen = {};
+bool gStarted = false;
+
+struct PendingFringeFile {
+    bool written;
+    std::string path;
+    bool ok;
+};
+std::vector<PendingFringeFile> gPendingFringeFiles;
+
+// Millimetres and degrees to 0.01: the plan needs no more, and lines stay short.
+double rounded(double value)
+{
+    return std::isfinite(value) ? std::round(value * 100.0) / 100.0 : 0.0;
+}
+
+json point(const double p[3])
+{
+    return json::array({rounded(p[0]), rounded(p[1])});
+}
+
+json placedElement(int type, const OpticalElement &e)
+{
+    return {{"type", type}, {"name", benchParts[type].name}, {"x", rounded(e.x)}, {"y", rounded(e.y)},
+            {"angle", rounded(e.angle)}};
+}
+
+json place(const OpticalElement &e)
+{
+    return {{"x", rounded(e.x)}, {"y", rounded(e.y)}, {"angle", rounded(e.angle)}};
+}
+
+json fringeJson(const FringeRecord &r)
+{
+    return {{"leftDiffractionAngle", r.leftDiffractionAngle},
+            {"rightDiffractionAngle", r.rightDiffractionAngle},
+            {"imageAngle", r.imageAngle}};
+}
+
+// The names of the method's four checks, so a reader can label them before
+// their first verdict changes.
+json checkNames()
+{
+    CheckRow rows[CHECK_ROW_COUNT];
+    json names = json::array();
+    if (currentCheckRows(rows))
+        for (const CheckRow &row : rows)
+            names.push_back(row.name);
+    return names;
+}
+
+void observeControls()
+{
+    if (hologramMethod != gSeen.method) {
+        gSeen.method = hologramMethod;
+        publishTrainingEvent(EVENT_METHOD,
+                             {{"method", hologramMethod}, {"name", methodName(hologramMethod)}, {"checks", checkNames()}});
+    }
+    if (opticalModel != gSeen.layout) {
+        gSeen.layout = opticalModel;
+        publishTrainingEvent(EVENT_LAYOUT, {{"layout", opticalModel}, {"name", layoutName(opticalModel)}});
+    }
+    if (shutterRequested && !gSeen.shutterRequested)
+        publishTrainingEvent(EVENT_SHUTTER, {{"laser", laserOn}});
+    gSeen.shutterRequested = shutterRequested;
+    if (laserOn != gSeen.laserOn) {
+        gSeen.laserOn = laserOn;
+        publishTrainingEvent(EVENT_LASER, {{"on", laserOn}});
+    }
+}
+
+void observeExposure()
+{
+    if (exposing && !gSeen.exposing) {
+        gSeen.exposureSeconds = exposureTime;
+        publishTrainingEvent(EVENT_EXPOSURE_TIME, {{"method", hologramMethod}, {"seconds", exposureTime}});
+    } else if (!exposing && gSeen.exposing) {
+        const double t = gSeen.exposureSeconds;
+        publishTrainingEvent(EVENT_RESULTS, {{"method", hologramMethod},
+                                             {"seconds", t},
+                                             {"exposure", exposureValue(t)},
+                                             {"text", gResultsText},
+                                             {"setup", trainingSetup()}});
+    }
+    gSeen.exposing = exposing;
+}
+
+// What the check tested: its name, the value (null when there was nothing to
+// measure) and the bound.
+void addRow(json &fields, const CheckRow &row)
+{
+    const char *const BOUNDS[] = {"between", "below", "outside"};
+    fields["name"] = row.name;
+    fields["value"] = row.measured && std::isfinite(row.value) ? json(row.value) : json();
+    fields["unit"] = row.unit;
+    fields["bound"] = BOUNDS[row.bound];
+    fields["low"] = row.low;
+    fields["high"] = row.high;
+    fields["absolute"] = row.absolute;
+}
+
+// While an exposure counts down the checks do not run and their flags read
+// false: nothing to compare then.
+void observeChecks()
+{
+    if (exposing)
+        return;
+    const HologramSetup &s = hologramSetup;
+    CheckRow rows[CHECK_ROW_COUNT];
+    const bool known = currentCheckRows(rows);
+    for (int i = 0; i < CHECK_ROW_COUNT; i++)
+        if (s.checkOk[i] != gSeen.checkOk[i]) {
+            gSeen.checkOk[i] = s.checkOk[i];
+            json fields = {{"method", hologramMethod}, {"check", i}, {"ok", s.checkOk[i]}};
+            if (known)
+                addRow(fields, rows[i]);
+            publishTrainingEvent(EVENT_CHECK, std::move(fields));
+        }
+    if (s.readyToExpose != gSeen.ready) {
+        gSeen.ready = s.readyToExpose;
+        publishTrainingEvent(EVENT_READY,
+                             {{"method", hologramMethod}, {"ready", s.readyToExpose}, {"setup", trainingSetup()}});
+    }
+}
+
+void publishPendingFringeFiles()
+{
+    for (const PendingFringeFile &f : gPendingFringeFiles)
+        publishTrainingEvent(EVENT_FRINGE_FILE, {{"action", f.written ? "write" : "read"},
+                                                 {"path", f.path},
+                                                 {"ok", f.ok},
+                                                 {"fringes", fringeJson(masterFringes)}});
+    gPendingFringeFiles.clear();
+}
+
+// "Data\Sound\<sentence>.wav" -> the sentence.
+std::string cueText(const char *file)
+{
+    std::string text = file ? file : "";
+    const size_t slash = text.find_last_of("\\/");
+    if (slash != std::string::npos)
+        text.erase(0, slash + 1);
+    const size_t dot = text.rfind(".wav");
+    if (dot != std::string::npos && dot + 4 == text.size())
+        text.erase(dot);
+    return text;
+}
+
+}  // namespace
+
+json trainingSetup()
+{
+    json elements = json::array();
+    for (int type = 0; type < ELEMENT_COUNT; type++)
+        if (isElementPlaced(type))
+            elements.push_back(placedElement(type, elementTable[type]));
+
+    json beams = json::array();
+    for (int b = 0; b < BEAM_COUNT; b++) {
+        const BeamPath &path = beamPaths[b];
+        json vertices = json::array(), met = json::array(), widths = json::array(), spreads = json::array();
+        for (int k = 0; k < path.vertexCount && k < BEAM_VERTEX_MAX; k++) {
+            vertices.push_back(point(path.positionAt[k]));
+            met.push_back(path.elementAt[k]);
+            widths.push_back(rounded(path.stateAt[k].width));
+            spreads.push_back(path.spreadAt[k]);
+        }
+        // Widths and spreads let a plan shade the light as it spreads.
+        beams.push_back({{"vertices", vertices},
+                         {"elements", met},
+                         {"widths", widths},
+                         {"spreads", spreads},
+                         {"head", point(path.state.position)}});
+    }
+
+    const HologramSetup &s = hologramSetup;
+    json setup = {{"elements", elements},
+                  {"beams", beams},
+                  {"plateReached", s.plateReached},
+                  {"objectReached", s.objectReached},
+                  {"plate", place(s.plate)},
+                  {"object", place(s.object)}};
+    if (hologramMethod == 2)
+        setup["image"] = place(s.image);
+    return setup;
+}
+
+void trainingStart(const TrainingStart &start)
+{
+    gSeen = {};
+    gSeen.method = hologramMethod;
+    gSeen.layout = opticalModel;
+    gSeen.laserOn = laserOn;
+    gSeen.shutterRequested = shutterRequested;
+    gSeen.exposing = exposing;
+    for (int i = 0; i < 4; i++)
+        gSeen.checkOk[i] = hologramSetup.checkOk[i];
+    gSeen.ready = hologramSetup.readyToExpose;
+    gStarted = true;
+    publishTrainingEvent(EVENT_START, {{"version", start.version ? start.version : ""},
+                                       {"video", {{"source", start.videoSource ? start.videoSource : ""},
+                                                  {"name", start.videoName ? start.videoName : ""}}},
+                                       {"camera", start.cameraFile ? start.cameraFile : ""},
+                                       {"method", hologramMethod},
+                                       {"checks", checkNames()},
+                                       {"layout", opticalModel},
+                                       {"laser", laserOn}});
+}
+
+void trainingFrameBegin()
+{
+    if (gStarted)
+        observeControls();
+}
+
+void trainingFrameEnd()
+{
+    if (!gStarted)
+        return;
+    // The exposure first: its start and end are what switch the laser.
+    observeExposure();
+    observeControls();
+    observeChecks();
+    publishPendingFringeFiles();
+}
+
+void trainingKey(unsigned char key, const char *action)
+{
+    if (!gStarted)
+        return;
+    observeControls();
+    const char text[2] = {static_cast<char>(key), '\0'};
+    publishTrainingEvent(EVENT_KEY, {{"key", key == 0x1b ? "Esc" : key == ' ' ? "Space" : text}, {"action", action ? action : ""}});
+}
+
+void trainingFunctionKey(int number)
+{
+    if (!gStarted)
+        return;
+    observeControls();
+    const std::string name = "F" + std::to_string(number);
+    publishTrainingEvent(EVENT_KEY, {{"key", name}, {"action", name + " report"}});
+}
+
+void trainingVoiceCue(int cue, const char *file)
+{
+    if (!gStarted)
+        return;
+    observeControls();
+    publishTrainingEvent(EVENT_VOICE, {{"cue", cue}, {"text", cueText(file)}});
+}
+
+void trainingFringeFile(bool written, const char *path, bool ok)
+{
+    if (gStarted)
+        gPendingFringeFiles.push_back({written, path ? path : "", ok});
+}
+
+void trainingExit()
+{
+    if (!gStarted)
+        return;
+    observeControls();
+    publishPendingFringeFiles();
+    publishTrainingEvent(EVENT_EXIT, {{"method", hologramMethod}, {"setup", trainingSetup()}});
+    gStarted = false;
+}
+
+void resetTrainingStream()
+{
+    gSeen = {};
+    gStarted = false;
+    gPendingFringeFiles.clear();
+}
