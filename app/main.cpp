@@ -1,3 +1,4 @@
+#include "app/bench_serve.h"
 #include "app/diagnostics.h"
 #include "app/input.h"
 #include "app/scripted_run.h"
@@ -78,6 +79,8 @@ int main(int argc, char **argv)
 
     if (appInit(argc, argv) < 0)
         std::exit(0);
+    if (!startBenchServe())
+        std::exit(1);
 
     std::printf("===================================================================\n");
     std::printf("Operation by a keyboard\n");

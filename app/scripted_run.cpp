@@ -91,14 +91,19 @@ void writeState()
         return;
     }
     std::fputc('{', out);
-    writeStateJsonMembers(out);
-    std::fputc(',', out);
-    writeMarkerArray(out);
+    writeTrainerStateMembers(out);
     std::fprintf(out, "}\n");
     std::fclose(out);
 }
 
 }  // namespace
+
+void writeTrainerStateMembers(FILE *out)
+{
+    writeStateJsonMembers(out);
+    std::fputc(',', out);
+    writeMarkerArray(out);
+}
 
 ScriptedRun gScriptedRun;
 

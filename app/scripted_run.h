@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
 // Instructors' scripted runs and tests, set by the command line:
@@ -24,6 +25,10 @@ enum RunPhase { PHASE_TRACKING, PHASE_UPDATE, PHASE_DRAWING, PHASE_COUNT };
 // Microseconds of a steady clock, for timing a phase.
 long long scriptedRunNow();
 void scriptedRunAddTime(RunPhase phase, long long microseconds);
+
+// The members of the --state-out object (the core's state and the markers),
+// without the braces.
+void writeTrainerStateMembers(FILE *out);
 
 // Writes the snapshot, state and plan files; called once by the shutdown.
 void scriptedRunFinish();

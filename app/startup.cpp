@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/frame_update.h"
+#include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
@@ -206,6 +207,7 @@ void displayFrame()
     drawVideoCaption();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
+    benchServeFrameDone();
     scriptedRunFrameDone();
 }
 

@@ -1,5 +1,6 @@
 #include "app/trainer_options.h"
 
+#include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "ar/camera_list.h"
 #include "ar/video_record.h"
@@ -57,6 +58,14 @@ int parseTrainerOptions(int &argc, char **argv)
     app.add_option("--plan-out", gScriptedRun.planPath, "at exit, write the plan view of the last frame as SVG")
         ->type_name("FILE");
 
+    app.add_option("--serve", gServeOption,
+                   "serve the live bench view over HTTP on PORT of the loopback, or of ADDR (then with an "
+                   "access token, printed at start)")
+        ->type_name("[ADDR:]PORT")
+        ->check(textCheck("[ADDR:]PORT", [](const std::string &text) {
+            std::string error;
+            return serveOptionValid(text, error);
+        }));
     app.add_option("--record-video", gRecordVideoPath,
                    "write the camera's frames as grabbed, with their times: FILE.mkv lossless, FILE.avi "
                    "Motion-JPEG (OPTICORA_VIDEO=file:FILE replays it at its pace)")
