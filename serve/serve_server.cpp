@@ -18,7 +18,11 @@
 namespace {
 
 const size_t REQUEST_BODY_MAX = 4096;       // GET and HEAD carry none
+const size_t HEADER_COUNT_MAX = 64;
 const int SPARE_THREADS = 4;                // to tell the connections beyond the limit 503
+
+// Whether the connection this thread serves came beyond the client limit.
+thread_local bool tBeyondLimit = false;
 
 struct PageFile {
     const char *path;   // as requested
@@ -31,11 +35,12 @@ const PageFile PAGE_FILES[] = {
     {"/bench.js", "bench.js", "text/javascript; charset=utf-8"},
 };
 
-// A fixed set of threads; each connection counts as a client while one of
-// them serves it.
+// A fixed set of threads, a few more than the clients served at once: a
+// connection that starts while every client's place is taken is told 503 by
+// one of the spare ones.
 class ClientPool : public httplib::TaskQueue {
 public:
-    explicit ClientPool(int threads)
+    ClientPool(int clients, int threads) : m_clients(clients)
     {
         for (int i = 0; i < threads; i++)
             m_threads.emplace_back([this] { work(); });
@@ -58,7 +63,6 @@ public:
         for (std::thread &t : m_threads)
             t.join();
     }
-    int active() const { return m_active.load(); }
 
 private:
     void work()
@@ -73,9 +77,13 @@ private:
                 fn = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            m_active++;
+            const bool admitted = m_admitted.fetch_add(1) < m_clients;
+            if (!admitted)
+                m_admitted--;
+            tBeyondLimit = !admitted;
             fn();
-            m_active--;
+            if (admitted)
+                m_admitted--;
         }
     }
 
@@ -84,11 +92,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     bool m_shutdown = false;
-    std::atomic<int> m_active{0};
+    const int m_clients;
+    std::atomic<int> m_admitted{0};
 };
 
 httplib::Server *gServer = nullptr;
-ClientPool *gPool = nullptr;
 std::thread gListener;
 int gPort = 0;
 ServeSettings gSettings;
@@ -117,8 +125,24 @@ bool readPage(const std::string &path, std::string &text)
 void refuse(httplib::Response &res, int status)
 {
     res.status = status;
-    res.set_header("Connection", "close");
     res.set_content("", "text/plain");
+}
+
+// The library keeps a connection open unless the request asked to close it.
+// A body stream that fails after the headers ends it: for a client beyond
+// the limit, and for a request whose body would otherwise be read as the
+// next request.
+void refuseAndClose(httplib::Response &res, int status)
+{
+    res.status = status;
+    res.set_header("Connection", "close");
+    res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink &) { return false; });
+}
+
+bool carriesBody(const httplib::Request &req)
+{
+    return req.has_header("Transfer-Encoding") ||
+           (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
 }
 
 bool authorised(const httplib::Request &req)
@@ -132,15 +156,25 @@ bool authorised(const httplib::Request &req)
 
 httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res)
 {
-    // The pool's own thread counts itself among the active ones.
-    if (gPool->active() > gSettings.maxClients) {
-        refuse(res, 503);
+    if (tBeyondLimit) {
         res.set_header("Retry-After", "1");
+        refuseAndClose(res, 503);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.headers.size() > HEADER_COUNT_MAX) {
+        refuseAndClose(res, 431);
         return httplib::Server::HandlerResponse::Handled;
     }
     if (req.method != "GET" && req.method != "HEAD") {
-        refuse(res, 405);
         res.set_header("Allow", "GET, HEAD");
+        if (carriesBody(req))
+            refuseAndClose(res, 405);
+        else
+            refuse(res, 405);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (carriesBody(req)) {
+        refuseAndClose(res, 413);
         return httplib::Server::HandlerResponse::Handled;
     }
     if (!authorised(req)) {
@@ -148,6 +182,10 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
         res.set_header("WWW-Authenticate", "Bearer");
         return httplib::Server::HandlerResponse::Handled;
     }
+    // Served as is: the library's Brotli costs a tenth of a second of CPU per
+    // state, and browsers stalled on its stream. The request is the
+    // library's own object, not const; only this screen changes it.
+    const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");
@@ -209,7 +247,7 @@ void addRoutes(httplib::Server &server)
         const std::string *text = &gPages[i];
         server.Get(page.path, [page, text](const httplib::Request &, httplib::Response &res) {
             res.set_header("Content-Security-Policy",
-                           "default-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'");
+                           "default-src 'self'; img-src 'self' blob:; style-src 'self'; frame-ancestors 'none'");
             res.set_content(*text, page.type);
         });
     }
@@ -240,8 +278,7 @@ bool startServe(const ServeSettings &settings)
     gServer = new httplib::Server;
     const int threads = settings.maxClients + SPARE_THREADS;
     gServer->new_task_queue = [threads] {
-        gPool = new ClientPool(threads);
-        return gPool;
+        return new ClientPool(gSettings.maxClients, threads);
     };
     gServer->set_read_timeout(settings.readTimeoutSeconds, 0);
     gServer->set_write_timeout(settings.writeTimeoutSeconds, 0);
@@ -262,7 +299,6 @@ bool startServe(const ServeSettings &settings)
         gPort = 0;
         return false;
     }
-    // The pool is made when listening starts, before any request is screened.
     gListener = std::thread([] { gServer->listen_after_bind(); });
     return true;
 }
@@ -287,7 +323,6 @@ void stopServe()
         gListener.join();
     delete gServer;   // deletes the pool too
     gServer = nullptr;
-    gPool = nullptr;
     gPort = 0;
 }
 

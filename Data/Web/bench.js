@@ -52,17 +52,40 @@ function showBench(state) {
   readiness.textContent = bench.ready ? "Ready" : "Not ready";
   readiness.className = bench.ready ? "ready" : "notready";
   setText("method", bench.methodName);
-  setText("laser", bench.laser ? "on" : "off");
+  const laser = document.getElementById("laser");
+  const laserText = bench.laser ? "on" : "off";
+  if (laser.textContent !== laserText) {
+    laser.textContent = laserText;
+    laser.dataset.since = Date.now();   // when this page saw the switch
+  }
   setText("exposure", exposureText(bench));
   showChecks(bench.checks);
   setText("advice-ja", bench.advice.japanese);
   setText("advice-en", bench.advice.english);
-  // The plan image follows the bench: fetched again only when elements,
-  // beams or checks moved.
-  const key = JSON.stringify([state.elements, state.setup.checkOk, bench.laser, state.beams.map(b => b.vertexCount)]);
+  // The plan follows the bench: fetched again only when an element moved by
+  // a millimetre or a degree, a beam or a verdict changed.
+  const key = JSON.stringify([state.elements.map(e => [e.x, e.y, e.angle].map(Math.round)),
+                              state.setup.checkOk, bench.laser, state.beams.map(b => b.vertexCount)]);
   if (key !== lastPlanKey) {
     lastPlanKey = key;
-    document.getElementById("plan").src = withToken("plan.svg?frame=" + bench.frame);
+    showPlan();
+  }
+}
+
+// The new plan replaces the old one only once it is loaded, so it never
+// blinks.
+async function showPlan() {
+  try {
+    const response = await fetch(withToken("plan.svg"), {cache: "no-store"});
+    if (!response.ok)
+      throw new Error(response.status);
+    const url = URL.createObjectURL(await response.blob());
+    const plan = document.getElementById("plan");
+    const old = plan.src;
+    plan.onload = () => { if (old.startsWith("blob:")) URL.revokeObjectURL(old); };
+    plan.src = url;
+  } catch (e) {
+    lastPlanKey = "";   // try again with the next state
   }
 }
 
@@ -83,7 +106,7 @@ function eventText(event) {
   const parts = [];
   for (const [key, value] of Object.entries(event))
     if (!["time", "t", "event"].includes(key) && typeof value !== "object")
-      parts.push(key + " " + value);
+      parts.push(key + " " + (typeof value === "number" && !Number.isInteger(value) ? value.toFixed(1) : value));
   return event.event + (parts.length ? ": " + parts.join(", ") : "");
 }
 
