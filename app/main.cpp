@@ -11,6 +11,7 @@
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
+#include "platform/translate.h"
 #include "render/main_window.h"
 
 #include <GL/freeglut.h>
@@ -66,6 +67,10 @@ int main(int argc, char **argv)
     const int status = parseTrainerOptions(argc, argv);
     if (status >= 0)
         return status;
+    // Before any window: the boxes of the start-up speak the language too.
+    startTranslation(chooseLanguage(gLanguageOption.c_str(), languageSetting(guideConfigPath).c_str(),
+                                    [](const char *name) -> const char * { return std::getenv(name); }),
+                     catalogueDir());
     glutInit(&argc, argv);
     // Closing the window ends the process through exit, like every other way out.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
