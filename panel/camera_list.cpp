@@ -104,8 +104,10 @@ bool drawCameraList()
         ImGui::EndCombo();
     }
     panelNoteItem("listbox", "Camera");
-    const char *record = arVideoRecording() ? "Stop recording" : "Record video";
-    if (ImGui::Button(record)) {
+    const char *record = arVideoRecording() ? N_("Stop recording") : N_("Record video");
+    char button[256];
+    std::snprintf(button, sizeof button, "%s###record", _(record));
+    if (ImGui::Button(button)) {
         panelFire(onRecordVideo, 0);
         chosen = true;
     }

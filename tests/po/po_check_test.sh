@@ -8,7 +8,8 @@ fail=0
 tree() {
     dir=$(mktemp -d)
     mkdir -p "$dir/po" "$dir/panel"
-    printf '%s\n' '#define N_(t) t' 'const char *a = N_("Known");' 'const char *b = N_("count: %d");' >"$dir/panel/texts.cpp"
+    printf '%s\n' '#define N_(t) t' 'const char *a = N_("Known");' 'const char *b = N_("count: %d");' \
+        'void f() { ImGui::Begin("##box"); ImGui::Text("%s", b); }' >"$dir/panel/texts.cpp"
     printf '%s\n' 'msgid ""' 'msgstr "Content-Type: text/plain; charset=UTF-8\n"' '' \
         'msgid "Known"' 'msgstr "既知"' '' '#, c-format' 'msgid "count: %d"' 'msgstr "数: %d"' >"$dir/po/ja.po"
     echo "$dir"
@@ -29,7 +30,11 @@ expect complete 0 "catalogues complete" "$d"
 
 d=$(tree)
 echo 'const char *c = N_("A new text");' >>"$d/panel/texts.cpp"
-expect untranslated 1 'panel/texts.cpp:4: untranslated in po/ja.po: "A new text"' "$d"
+expect untranslated 1 'panel/texts.cpp:5: untranslated in po/ja.po: "A new text"' "$d"
+
+d=$(tree)
+echo 'void g() { ImGui::Button("Drawn bare"); }' >>"$d/panel/texts.cpp"
+expect "drawn without _()" 1 'panel/texts.cpp:5: untranslated in po/ja.po: "Drawn bare"' "$d"
 
 d=$(tree)
 sed -i 's/^msgid "Known"/#, fuzzy\nmsgid "Known"/' "$d/po/ja.po"
