@@ -14,6 +14,7 @@
 #include "optics/live_variables.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 #include "render/display_flags.h"
 #include "render/scene_viewport.h"
 #include "training/training_stream.h"
@@ -111,7 +112,7 @@ void quitAtOnce(unsigned char)
 
 void quitWithBox(unsigned char)
 {
-    showMessageBox("exit", "\"Q\" key pressed");
+    showMessageBox(N_("exit"), N_("\"Q\" key pressed"));
     std::exit(0);
 }
 
@@ -234,28 +235,28 @@ struct KeyBinding {
 
 // Keys with no action are taken and do nothing (no "key pressed" line).
 const KeyBinding KEY_BINDINGS[] = {
-    {"\x1b", quitAtOnce, {"Esc", "end the trainer"}},
-    {"qQ", quitWithBox, {"q", "end the trainer (after a box)"}},
-    {" ", toggleDebug, {"space", "marker debug view on / off"}},
-    {"?/", showHelp, {"? or /", "this help (also on the console)"}},
-    {"123", loadLayout, {"1 / 2 / 3", "lay out the Denisyuk / Fresnel / Transfer bench"}},
-    {"rR", restartTracking, {"r", "back to the tracked markers (clears the fringes)"}},
-    {"aA", toggleAnnotation, {"a", "models and beams on / off"}},
-    {"pP", toggleDrawString, {"p", "power text on / off"}},
-    {"oO", toggleMascotView, {"o", "mascot view from hologram plate 1 on / off"}},
-    {"vV", togglePlanView, {"v", "plan view of the bench on / off"}},
-    {"gG", toggleReferenceBench, {"g", "reference bench ghosts on / off"}},
-    {"jJ", toggleReport, {"j", "set-up report on the console on / off"}},
-    {"lL", loadFringes, {"l", "load the fringe file (master hologram)"}},
-    {"mM", changeDrawMode, {"m", "next video drawing mode"}},
-    {"fF", printFrameCount, {"f", "frame count on the console"}},
-    {"dD", printFrameRate, {"d", "frame rate on the console"}},
-    {"T", stepThreshold, {"T / t", "marker threshold up / down by 2"}},
+    {"\x1b", quitAtOnce, {"Esc", N_("end the trainer")}},
+    {"qQ", quitWithBox, {"q", N_("end the trainer (after a box)")}},
+    {" ", toggleDebug, {N_("space"), N_("marker debug view on / off")}},
+    {"?/", showHelp, {N_("? or /"), N_("this help (also on the console)")}},
+    {"123", loadLayout, {"1 / 2 / 3", N_("lay out the Denisyuk / Fresnel / Transfer bench")}},
+    {"rR", restartTracking, {"r", N_("back to the tracked markers (clears the fringes)")}},
+    {"aA", toggleAnnotation, {"a", N_("models and beams on / off")}},
+    {"pP", toggleDrawString, {"p", N_("power text on / off")}},
+    {"oO", toggleMascotView, {"o", N_("mascot view from hologram plate 1 on / off")}},
+    {"vV", togglePlanView, {"v", N_("plan view of the bench on / off")}},
+    {"gG", toggleReferenceBench, {"g", N_("reference bench ghosts on / off")}},
+    {"jJ", toggleReport, {"j", N_("set-up report on the console on / off")}},
+    {"lL", loadFringes, {"l", N_("load the fringe file (master hologram)")}},
+    {"mM", changeDrawMode, {"m", N_("next video drawing mode")}},
+    {"fF", printFrameCount, {"f", N_("frame count on the console")}},
+    {"dD", printFrameRate, {"d", N_("frame rate on the console")}},
+    {"T", stepThreshold, {"T / t", N_("marker threshold up / down by 2")}},
     {"t", stepThreshold, {nullptr, nullptr}},
-    {"H", highThreshold, {"H", "marker threshold 100"}},
-    {"h", nextThresholdPreset, {"h", "next marker threshold preset"}},
-    {"x", hidePanel, {"x", "hide the panel (scene fills the window)"}},
-    {"z", showPanel, {"z", "show the panel"}},
+    {"H", highThreshold, {"H", N_("marker threshold 100")}},
+    {"h", nextThresholdPreset, {"h", N_("next marker threshold preset")}},
+    {"x", hidePanel, {"x", N_("hide the panel (scene fills the window)")}},
+    {"z", showPanel, {"z", N_("show the panel")}},
     {"4bBnNsS", nullptr, {nullptr, nullptr}},
 };
 
@@ -264,10 +265,10 @@ const char PRINT_ONLY_KEYS[] = "?/fFdD";
 
 // Lines of the other inputs, after the keys.
 const HelpLine OTHER_HELP[] = {
-    {"F1 ... F12", "information switches flgF1 ... flgF12 on / off"},
-    {"left click on the scene", "pause the video"},
-    {"right click on the scene", "resume the video"},
-    {"any key", "closes this help"},
+    {"F1 ... F12", N_("information switches flgF1 ... flgF12 on / off")},
+    {N_("left click on the scene"), N_("pause the video")},
+    {N_("right click on the scene"), N_("resume the video")},
+    {N_("any key"), N_("closes this help")},
 };
 
 const KeyBinding *findBinding(unsigned char key)

@@ -1,3 +1,4 @@
+#include "app/bench_serve.h"
 #include "app/diagnostics.h"
 #include "app/input.h"
 #include "app/scripted_run.h"
@@ -12,6 +13,7 @@
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
+#include "platform/translate.h"
 #include "render/main_window.h"
 #include "render/scene_viewport.h"
 #include "voice/voice_advice.h"
@@ -69,6 +71,11 @@ int main(int argc, char **argv)
     const int status = parseTrainerOptions(argc, argv);
     if (status >= 0)
         return status;
+    // Before any window: the boxes of the start-up speak the language too.
+    startTranslation(chooseLanguage(gLanguageOption.c_str(), languageSetting(guideConfigPath).c_str(),
+                                    [](const char *name) -> const char * { return std::getenv(name); }),
+                     catalogueDir());
+
     initVoice();
     glutInit(&argc, argv);
     startShutdownSignals();
@@ -85,6 +92,8 @@ int main(int argc, char **argv)
     if (appInit(argc, argv) < 0)
         std::exit(0);
     startTrainingRun();
+    if (!startBenchServe())
+        std::exit(1);
 
     std::printf("===================================================================\n");
     std::printf("Operation by a keyboard\n");

@@ -80,13 +80,18 @@ void writeState()
         std::fprintf(stderr, "--state-out: cannot write %s\n", gScriptedRun.statePath.c_str());
         return;
     }
-    nlohmann::ordered_json state = stateJson();
-    state["markers"] = markerArray();
-    writeStateJson(out, state);
+    writeStateJson(out, trainerStateJson());
     std::fclose(out);
 }
 
 }  // namespace
+
+nlohmann::ordered_json trainerStateJson()
+{
+    nlohmann::ordered_json state = stateJson();
+    state["markers"] = markerArray();
+    return state;
+}
 
 ScriptedRun gScriptedRun;
 

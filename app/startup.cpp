@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/frame_update.h"
+#include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "app/training_run.h"
@@ -19,6 +20,7 @@
 #include "panel/control_panel.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 #include "render/main_window.h"
 #include "render/scene.h"
 #include "render/scene_viewport.h"
@@ -45,7 +47,7 @@ const char *const FULL_SCREEN_WORDS[] = {"full", "FULL", "-full", "-FULL"};
 void startupError(const char *text)
 {
     std::printf("%s\n", text);
-    showMessageBox(text, "Error!");
+    showMessageBox(text, N_("Error!"));
 }
 
 }  // namespace
@@ -66,19 +68,19 @@ int parseScreenMode(int argc, char **argv)
 int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam)
 {
     if (arVideoOpen(vconfName) < 0) {
-        startupError("Video Device Error");
+        startupError(N_("Video Device Error"));
         return 0;
     }
     gVideoOpened = true;
     if (arVideoInqSize(&gCameraParam.m_xsize, &gCameraParam.m_ysize) < 0) {
-        startupError("Image size was not able to be acquired.");
+        startupError(N_("Image size was not able to be acquired."));
         return 0;
     }
     std::printf("Image size (x,y) = (%d,%d)\n", gCameraParam.m_xsize, gCameraParam.m_ysize);
 
     ARParam wparam;
     if (arParamLoad(cparamName, 1, &wparam) < 0) {
-        startupError("Error: Load of Camera Parameter was wrong.");
+        startupError(N_("Error: Load of Camera Parameter was wrong."));
         return 0;
     }
     arParamChangeSize(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize, cparam);
@@ -149,7 +151,7 @@ int appInit(int argc, char **argv)
         return -1;
     if (!gRecordVideoPath.empty() &&
         arVideoRecordStart(gRecordVideoPath.c_str(), gCameraParam.m_xsize, gCameraParam.m_ysize, 30.0) < 0) {
-        startupError("Video recording error");
+        startupError(N_("Video recording error"));
         return -1;
     }
 
@@ -170,7 +172,7 @@ int appInit(int argc, char **argv)
             continue;
         entry.m_model = mqoCreateModel(entry.m_mqoName, static_cast<double>(entry.m_modelScale));
         if (!entry.m_model) {
-            showMessageBox("3D Model load error", "Error!");
+            showMessageBox(N_("3D Model load error"), N_("Error!"));
             return -1;
         }
     }
@@ -216,6 +218,7 @@ void displayFrame()
     drawVideoCaption();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
+    benchServeFrameDone();
     scriptedRunFrameDone();
 }
 

@@ -1,9 +1,11 @@
 #include "app/trainer_options.h"
 
+#include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "ar/camera_list.h"
 #include "ar/video_record.h"
 #include "platform/command_line.h"
+#include "platform/translate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +26,7 @@ const char ENVIRONMENT[] =
     "  OPTICORA_VIDEO=camera:N|file:PATH|synthetic:SCENE  video source instead of the configuration\n"
     "  OPTICORA_G_DRIVE=DIR     directory that G:\\ paths map to (default Data/)\n"
     "  OPTICORA_DEBUG_LOG=FILE  file that receives the debugger output\n"
+    "  OPTICORA_LOCALE_DIR=DIR  folder of the window's message catalogues\n"
     "  OPTICORA_BATCH=1         message boxes print to standard error and never wait\n"
     "  SDL_AUDIODRIVER=dummy    run without a sound card";
 
@@ -92,7 +95,21 @@ int parseTrainerOptions(int &argc, char **argv)
         ->check(wholeIn(0, 3));
     app.add_option("--plan-out", gScriptedRun.planPath, "at exit, write the plan view of the last frame as SVG")
         ->type_name("FILE");
+    app.add_option("--lang", gLanguageOption,
+                   "the window's language: ja, en, ... (default: the configuration, else the locale)")
+        ->type_name("LANG")
+        ->check(CLI::Validator(
+            [](std::string &name) { return validLanguage(name) ? std::string() : "not a language name: " + name; },
+            "LANG"));
 
+    app.add_option("--serve", gServeOption,
+                   "serve the live bench view over HTTP on PORT of the loopback, or of ADDR (then with an "
+                   "access token, printed at start)")
+        ->type_name("[ADDR:]PORT")
+        ->check(textCheck("[ADDR:]PORT", [](const std::string &text) {
+            std::string error;
+            return serveOptionValid(text, error);
+        }));
     app.add_option("--record-video", gRecordVideoPath,
                    "write the camera's frames as grabbed, with their times: FILE.mkv lossless, FILE.avi "
                    "Motion-JPEG (OPTICORA_VIDEO=file:FILE replays it at its pace)")

@@ -15,6 +15,7 @@ find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 add_library(dep_gl INTERFACE)
 target_compile_definitions(dep_gl INTERFACE GL_GLEXT_PROTOTYPES=1)

@@ -8,6 +8,7 @@
 #include "evaluation/fringes.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
+#include "platform/translate.h"
 
 namespace {
 
@@ -38,28 +39,28 @@ const char MM[] = " mm";
 // Transfer check 3 tests |difference| - 150 < 100, shown as |difference| < 250.
 const RowSpec ROW_SPECS[3][CHECK_ROW_COUNT] = {
     {
-        {"reference incidence", DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
-        {"object incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
-        {"object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false},
-        {"path difference", MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
+        {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
+        {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
+        {N_("object distance"), MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false},
+        {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
     },
     {
-        {"reference incidence", DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 30, 60, true},
-        {"object incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
-        {"object distance", MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false},
-        {"path difference", MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
+        {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 30, 60, true},
+        {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
+        {N_("object distance"), MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false},
+        {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
     },
     {
-        {"reproduction incidence", DEGREES, Q_REPRODUCTION_INCIDENCE, BOUND_BETWEEN, 165, 195, true},
-        {"reference incidence", DEGREES, Q_OBJECT_INCIDENCE, BOUND_OUTSIDE, -145, -125, false},
-        {"beam ratio", "", Q_BEAM_RATIO, BOUND_BETWEEN, 2.5, 3.5, false},
-        {"path difference", MM, Q_PATH_DIFFERENCE_SIZE, BOUND_BELOW, 0, 250, false},
+        {N_("reproduction incidence"), DEGREES, Q_REPRODUCTION_INCIDENCE, BOUND_BETWEEN, 165, 195, true},
+        {N_("reference incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_OUTSIDE, -145, -125, false},
+        {N_("beam ratio"), "", Q_BEAM_RATIO, BOUND_BETWEEN, 2.5, 3.5, false},
+        {N_("path difference"), MM, Q_PATH_DIFFERENCE_SIZE, BOUND_BELOW, 0, 250, false},
     },
 };
 
-const char *const NO_MASTER_TEXT = "no master hologram recorded";
-const char *const READY_TEXT = "Ready to expose";
-const char *const NOT_READY_TEXT = "Not ready";
+const char *const NO_MASTER_TEXT = N_("no master hologram recorded");
+const char *const READY_TEXT = N_("Ready to expose");
+const char *const NOT_READY_TEXT = N_("Not ready");
 
 double quantityValue(Quantity q, bool &measured)
 {
@@ -110,7 +111,12 @@ void appendNumber(char *text, size_t size, const char *format, double value)
     }
 }
 
-void appendBound(char *text, size_t size, const CheckRow &row)
+const char *sameWords(const char *word)
+{
+    return word;
+}
+
+void appendBound(char *text, size_t size, const CheckRow &row, const char *(*words)(const char *))
 {
     // An absolute row's bounds mirror to the side the value lies on.
     const bool mirrored = row.absolute && row.measured && row.value < 0;
@@ -123,7 +129,7 @@ void appendBound(char *text, size_t size, const CheckRow &row)
         append(text, size, "%s", row.unit);
         return;
     case BOUND_OUTSIDE:
-        append(text, size, "outside ");
+        append(text, size, "%s ", words(N_("outside")));
         break;
     case BOUND_BETWEEN:
         break;
@@ -177,18 +183,20 @@ void formatCheckValue(const CheckRow &row, char *text)
     append(text, CHECK_ROW_TEXT_SIZE, "%s", row.unit);
 }
 
-void formatCheckBound(const CheckRow &row, char *text)
+void formatCheckBound(const CheckRow &row, char *text, const char *(*words)(const char *))
 {
     text[0] = '\0';
+    if (!words)
+        words = sameWords;
     if (row.measured)
-        appendBound(text, CHECK_ROW_TEXT_SIZE, row);
+        appendBound(text, CHECK_ROW_TEXT_SIZE, row, words);
     else
-        append(text, CHECK_ROW_TEXT_SIZE, "%s", NO_MASTER_TEXT);
+        append(text, CHECK_ROW_TEXT_SIZE, "%s", words(NO_MASTER_TEXT));
 }
 
 const char *checkVerdictText(const CheckRow &row)
 {
-    return row.ok ? "OK" : "NG";
+    return row.ok ? N_("OK") : N_("NG");
 }
 
 void formatCheckRow(const CheckRow &row, char *text)

@@ -45,8 +45,9 @@ void formatCheckRow(const CheckRow &row, char *text);
 // value with its unit ("−134.7°", "" when not measured), the bound
 // ("−150…−120", "< 100 mm", "outside −145…−125", or why nothing was
 // measured) and the verdict ("OK" or "NG").
+// A window passes its translation as words; the row's words go through it.
 void formatCheckValue(const CheckRow &row, char *text);
-void formatCheckBound(const CheckRow &row, char *text);
+void formatCheckBound(const CheckRow &row, char *text, const char *(*words)(const char *) = nullptr);
 const char *checkVerdictText(const CheckRow &row);
 
 // "Ready to expose" or "Not ready".

@@ -11,6 +11,7 @@
 #include "optics/live_variables.h"
 #include "optics/power_polarisation.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 
 std::string gResultsText;
 std::string gFringeFileText;
@@ -110,7 +111,7 @@ bool showExposureResults(double t)
     if (!formatExposureResults(t, text))
         return true;
     gResultsText = text;
-    showMessageBox(text.c_str(), "Results");
+    showMessageBox(text.c_str(), N_("Results"));
 
     const HologramSetup &s = hologramSetup;
     if (hologramMethod == 1) {

@@ -11,6 +11,7 @@
 #include "markers/report_flags.h"
 #include "platform/app_clock.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 
 #include <cstdlib>
 #include <vector>
@@ -103,7 +104,7 @@ void trackFrame()
     ARMarkerInfo *info = nullptr;
     int count = 0;
     if (arDetectMarker(image, gCameraParam.m_thresh, &info, &count) < 0) {
-        showMessageBox("in arDetectMarker", "Error!");
+        showMessageBox(N_("in arDetectMarker"), N_("Error!"));
         call(gTrackingHooks.cleanup);
         std::exit(0);
     }

@@ -1,4 +1,5 @@
 #include "panel/bench_list.h"
+#include "platform/translate.h"
 
 #include <imgui.h>
 
@@ -21,7 +22,7 @@ bool drawBenchList()
     const int current = currentBenchScene();
     bool chosen = false;
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Bench");
+    ImGui::TextUnformatted(_("Bench"));
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##bench", current >= 0 ? gBenchScenes[current].label : "")) {

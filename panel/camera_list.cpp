@@ -1,4 +1,5 @@
 #include "panel/camera_list.h"
+#include "platform/translate.h"
 
 #include <cstdio>
 #include <ctime>
@@ -71,17 +72,17 @@ bool drawCameraList()
     }
     if (gChosen == -2)
         gChosen = arVideoIsSynthetic() ? -1 : -3;  // -3: a file or a camera of the configuration
-    std::string current = gChosen == -1 ? "Virtual camera" : "As configured";
+    std::string current = gChosen == -1 ? _("Virtual camera") : _("As configured");
     for (const CameraDevice &c : gCameras)
         if (c.index == gChosen)
             current = deviceLabel(c);
     bool chosen = false;
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Camera");
+    ImGui::TextUnformatted(_("Camera"));
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##camera", current.c_str())) {
-        if (ImGui::Selectable("Virtual camera", gChosen == -1)) {
+        if (ImGui::Selectable(_("Virtual camera"), gChosen == -1)) {
             panelFire(onCameraChoice, -1);
             chosen = true;
         }
@@ -97,14 +98,16 @@ bool drawCameraList()
             ImGui::PopID();
         }
         if (gCameras.empty()) {
-            ImGui::TextDisabled("(no camera found)");
+            ImGui::TextDisabled("%s", _("(no camera found)"));
             panelNoteItem("item", "(no camera found)");
         }
         ImGui::EndCombo();
     }
     panelNoteItem("listbox", "Camera");
-    const char *record = arVideoRecording() ? "Stop recording" : "Record video";
-    if (ImGui::Button(record)) {
+    const char *record = arVideoRecording() ? N_("Stop recording") : N_("Record video");
+    char button[256];
+    std::snprintf(button, sizeof button, "%s###record", _(record));
+    if (ImGui::Button(button)) {
         panelFire(onRecordVideo, 0);
         chosen = true;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
+#include "platform/translate.h"
 #include "voice/voice_advice.h"
 
 #include <algorithm>
@@ -14,19 +15,19 @@ const long CAPTION_MS = 6000;   // long enough to read the longest sentence twic
 
 // In cue order; the Japanese is the recording's file name.
 const char *const ENGLISH[VOICE_CUE_COUNT] = {
-    "Now we will build the optical set-up of a Denisyuk hologram.",
-    "Now we will build the optical set-up of a Fresnel hologram.",
-    "Now we will build the optical set-up of a transfer hologram.",
-    "Starting from the laser's marker, lay out the optical components.",
-    "Lay out the optical components, minding the light from the laser.",
-    "Send the laser light into the objective lens to spread it.",
-    "Place the recording material where the spreading light falls.",
-    "Place the object as close to the recording material as you can.",
-    "The light does not cover the whole hologram.",
-    "Tilt the light that illuminates the hologram.",
-    "Bring the object closer to the hologram to shorten the path difference between reference and object beams.",
-    "Measure the light at the hologram, then set the exposure time that gives the material its best exposure, "
-    "and record.",
+    N_("Now we will build the optical set-up of a Denisyuk hologram."),
+    N_("Now we will build the optical set-up of a Fresnel hologram."),
+    N_("Now we will build the optical set-up of a transfer hologram."),
+    N_("Starting from the laser's marker, lay out the optical components."),
+    N_("Lay out the optical components, minding the light from the laser."),
+    N_("Send the laser light into the objective lens to spread it."),
+    N_("Place the recording material where the spreading light falls."),
+    N_("Place the object as close to the recording material as you can."),
+    N_("The light does not cover the whole hologram."),
+    N_("Tilt the light that illuminates the hologram."),
+    N_("Bring the object closer to the hologram to shorten the path difference between reference and object beams."),
+    N_("Measure the light at the hologram, then set the exposure time that gives the material its best exposure, "
+       "and record."),
 };
 
 const char SOUND_FOLDER[] = "Data\\Sound\\";
@@ -110,9 +111,13 @@ void drawCaptions(float x, float y, float width, float height, ImFont *font)
     ImGui::TextUnformatted(captionJapanese(gCue));
     if (font)
         ImGui::PopFont();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.85f, 0.85f, 0.85f, 1.0f));
-    ImGui::TextUnformatted(captionEnglish(gCue));
-    ImGui::PopStyleColor();
+    // The second line in the window's language, unless that is the first's.
+    const char *second = _(captionEnglish(gCue));
+    if (std::strcmp(second, captionJapanese(gCue)) != 0) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.85f, 0.85f, 0.85f, 1.0f));
+        ImGui::TextUnformatted(second);
+        ImGui::PopStyleColor();
+    }
     ImGui::PopTextWrapPos();
     ImGui::End();
     ImGui::PopStyleColor(2);

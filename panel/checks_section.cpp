@@ -3,6 +3,7 @@
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "optics/hologram_setup.h"
+#include "platform/translate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const char *const SECTION_TITLE = "Checks";
+const char *const SECTION_TITLE = N_("Checks");
 const int LINE_COUNT = CHECK_ROW_COUNT + 1;
 const ImVec4 OK_COLOUR(0.0f, 0.45f, 0.1f, 1.0f);
 const ImVec4 NG_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
@@ -53,14 +54,32 @@ bool updateChecksSection()
     return changed;
 }
 
+void checksSectionTitle(char title[CHECK_SECTION_TITLE_SIZE])
+{
+    if (gLines[CHECK_ROW_COUNT][0])
+        std::snprintf(title, CHECK_SECTION_TITLE_SIZE, "%s: %s", _(SECTION_TITLE), _(gLines[CHECK_ROW_COUNT]));
+    else
+        std::snprintf(title, CHECK_SECTION_TITLE_SIZE, "%s", _(SECTION_TITLE));
+}
+
+bool checksSectionCells(int row, char cells[4][CHECK_ROW_TEXT_SIZE])
+{
+    if (!gHasRows || row < 0 || row >= CHECK_ROW_COUNT)
+        return false;
+    const CheckRow &r = gRows[row];
+    std::snprintf(cells[0], CHECK_ROW_TEXT_SIZE, "%s", _(r.name));
+    formatCheckValue(r, cells[1]);
+    formatCheckBound(r, cells[2], translate);
+    std::snprintf(cells[3], CHECK_ROW_TEXT_SIZE, "%s", _(checkVerdictText(r)));
+    return true;
+}
+
 void drawChecksSection()
 {
-    char title[CHECK_ROW_TEXT_SIZE + 32];
+    char title[CHECK_SECTION_TITLE_SIZE + 16];
+    checksSectionTitle(title);
     // "###" keeps the section's open state while the readiness in its title changes.
-    if (gLines[CHECK_ROW_COUNT][0])
-        std::snprintf(title, sizeof title, "%s: %s###checks", SECTION_TITLE, gLines[CHECK_ROW_COUNT]);
-    else
-        std::snprintf(title, sizeof title, "%s###checks", SECTION_TITLE);
+    std::strcat(title, "###checks");
     if (!ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen))
         return;
     if (!gHasRows)
@@ -68,22 +87,15 @@ void drawChecksSection()
     // One line per check: the pieces of its row text, in columns.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(2.0f, 0.0f));
     if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit)) {
-        char value[CHECK_ROW_TEXT_SIZE];
-        char bound[CHECK_ROW_TEXT_SIZE];
+        char cells[4][CHECK_ROW_TEXT_SIZE];
         for (int i = 0; i < CHECK_ROW_COUNT; i++) {
-            const CheckRow &row = gRows[i];
-            formatCheckValue(row, value);
-            formatCheckBound(row, bound);
+            checksSectionCells(i, cells);
             ImGui::TableNextRow();
-            ImGui::PushStyleColor(ImGuiCol_Text, row.ok ? OK_COLOUR : NG_COLOUR);
-            ImGui::TableSetColumnIndex(0);
-            ImGui::TextUnformatted(row.name);
-            ImGui::TableSetColumnIndex(1);
-            ImGui::TextUnformatted(value);
-            ImGui::TableSetColumnIndex(2);
-            ImGui::TextUnformatted(bound);
-            ImGui::TableSetColumnIndex(3);
-            ImGui::TextUnformatted(checkVerdictText(row));
+            ImGui::PushStyleColor(ImGuiCol_Text, gRows[i].ok ? OK_COLOUR : NG_COLOUR);
+            for (int column = 0; column < 4; column++) {
+                ImGui::TableSetColumnIndex(column);
+                ImGui::TextUnformatted(cells[column]);
+            }
             ImGui::PopStyleColor();
         }
         ImGui::EndTable();

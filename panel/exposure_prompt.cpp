@@ -6,6 +6,7 @@
 #include "panel/message_box_window.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,14 +19,14 @@
 namespace {
 
 // [SECTION] texts (one place, for translation)
-const char *const PROMPT_CAPTION = "Exposure";
-const char *const PROMPT_TEXT = "please input exposure time [sec]";
-const char *const OK_TEXT = "OK";
-const char *const CANCEL_TEXT = "Cancel";
-const char *const WAIT_FOR_LASER_TEXT = "switch the laser off to expose";
-const char *const PROGRESS_FORMAT = "exposing: %.1f / %.1f s";
-const char *const LASER_EXPOSING_NAME = "Laser ON (exposing)";
-const char *const REFUSAL_TEXT = "not a positive number of seconds";
+const char *const PROMPT_CAPTION = N_("Exposure");
+const char *const PROMPT_TEXT = N_("please input exposure time [sec]");
+const char *const OK_TEXT = N_("OK");
+const char *const CANCEL_TEXT = N_("Cancel");
+const char *const WAIT_FOR_LASER_TEXT = N_("switch the laser off to expose");
+const char *const PROGRESS_FORMAT = N_("exposing: %.1f / %.1f s");
+const char *const LASER_EXPOSING_NAME = N_("Laser ON (exposing)");
+const char *const REFUSAL_TEXT = N_("not a positive number of seconds");
 
 const float FIELD_WIDTH = 120.0f;
 const float BUTTON_WIDTH = 80.0f;
@@ -45,24 +46,24 @@ void promptSize(float, float *width, float *height)
     const ImGuiStyle &style = ImGui::GetStyle();
     const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
-    const float text = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, PROMPT_TEXT).x;
+    const float text = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, _(PROMPT_TEXT)).x;
     *width = std::max({text + 2.0f, FIELD_WIDTH, 2.0f * BUTTON_WIDTH + style.ItemSpacing.x});
     *height = 2.0f * font->FontSize + 4.0f * style.ItemSpacing.y + 2.0f * frame;
 }
 
 bool drawPrompt(bool firstFrame)
 {
-    ImGui::TextUnformatted(PROMPT_TEXT);
+    ImGui::TextUnformatted(_(PROMPT_TEXT));
     centreNextItem(FIELD_WIDTH);
     if (firstFrame || !ImGui::IsAnyItemActive())
         ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(FIELD_WIDTH);
     bool ok = ImGui::InputText("##seconds", gField, sizeof gField, ImGuiInputTextFlags_EnterReturnsTrue);
     // The line under the field: why the last answer was refused.
-    ImGui::TextColored(ImVec4(0.75f, 0.05f, 0.05f, 1.0f), "%s", gRefused ? REFUSAL_TEXT : "");
+    ImGui::TextColored(ImVec4(0.75f, 0.05f, 0.05f, 1.0f), "%s", gRefused ? _(REFUSAL_TEXT) : "");
     const float buttons = 2.0f * BUTTON_WIDTH + ImGui::GetStyle().ItemSpacing.x;
     centreNextItem(buttons);
-    ok |= ImGui::Button(OK_TEXT, ImVec2(BUTTON_WIDTH, 0.0f));
+    ok |= ImGui::Button(_(OK_TEXT), ImVec2(BUTTON_WIDTH, 0.0f));
     if (ok) {
         // The console's check, here before the answer is given: the trainee
         // corrects it in place instead of pressing "Shatter On" again.
@@ -72,7 +73,7 @@ bool drawPrompt(bool firstFrame)
             gEnd = PROMPT_OK;
     }
     ImGui::SameLine();
-    if (ImGui::Button(CANCEL_TEXT, ImVec2(BUTTON_WIDTH, 0.0f)))
+    if (ImGui::Button(_(CANCEL_TEXT), ImVec2(BUTTON_WIDTH, 0.0f)))
         gEnd = PROMPT_CANCEL;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         gEnd = PROMPT_CANCEL;
@@ -170,7 +171,7 @@ bool updateExposureStatus()
     if (exposingNow == gShowsExposing)
         return changed;
     gShowsExposing = exposingNow;
-    buttonSetName(laserButton, exposingNow ? LASER_EXPOSING_NAME : (laserOn ? "Laser ON" : "Laser OFF"));
+    buttonSetName(laserButton, exposingNow ? LASER_EXPOSING_NAME : (laserOn ? N_("Laser ON") : N_("Laser OFF")));
     return true;
 }
 
@@ -189,9 +190,12 @@ void drawExposureStatus(float x, float y, float sceneWidth)
     ImGui::Begin("##exposureStatus", nullptr, flags);
     if (exposing && exposureTime > 0) {
         const float done = static_cast<float>(std::min(1.0, (exposureNow - exposureStart) / exposureTime));
-        ImGui::ProgressBar(done, ImVec2(-1.0f, 0.0f), gStatus);
+        char shown[sizeof gStatus * 2];
+        std::snprintf(shown, sizeof shown, _(PROGRESS_FORMAT), std::min(exposureNow - exposureStart, exposureTime),
+                      exposureTime);
+        ImGui::ProgressBar(done, ImVec2(-1.0f, 0.0f), shown);
     } else {
-        ImGui::TextUnformatted(gStatus);
+        ImGui::TextUnformatted(_(gStatus));
     }
     ImGui::End();
 }

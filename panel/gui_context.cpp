@@ -2,6 +2,7 @@
 
 #include "panel/captions.h"
 #include "platform/debug_output.h"
+#include "platform/translate.h"
 
 #include <GL/freeglut.h>
 #include <imgui.h>
@@ -19,17 +20,23 @@ const char *const JAPANESE_FONT_PATH = "/usr/share/fonts/opentype/ipafont-gothic
 // general punctuation and the minus sign of the checks.
 const ImWchar UI_GLYPHS[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2212, 0x2212, 0};
 // Japanese punctuation, kana and full-width forms; of the kanji only those of
-// the captions, so that the atlas stays small and quick to build.
+// the captions and of the window's catalogue, so that the atlas stays small
+// and quick to build.
 const ImWchar JAPANESE_BLOCKS[] = {0x3000, 0x30FF, 0xFF00, 0xFFEF, 0};
 
 ImVector<ImWchar> gJapaneseGlyphs;   // kept: the atlas reads it when built
+bool gGlyphsTranslated = false;       // the catalogue's glyphs are in it
 
 const ImWchar *japaneseGlyphs()
 {
-    if (gJapaneseGlyphs.empty()) {
+    if (gJapaneseGlyphs.empty() || gGlyphsTranslated != translating()) {
+        gJapaneseGlyphs.clear();
+        gGlyphsTranslated = translating();
         ImFontGlyphRangesBuilder builder;
         builder.AddRanges(JAPANESE_BLOCKS);
         addCaptionGlyphs(builder);
+        forEachTranslation([](const char *text, void *user) { static_cast<ImFontGlyphRangesBuilder *>(user)->AddText(text); },
+                           &builder);
         builder.BuildRanges(&gJapaneseGlyphs);
     }
     return gJapaneseGlyphs.Data;
@@ -69,7 +76,7 @@ ImGuiContext *createImGuiContext(GuiFonts fonts)
     io.LogFilename = nullptr;
     io.ConfigInputTextCursorBlink = false;
     ImGui::StyleColorsLight();
-    addFont(UI_FONT_SIZE, fonts != FONT_LATIN);
+    addFont(UI_FONT_SIZE, fonts != FONT_LATIN || translating());
     if (fonts == FONT_WITH_CAPTIONS)
         addFont(CAPTION_FONT_SIZE, true);
     io.Fonts->Build();

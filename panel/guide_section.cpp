@@ -6,8 +6,19 @@
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/pose_filter.h"
+#include "platform/translate.h"
+
+#include <cstdio>
 
 namespace {
+
+// A checkbox whose id is its English label, whatever the label shown.
+bool checkbox(const char *label, bool *value)
+{
+    char shown[256];
+    std::snprintf(shown, sizeof shown, "%s###%s", _(label), label);
+    return ImGui::Checkbox(shown, value);
+}
 
 const ImVec4 WARNING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
 
@@ -50,14 +61,14 @@ bool drawGuideSection()
     for (int i = 0; i < gStrayWarningCount; i++) {
         ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::Text("Safety: %s", gStrayWarnings[i]);
+        ImGui::Text(_("Safety: %s"), gStrayWarnings[i]);
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
     }
-    clicked |= ImGui::Checkbox("Plan view", &gShowPlanView);
-    clicked |= ImGui::Checkbox("Show the reference bench", &gShowReferenceBench);
-    clicked |= ImGui::Checkbox("Steady poses", &gSteadyPoses);
-    clicked |= ImGui::Checkbox("Warn of stray beams", &gWarnStrayBeams);
+    clicked |= checkbox(N_("Plan view"), &gShowPlanView);
+    clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench);
+    clicked |= checkbox(N_("Steady poses"), &gSteadyPoses);
+    clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams);
     takeShown();
     return clicked;
 }

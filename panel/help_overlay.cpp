@@ -1,12 +1,14 @@
 #include "panel/help_overlay.h"
 
 #include "platform/debug_output.h"
+#include "platform/translate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <imgui.h>
 
 namespace {
-const char *const HELP_TITLE = "Keys and mouse";
+const char *const HELP_TITLE = N_("Keys and mouse");
 const float MAX_WIDTH = 520.0f;
 const HelpLine *gLines = nullptr;
 int gCount = 0;
@@ -44,16 +46,18 @@ void drawHelpOverlay(float x, float y, float width, float height)
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize;
-    ImGui::Begin(HELP_TITLE, nullptr, flags);
+    char title[256];
+    std::snprintf(title, sizeof title, "%s###help", _(HELP_TITLE));
+    ImGui::Begin(title, nullptr, flags);
     if (ImGui::BeginTable("##keys", 2, ImGuiTableFlags_RowBg)) {
         ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed);
         ImGui::TableSetupColumn("what", ImGuiTableColumnFlags_WidthStretch);
         for (int i = 0; i < gCount; i++) {
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            ImGui::TextUnformatted(gLines[i].keys);
+            ImGui::TextUnformatted(_(gLines[i].keys));
             ImGui::TableSetColumnIndex(1);
-            ImGui::TextWrapped("%s", gLines[i].text);
+            ImGui::TextWrapped("%s", _(gLines[i].text));
         }
         ImGui::EndTable();
     }

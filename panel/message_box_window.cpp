@@ -4,6 +4,7 @@
 #include "panel/input_queue.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
+#include "platform/translate.h"
 
 #include <GL/freeglut.h>
 #include <algorithm>
@@ -60,7 +61,7 @@ void messageSize(float wrap, float *width, float *height)
     const ImGuiStyle &style = ImGui::GetStyle();
     const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
-    ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrap, gText);
+    ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrap, _(gText));
     // A pixel or two more than the text, so that the box wraps it exactly so.
     *width = std::max(text.x + 2.0f, OK_BUTTON_WIDTH);
     *height = text.y + style.ItemSpacing.y * 2.0f + frame;
@@ -69,11 +70,11 @@ void messageSize(float wrap, float *width, float *height)
 bool drawMessage(bool)
 {
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(gText);
+    ImGui::TextUnformatted(_(gText));
     ImGui::PopTextWrapPos();
     ImGui::Spacing();
     centreNextItem(OK_BUTTON_WIDTH);
-    return ImGui::Button("OK", ImVec2(OK_BUTTON_WIDTH, 0.0f));
+    return ImGui::Button(_("OK"), ImVec2(OK_BUTTON_WIDTH, 0.0f));
 }
 
 const ModalDialog MESSAGE_DIALOG = {messageSize, drawMessage, nullptr, false, "OK"};
@@ -84,7 +85,7 @@ ImVec2 boxSize(float mainWidth)
     const ImGuiStyle &style = ImGui::GetStyle();
     const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
-    ImVec2 title = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, gCaption);
+    ImVec2 title = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, _(gCaption));
     float width = 0.0f, height = 0.0f;
     gDialog->contentSize(wrapWidth(mainWidth), &width, &height);
     width = std::max(width, title.x + style.FramePadding.x * 2.0f);
@@ -99,7 +100,7 @@ void drawBox()
     ImGui::SetNextWindowSize(io.DisplaySize);
     ImGui::SetNextWindowFocus();   // drawn as the active window it is
     char title[256];
-    std::snprintf(title, sizeof title, "%s###messageBox", gCaption);
+    std::snprintf(title, sizeof title, "%s###messageBox", _(gCaption));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(title, nullptr, flags);

@@ -17,6 +17,7 @@
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
 #include "platform/debug_output.h"
+#include "platform/translate.h"
 #include "voice/voice_advice.h"
 
 #include <algorithm>
@@ -36,30 +37,30 @@ int cl2FocalLength = 110;
 int cl3FocalLength = 90;
 std::string panelText;
 
-Button laserButton = {"Laser OFF"};
+Button laserButton = {N_("Laser OFF")};
 TextField denisyukReadouts[3] = {
-    {"optical path length [mm]  :", ""},
-    {"beam caliber [mm]          :", ""},
-    {"refence angle [degrees]  :", ""},
+    {N_("optical path length [mm]  :"), ""},
+    {N_("beam caliber [mm]          :"), ""},
+    {N_("refence angle [degrees]  :"), ""},
 };
 TextField fresnelReadouts[6] = {
-    {"optical path length [mm]    : ", ""},
-    {"beam caliber [mm]            : ", ""},
-    {"reference angle [degrees] : ", ""},
-    {"objective angle [degrees] : ", ""},
-    {"beam ratio [Obj:Ref]          = 1:", ""},
-    {"light power [uW/cm2]        : ", ""},
+    {N_("optical path length [mm]    : "), ""},
+    {N_("beam caliber [mm]            : "), ""},
+    {N_("reference angle [degrees] : "), ""},
+    {N_("objective angle [degrees] : "), ""},
+    {N_("beam ratio [Obj:Ref]          = 1:"), ""},
+    {N_("light power [uW/cm2]        : "), ""},
 };
 TextField transferReadouts[7] = {
-    {"optical path length [mm]           : ", ""},
-    {"beam caliber [mm]                   : ", ""},
-    {"reference angle [degrees]        : ", ""},
-    {"illumination angle [degrees]      : ", ""},
-    {"beam ratio [Obj:Ref]                 = 1:", ""},
-    {"light power [uW/cm2]               : ", ""},
-    {"brewster's difference [degrees] : ", ""},   // never written
+    {N_("optical path length [mm]           : "), ""},
+    {N_("beam caliber [mm]                   : "), ""},
+    {N_("reference angle [degrees]        : "), ""},
+    {N_("illumination angle [degrees]      : "), ""},
+    {N_("beam ratio [Obj:Ref]                 = 1:"), ""},
+    {N_("light power [uW/cm2]               : "), ""},
+    {N_("brewster's difference [degrees] : "), ""},   // never written
 };
-TextField exposureField = {"exposure[uJ/cm2]: ", "80"};
+TextField exposureField = {N_("exposure[uJ/cm2]: "), "80"};
 
 namespace {
 
@@ -70,9 +71,9 @@ IntSpinner cl1Spinner = {&cl1FocalLength, 0, 0, 0.0f, {}};
 IntSpinner cl2Spinner = {&cl2FocalLength, 0, 0, 0.0f, {}};
 IntSpinner cl3Spinner = {&cl3FocalLength, 0, 0, 0.0f, {}};
 
-const char *const METHOD_ITEMS[] = {"Denisyuk Hologram", "Fresnel Hologram", "Transfer Hologram"};
-const char *const OPTICAL_MODEL_ITEMS[] = {"None", "Denisyuk Hologram", "Fresnel Hologram", "Transfer Hologram"};
-const char *const LASER_COLOR_ITEMS[] = {"Red", "Green", "Blue"};
+const char *const METHOD_ITEMS[] = {N_("Denisyuk Hologram"), N_("Fresnel Hologram"), N_("Transfer Hologram")};
+const char *const OPTICAL_MODEL_ITEMS[] = {N_("None"), N_("Denisyuk Hologram"), N_("Fresnel Hologram"), N_("Transfer Hologram")};
+const char *const LASER_COLOR_ITEMS[] = {N_("Red"), N_("Green"), N_("Blue")};
 
 //-----------------------------------------------------------------------------
 // [SECTION] The control table
@@ -177,35 +178,35 @@ constexpr PanelControl listbox(const char *label, int *value, const char *const 
 
 // Top to bottom. Two focal-length spinners share id 4.
 const PanelControl CONTROLS[] = {
-    spinner("OL1NA = 0.", 1, onObjectiveNA, &ol1Spinner, 10, 50, 1.0f, 25),
-    spinner("OL2NA = 0.", 2, onObjectiveNA, &ol2Spinner, 10, 50, 1.0f, 25),
+    spinner(N_("OL1NA = 0."), 1, onObjectiveNA, &ol1Spinner, 10, 50, 1.0f, 25),
+    spinner(N_("OL2NA = 0."), 2, onObjectiveNA, &ol2Spinner, 10, 50, 1.0f, 25),
     separator(),
-    spinner("CL1FocalLenght[mm] : ", 3, onCollimatorFocalLength, &cl1Spinner, 10, 300, 5.0f, 80),
-    spinner("CL2FocalLenght[mm] : ", 4, onCollimatorFocalLength, &cl2Spinner, 10, 300, 5.0f, 110),
-    spinner("CL3FocalLenght[mm] : ", 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
+    spinner(N_("CL1FocalLenght[mm] : "), 3, onCollimatorFocalLength, &cl1Spinner, 10, 300, 5.0f, 80),
+    spinner(N_("CL2FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl2Spinner, 10, 300, 5.0f, 110),
+    spinner(N_("CL3FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
     separator(),
-    radioPanel("Hologram Method", -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
-    button("Voice Advice", 0, onVoiceAdvice),
+    radioPanel(N_("Hologram Method"), -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
+    button(N_("Voice Advice"), 0, onVoiceAdvice),
     separator(),
-    button("Shooting Decision", 2, onPanelControl),
-    rollout("Denisyuk Hologram", denisyukReadouts, 3),
-    rollout("Fresnel Hologram", fresnelReadouts, 6),
-    rollout("Transfer Hologram", transferReadouts, 7),
+    button(N_("Shooting Decision"), 2, onPanelControl),
+    rollout(N_("Denisyuk Hologram"), denisyukReadouts, 3),
+    rollout(N_("Fresnel Hologram"), fresnelReadouts, 6),
+    rollout(N_("Transfer Hologram"), transferReadouts, 7),
     separator(),
-    button("Shatter On", 1, onPanelControl),
+    button(N_("Shatter On"), 1, onPanelControl),
     separator(),
-    button("Laser OFF", 3, onPanelControl, &laserButton),
+    button(N_("Laser OFF"), 3, onPanelControl, &laserButton),
     separator(),
-    control(CONTROL_STATIC_TEXT, "Sensitive material"),
-    textField("exposure[uJ/cm2]: ", &exposureField),
+    control(CONTROL_STATIC_TEXT, N_("Sensitive material")),
+    textField(N_("exposure[uJ/cm2]: "), &exposureField),
     separator(),
-    listbox("Optical Model", &opticalModel, OPTICAL_MODEL_ITEMS, 4),
+    listbox(N_("Optical Model"), &opticalModel, OPTICAL_MODEL_ITEMS, 4),
     separator(),
-    listbox("Laser Color", &laserColor, LASER_COLOR_ITEMS, 3),
+    listbox(N_("Laser Color"), &laserColor, LASER_COLOR_ITEMS, 3),
     separator(),
-    button("GUI Hide", 4, onPanelControl),
+    button(N_("GUI Hide"), 4, onPanelControl),
     separator(),
-    button("Exit", 0, onPanelExit),
+    button(N_("Exit"), 0, onPanelExit),
 };
 const int CONTROL_COUNT = static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0]);
 
@@ -231,9 +232,10 @@ const float SPINNER_FIELD_WIDTH = 48.0f;
 const float READOUT_FIELD_WIDTH = 64.0f;
 const float PANEL_INDENT = 10.0f;     // radio group and rollout contents
 
+// The width of a text as the window shows it, in its language.
 float textWidth(const ImFont *font, const char *text)
 {
-    return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text).x;
+    return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, _(text)).x;
 }
 
 float itemsWidth(const ImFont *font, const PanelControl &c)
@@ -322,12 +324,30 @@ const char *chosenItem(const PanelControl &c)
     return (*c.value >= 0 && *c.value < c.itemCount) ? c.items[*c.value] : "";
 }
 
-// Label on the left, as the NA spinners need ("OL1NA = 0." then 25).
-void rowLabel(const char *label)
+// Label on the left, as the NA spinners need ("OL1NA = 0." then 25). With
+// a column (> 0) the field starts there, so that the fields of a group line
+// up whatever their translated labels' widths; the English labels are padded
+// with spaces for that and follow on directly.
+void rowLabel(const char *label, float column = 0.0f)
 {
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::SameLine();
+    ImGui::TextUnformatted(_(label));
+    if (column > 0.0f)
+        ImGui::SameLine(column);
+    else
+        ImGui::SameLine();
+}
+
+// Where the fields of a translated group start: after its widest label.
+float fieldColumn(const TextField *fields, int count)
+{
+    if (!translating())
+        return 0.0f;
+    const ImFont *font = ImGui::GetFont();
+    float widest = 0.0f;
+    for (int i = 0; i < count; ++i)
+        widest = std::max(widest, textWidth(font, fields[i].m_label));
+    return ImGui::GetCursorPosX() + widest + ImGui::GetStyle().ItemSpacing.x;
 }
 
 bool drawSpinner(const PanelControl &c)
@@ -370,10 +390,10 @@ bool drawRadioPanel(const PanelControl &c)
     drawList->ChannelsSplit(2);   // the frame goes behind the buttons
     drawList->ChannelsSetCurrent(1);
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(c.label);
+    ImGui::TextUnformatted(_(c.label));
     ImGui::Indent(PANEL_INDENT);
     for (int i = 0; i < c.itemCount; ++i) {
-        if (ImGui::RadioButton(c.items[i], *c.value == i)) {
+        if (ImGui::RadioButton(_(c.items[i]), *c.value == i)) {
             *c.value = i;
             fire(c.callback, c.id);
             changed = true;
@@ -398,8 +418,8 @@ bool drawButton(const PanelControl &c)
 {
     // "###" keeps the id when a label changes ("Laser OFF" / "Laser ON").
     const char *name = c.button ? c.button->m_name : c.label;
-    char label[BUTTON_NAME_SIZE + 16];
-    std::snprintf(label, sizeof label, "%s###button", name);
+    char label[256];
+    std::snprintf(label, sizeof label, "%s###button", _(name));
     bool pressed = ImGui::Button(label, ImVec2(-1.0f, 0.0f));
     noteItem("button", name);
     if (pressed)
@@ -409,9 +429,9 @@ bool drawButton(const PanelControl &c)
 
 // A text field of the text kind: the trainee's edit goes to panelText and
 // to the callback when the field is left or Enter is pressed.
-bool drawTextField(const PanelControl &c, TextField &field, const char *label)
+bool drawTextField(const PanelControl &c, TextField &field, const char *label, float column = 0.0f)
 {
-    rowLabel(label);
+    rowLabel(label, column);
     ImGui::SetNextItemWidth(READOUT_FIELD_WIDTH);
     ImGui::PushID(&field);
     ImGui::InputText("##text", field.m_text, sizeof field.m_text);
@@ -428,14 +448,17 @@ bool drawTextField(const PanelControl &c, TextField &field, const char *label)
 
 bool drawRollout(const PanelControl &c)
 {
-    bool open = ImGui::CollapsingHeader(c.label);
+    char header[256];
+    std::snprintf(header, sizeof header, "%s###%s", _(c.label), c.label);
+    bool open = ImGui::CollapsingHeader(header);
     noteItem("rollout", c.label);
     if (!open)
         return false;
     bool changed = false;
     ImGui::Indent(PANEL_INDENT);
+    const float column = fieldColumn(c.fields, c.fieldCount);
     for (int i = 0; i < c.fieldCount; ++i)
-        changed |= drawTextField(c, c.fields[i], c.fields[i].m_label);
+        changed |= drawTextField(c, c.fields[i], c.fields[i].m_label, column);
     ImGui::Unindent(PANEL_INDENT);
     return changed;
 }
@@ -445,9 +468,9 @@ bool drawListbox(const PanelControl &c)
     bool changed = false;
     rowLabel(c.label);
     ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::BeginCombo("##list", chosenItem(c))) {
+    if (ImGui::BeginCombo("##list", _(chosenItem(c)))) {
         for (int i = 0; i < c.itemCount; ++i) {
-            if (ImGui::Selectable(c.items[i], *c.value == i)) {
+            if (ImGui::Selectable(_(c.items[i]), *c.value == i)) {
                 *c.value = i;
                 changed = true;
             }
@@ -483,7 +506,7 @@ bool drawPanelControls()
             changed |= drawRollout(c);
             break;
         case CONTROL_STATIC_TEXT:
-            ImGui::TextUnformatted(c.label);
+            ImGui::TextUnformatted(_(c.label));
             break;
         case CONTROL_TEXT_FIELD:
             changed |= drawTextField(c, *c.fields, c.label);

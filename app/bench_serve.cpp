@@ -1,0 +1,251 @@
+#include "app/bench_serve.h"
+
+#include "app/scripted_run.h"
+#include "evaluation/check_rows.h"
+#include "evaluation/exposure.h"
+#include "evaluation/exposure_results.h"
+#include "guide/guide_frame.h"
+#include "guide/plan_svg.h"
+#include "optics/hologram_setup.h"
+#include "optics/live_variables.h"
+#include "panel/captions.h"
+#include "platform/app_clock.h"
+#include "platform/paths.h"
+#include "serve/serve_events.h"
+#include "serve/serve_server.h"
+#include "serve/serve_token.h"
+#include "voice/voice_advice.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::ordered_json;
+
+std::string gServeOption;
+
+namespace {
+
+const long PUBLISH_INTERVAL_MS = 250;
+const char *const METHOD_NAMES[] = {"Denisyuk", "Fresnel", "Transfer"};
+const char *const BOUND_NAMES[] = {"between", "below", "outside"};
+
+long gLastPublish = -PUBLISH_INTERVAL_MS;
+long long gFrames = 0;
+
+// What the events compare from frame to frame.
+struct BenchSeen {
+    bool known = false;
+    int method = -1;
+    bool laser = false;
+    bool ready = false;
+    bool checkOk[CHECK_ROW_COUNT] = {false, false, false, false};
+    std::string results;
+};
+BenchSeen gSeen;
+
+const char *methodText(int method)
+{
+    return method >= 0 && method < 3 ? METHOD_NAMES[method] : "";
+}
+
+json finiteOrNull(double value)
+{
+    return std::isfinite(value) ? json(value) : json();
+}
+
+std::string isoNow()
+{
+    using namespace std::chrono;
+    const long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc;
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+    return text;
+}
+
+// One event in the training log's line form: time, t, event, then its fields.
+void publishEvent(const char *name, const json &fields)
+{
+    json event = {{"time", isoNow()}, {"t", platform::clock() / 1000.0}, {"event", name}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        event[it.key()] = it.value();
+    addServeEvent(event.dump());
+}
+
+json checkRowJson(const CheckRow &row)
+{
+    char value[CHECK_ROW_TEXT_SIZE], bound[CHECK_ROW_TEXT_SIZE], text[CHECK_ROW_TEXT_SIZE];
+    formatCheckValue(row, value);
+    formatCheckBound(row, bound);
+    formatCheckRow(row, text);
+    return {{"name", row.name},
+            {"value", row.measured ? finiteOrNull(row.value) : json()},
+            {"unit", row.unit},
+            {"bound", BOUND_NAMES[row.bound]},
+            {"low", row.low},
+            {"high", row.high},
+            {"absolute", row.absolute},
+            {"ok", row.ok},
+            {"valueText", value},
+            {"boundText", bound},
+            {"verdict", checkVerdictText(row)},
+            {"text", text}};
+}
+
+// Transitions from the frame before: method, laser, each check's verdict and
+// readiness (not while an exposure counts down: the checks do not run then),
+// and an exposure's results.
+void publishChanges()
+{
+    const HologramSetup &s = hologramSetup;
+    if (!gSeen.known) {
+        gSeen.known = true;
+        gSeen.method = hologramMethod;
+        gSeen.laser = laserOn;
+        gSeen.ready = s.readyToExpose;
+        for (int i = 0; i < CHECK_ROW_COUNT; i++)
+            gSeen.checkOk[i] = s.checkOk[i];
+        gSeen.results = gResultsText;
+        publishEvent("start", {{"method", hologramMethod}, {"laser", laserOn}, {"ready", s.readyToExpose}});
+        return;
+    }
+    if (hologramMethod != gSeen.method) {
+        gSeen.method = hologramMethod;
+        publishEvent("method", {{"method", hologramMethod}, {"name", methodText(hologramMethod)}});
+    }
+    if (laserOn != gSeen.laser) {
+        gSeen.laser = laserOn;
+        publishEvent("laser", {{"on", laserOn}});
+    }
+    if (!exposing) {
+        CheckRow rows[CHECK_ROW_COUNT];
+        const bool known = currentCheckRows(rows);
+        for (int i = 0; i < CHECK_ROW_COUNT; i++)
+            if (s.checkOk[i] != gSeen.checkOk[i]) {
+                gSeen.checkOk[i] = s.checkOk[i];
+                json fields = {{"method", hologramMethod}, {"check", i}, {"ok", s.checkOk[i]}};
+                if (known) {
+                    const json row = checkRowJson(rows[i]);
+                    for (const char *key : {"name", "value", "unit", "bound", "low", "high", "absolute"})
+                        fields[key] = row[key];
+                }
+                publishEvent("check", fields);
+            }
+        if (s.readyToExpose != gSeen.ready) {
+            gSeen.ready = s.readyToExpose;
+            publishEvent("ready", {{"method", hologramMethod}, {"ready", s.readyToExpose}});
+        }
+    }
+    if (gResultsText != gSeen.results) {
+        gSeen.results = gResultsText;
+        if (!gResultsText.empty())
+            publishEvent("results", {{"method", hologramMethod}, {"seconds", exposureTime}, {"text", gResultsText}});
+    }
+}
+
+std::string snapshotStateJson()
+{
+    nlohmann::ordered_json state = trainerStateJson();
+    state["bench"] = nlohmann::ordered_json::parse(benchJson());
+    return state.dump() + "\n";
+}
+
+void publishSnapshot()
+{
+    static PlanView plan;
+    buildPlanView(frameGhosts(), plan);
+    auto snapshot = std::make_shared<ServeSnapshot>();
+    snapshot->stateJson = snapshotStateJson();
+    snapshot->planSvg = planSvg(plan);
+    publishServeSnapshot(std::move(snapshot));
+}
+
+}  // namespace
+
+bool serveOptionValid(const std::string &text, std::string &error)
+{
+    ServeAddress address;
+    return parseServeAddress(text, address, error);
+}
+
+std::string benchJson()
+{
+    const HologramSetup &s = hologramSetup;
+    json checks = json::array();
+    CheckRow rows[CHECK_ROW_COUNT];
+    if (currentCheckRows(rows))
+        for (const CheckRow &row : rows)
+            checks.push_back(checkRowJson(row));
+    const double elapsed = exposing ? exposureNow - exposureStart : 0.0;
+    json bench = {
+        {"frame", gFrames},
+        {"time", isoNow()},
+        {"method", hologramMethod},
+        {"methodName", methodText(hologramMethod)},
+        {"laser", laserOn},
+        {"shutterRequested", shutterRequested},
+        {"exposing", exposing},
+        {"exposureTime", exposureTime},
+        {"exposureElapsed", finiteOrNull(elapsed)},
+        {"ready", s.readyToExpose},
+        {"readiness", readinessText(s.readyToExpose)},
+        {"checks", checks},
+        {"advice", {{"cue", gVoiceLastCue},
+                    {"japanese", captionJapanese(gVoiceLastCue)},
+                    {"english", captionEnglish(gVoiceLastCue)}}},
+        {"results", gResultsText},
+    };
+    return bench.dump();
+}
+
+bool startBenchServe()
+{
+    if (gServeOption.empty())
+        return true;
+    ServeSettings settings;
+    std::string error;
+    if (!parseServeAddress(gServeOption, settings.address, error)) {
+        std::fprintf(stderr, "--serve: %s\n", error.c_str());
+        return false;
+    }
+    if (!settings.address.loopback) {
+        settings.token = makeServeToken();
+        if (settings.token.empty()) {
+            std::fprintf(stderr, "--serve: no random bytes for the access token\n");
+            return false;
+        }
+    }
+    const std::string index = findPath("Data/Web/index.html");
+    settings.webDir = index.substr(0, index.rfind('/'));
+    if (!startServe(settings))
+        return false;
+    std::atexit(stopServe);
+    const bool v6 = settings.address.host.find(':') != std::string::npos;
+    const std::string host = v6 ? "[" + settings.address.host + "]" : settings.address.host;
+    // The token is shown here once and written nowhere else.
+    if (settings.token.empty())
+        std::printf("Bench view: http://%s:%d/\n", host.c_str(), servePort());
+    else
+        std::printf("Bench view: http://%s:%d/?token=%s\n", host.c_str(), servePort(), settings.token.c_str());
+    return true;
+}
+
+void benchServeFrameDone()
+{
+    if (!serving())
+        return;
+    gFrames++;
+    publishChanges();
+    const long now = platform::clock();
+    if (now - gLastPublish >= PUBLISH_INTERVAL_MS) {
+        gLastPublish = now;
+        publishSnapshot();
+    }
+}

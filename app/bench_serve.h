@@ -1,0 +1,21 @@
+#pragma once
+// The trainer's side of the live view (serve/): --serve starts it after the
+// window is up; at the end of a frame the bench is published a few times a
+// second, and its changes as events every frame.
+
+#include <string>
+
+extern std::string gServeOption;   // --serve [ADDR:]PORT; "" for no live view
+
+// Whether text is a form --serve takes; else why in error.
+bool serveOptionValid(const std::string &text, std::string &error);
+
+// Starts the live view when --serve was given. False after saying why.
+bool startBenchServe();
+
+// At the end of every displayed frame.
+void benchServeFrameDone();
+
+// The "bench" member of /state.json: method, laser, shutter, exposure, the
+// readiness, the four check rows and the last advice sentence.
+std::string benchJson();

@@ -1,0 +1,83 @@
+#include "serve/serve_address.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+
+namespace {
+
+bool parsePort(const std::string &text, int &port)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 65535)
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+bool isNumericHost(const std::string &host)
+{
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+}  // namespace
+
+bool isLoopbackHost(const std::string &host)
+{
+    if (host == "localhost" || host == "::1")
+        return true;
+    in_addr v4;
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6;
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+bool parseServeAddress(const std::string &text, ServeAddress &address, std::string &error)
+{
+    ServeAddress parsed;
+    std::string portText = text;
+    if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') {
+            error = "needs [ADDRESS]:PORT for an IPv6 address";
+            return false;
+        }
+        parsed.host = text.substr(1, close - 1);
+        portText = text.substr(close + 2);
+    } else {
+        const size_t colon = text.rfind(':');
+        if (colon != std::string::npos) {
+            if (text.find(':') != colon) {
+                error = "needs [ADDRESS]:PORT for an IPv6 address";
+                return false;
+            }
+            parsed.host = text.substr(0, colon);
+            portText = text.substr(colon + 1);
+        }
+    }
+    if (!parsePort(portText, parsed.port)) {
+        error = "needs a port from 0 to 65535";
+        return false;
+    }
+    if (parsed.host.empty() && text.find(':') == std::string::npos)
+        parsed.host = "127.0.0.1";
+    else if (parsed.host == "localhost")
+        parsed.host = "127.0.0.1";
+    else if (parsed.host.empty() || !isNumericHost(parsed.host)) {
+        error = "needs a numeric address (such as 0.0.0.0 or 192.168.1.20)";
+        return false;
+    }
+    parsed.loopback = isLoopbackHost(parsed.host);
+    address = parsed;
+    return true;
+}

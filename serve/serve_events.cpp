@@ -1,0 +1,75 @@
+#include "serve/serve_events.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+std::mutex gMutex;
+std::condition_variable gAdded;
+std::deque<ServeEvent> gEvents;
+long long gNextId = 1;
+bool gClosing = false;
+
+}  // namespace
+
+void addServeEvent(const std::string &json)
+{
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gEvents.push_back({gNextId++, json});
+        if (gEvents.size() > EVENT_KEEP)
+            gEvents.pop_front();
+    }
+    gAdded.notify_all();
+}
+
+long long waitServeEvents(long long &next, std::vector<ServeEvent> &out, int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(gMutex);
+    gAdded.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return gClosing || gNextId > next; });
+    if (gClosing)
+        return -1;
+    long long skipped = 0;
+    if (!gEvents.empty() && gEvents.front().id > next) {
+        skipped = gEvents.front().id - next;
+        next = gEvents.front().id;
+    }
+    for (const ServeEvent &e : gEvents)
+        if (e.id >= next)
+            out.push_back(e);
+    if (!out.empty())
+        next = out.back().id + 1;
+    return skipped;
+}
+
+long long nextServeEventId()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gNextId;
+}
+
+void closeServeEvents()
+{
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gClosing = true;
+    }
+    gAdded.notify_all();
+}
+
+void reopenServeEvents()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gClosing = false;
+}
+
+void resetServeEvents()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gEvents.clear();
+    gNextId = 1;
+    gClosing = false;
+}

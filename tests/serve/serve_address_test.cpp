@@ -1,0 +1,87 @@
+#include "serve/serve_address.h"
+#include "serve/serve_token.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+struct AddressCase {
+    const char *text;
+    bool ok;
+    const char *host;
+    int port;
+    bool loopback;
+};
+
+TEST(ServeAddress, FormsAndFaults)
+{
+    const AddressCase cases[] = {
+        {"8080", true, "127.0.0.1", 8080, true},
+        {"0", true, "127.0.0.1", 0, true},
+        {"127.0.0.1:9000", true, "127.0.0.1", 9000, true},
+        {"127.3.4.5:9000", true, "127.3.4.5", 9000, true},
+        {"localhost:9000", true, "127.0.0.1", 9000, true},
+        {"0.0.0.0:9000", true, "0.0.0.0", 9000, false},
+        {"192.168.1.20:80", true, "192.168.1.20", 80, false},
+        {"[::1]:9000", true, "::1", 9000, true},
+        {"[::]:9000", true, "::", 9000, false},
+        {"65535", true, "127.0.0.1", 65535, true},
+        {"65536", false, "", 0, false},
+        {"-1", false, "", 0, false},
+        {"", false, "", 0, false},
+        {"80x", false, "", 0, false},
+        {":80", false, "", 0, false},
+        {"1.2.3.4:", false, "", 0, false},
+        {"example.org:80", false, "", 0, false},
+        {"$(reboot):80", false, "", 0, false},
+        {"::1:80", false, "", 0, false},
+        {"[::1]80", false, "", 0, false},
+        {"[::1", false, "", 0, false},
+        {"000000080", false, "", 0, false},
+    };
+    for (const AddressCase &c : cases) {
+        ServeAddress address;
+        std::string error;
+        EXPECT_EQ(parseServeAddress(c.text, address, error), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(address.host, c.host) << c.text;
+        EXPECT_EQ(address.port, c.port) << c.text;
+        EXPECT_EQ(address.loopback, c.loopback) << c.text;
+    }
+}
+
+TEST(ServeToken, RandomHexOfFullLength)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 8; i++) {
+        const std::string token = makeServeToken();
+        ASSERT_EQ(token.size(), 64u);
+        EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 8u);
+}
+
+TEST(ServeToken, ComparedWhole)
+{
+    const std::string wanted = "0123456789abcdef";
+    EXPECT_TRUE(tokensEqual(wanted, wanted));
+    for (const char *given : {"", "0123456789abcde", "0123456789abcdef0", "1123456789abcdef", "0123456789abcdeF",
+                              "0123456789abcdee"})
+        EXPECT_FALSE(tokensEqual(given, wanted)) << given;
+    // No token set accepts nothing, not even an empty one.
+    EXPECT_FALSE(tokensEqual("", ""));
+}
+
+TEST(ServeToken, BearerHeader)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Bearer abc", "abc"}, {"bearer abc", "abc"}, {"Bearer   abc", "abc"}, {"Bearer ", ""},
+        {"Bearer", ""},        {"Basic abc", ""},     {"Bearerabc", ""},      {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bearerToken(c.first), c.second) << c.first;
+}

@@ -1,0 +1,361 @@
+#include "serve/serve_events.h"
+#include "serve/serve_server.h"
+
+#include "support/scratch_dir.h"
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char INDEX[] = "<!DOCTYPE html><title>bench</title>";
+const char TOKEN[] = "5f0c1d2e3a4b59687766554433221100ffeeddccbbaa99887766554433221100";
+
+// A raw connection to the server, for what a well-behaved client never sends.
+class RawClient {
+public:
+    explicit RawClient(int port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { close(m_fd); }
+    bool connected() const { return m_connected; }
+    bool send(const std::string &text) { return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == (ssize_t)text.size(); }
+    // What arrives until the server closes or seconds pass; closed tells which.
+    std::string receive(double seconds, bool *closed = nullptr, const char *until = nullptr)
+    {
+        std::string got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bool ended = false;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ended = true;
+                break;
+            }
+            got.append(buffer, static_cast<size_t>(n));
+            if (until && got.find(until) != std::string::npos)
+                break;
+        }
+        if (closed)
+            *closed = ended;
+        return got;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+int statusOf(const std::string &response)
+{
+    return response.size() > 12 && response.compare(0, 5, "HTTP/") == 0 ? std::atoi(response.c_str() + 9) : 0;
+}
+
+class ServeServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetServeEvents();
+        publishServeSnapshot(nullptr);
+        for (const char *name : {"index.html", "bench.css", "bench.js"})
+            std::ofstream(m_web.file(name)) << (std::string(name) == "index.html" ? INDEX : name);
+    }
+    void TearDown() override
+    {
+        stopServe();
+        publishServeSnapshot(nullptr);
+        resetServeEvents();
+    }
+    ServeSettings settings(const std::string &token = "")
+    {
+        ServeSettings s;
+        s.address.host = "127.0.0.1";
+        s.address.port = 0;
+        s.token = token;
+        s.webDir = m_web.path();
+        return s;
+    }
+    void start(const ServeSettings &s)
+    {
+        ASSERT_TRUE(startServe(s));
+        ASSERT_GT(servePort(), 0);
+    }
+    httplib::Client client()
+    {
+        httplib::Client c("127.0.0.1", servePort());
+        c.set_read_timeout(10, 0);
+        return c;
+    }
+    void publish(const std::string &state, const std::string &plan)
+    {
+        auto s = std::make_shared<ServeSnapshot>();
+        s->stateJson = state;
+        s->planSvg = plan;
+        publishServeSnapshot(s);
+    }
+    ScratchDir m_web;
+};
+
+}  // namespace
+
+TEST_F(ServeServer, PagesSnapshotAndHealth)
+{
+    start(settings());
+    httplib::Client c = client();
+    auto page = c.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, INDEX);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(c.Get("/bench.js")->body, "bench.js");
+    EXPECT_EQ(c.Get("/bench.css")->get_header_value("Content-Type"), "text/css; charset=utf-8");
+    EXPECT_EQ(c.Get("/healthz")->body, "ok\n");
+
+    // Before the first frame there is nothing to read yet.
+    EXPECT_EQ(c.Get("/state.json")->status, 503);
+    publish("{\"a\": 1}\n", "<svg/>");
+    auto state = c.Get("/state.json");
+    EXPECT_EQ(state->status, 200);
+    EXPECT_EQ(state->body, "{\"a\": 1}\n");
+    EXPECT_EQ(state->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(state->get_header_value("Cache-Control"), "no-store");
+    auto plan = c.Get("/plan.svg");
+    EXPECT_EQ(plan->body, "<svg/>");
+    EXPECT_EQ(plan->get_header_value("Content-Type"), "image/svg+xml");
+    // A later snapshot replaces the earlier one for the next request.
+    publish("{\"a\": 2}\n", "<svg/>");
+    EXPECT_EQ(c.Get("/state.json")->body, "{\"a\": 2}\n");
+    // A query does not change what is served.
+    EXPECT_EQ(c.Get("/plan.svg?frame=12")->body, "<svg/>");
+}
+
+TEST_F(ServeServer, OnlyTheNamedFilesAndOnlyReading)
+{
+    // A file beside the web folder that no path may reach.
+    std::ofstream(m_web.file("../secret.txt")) << "secret";
+    start(settings());
+    publish("{}", "<svg/>");
+    for (const char *path : {"/index.html/../../secret.txt", "/../secret.txt", "/%2e%2e/secret.txt",
+                             "/..%2fsecret.txt", "/bench.js/", "/index.html", "//etc/passwd", "/web/bench.js",
+                             "/state.json/x", "/nothing"}) {
+        RawClient raw(servePort());
+        ASSERT_TRUE(raw.connected());
+        raw.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string response = raw.receive(10);
+        EXPECT_EQ(statusOf(response), 404) << path;
+        EXPECT_EQ(response.find("secret"), std::string::npos) << path;
+    }
+    std::remove(m_web.file("../secret.txt").c_str());
+
+    httplib::Client c = client();
+    for (const char *method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+        httplib::Request req;
+        req.method = method;
+        req.path = "/state.json";
+        httplib::Response res;
+        httplib::Error error;
+        ASSERT_TRUE(c.send(req, res, error)) << method;
+        EXPECT_EQ(res.status, 405) << method;
+        EXPECT_EQ(res.get_header_value("Allow"), "GET, HEAD") << method;
+    }
+    // A method the parser does not know at all.
+    RawClient raw(servePort());
+    raw.send("BREW /state.json HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(statusOf(raw.receive(10)), 400);
+    EXPECT_EQ(c.Head("/state.json")->status, 200);
+}
+
+TEST_F(ServeServer, OversizedRequestsAreRefused)
+{
+    start(settings());
+    publish("{}", "<svg/>");
+    struct Case {
+        const char *what;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+        {"long header", "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'b') + "\r\n\r\n", 400},
+        {"body on a read", "GET /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n", 413},
+        {"many headers", "GET / HTTP/1.1\r\nHost: x\r\n" + [] {
+             std::string h;
+             for (int i = 0; i < 2000; i++)
+                 h += "X-" + std::to_string(i) + ": v\r\n";
+             return h;
+         }() + "\r\n", 431},
+        {"chunked body on a read", "GET /state.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "5\r\nGET /\r\n", 413},
+    };
+    for (const Case &c : cases) {
+        RawClient raw(servePort());
+        raw.send(c.request);
+        bool closed = false;
+        const std::string response = raw.receive(10, &closed, "\r\n\r\n");
+        const int status = statusOf(response);
+        // Refused either with the status or by closing at once; never served.
+        if (status != 0)
+            EXPECT_EQ(status, c.status) << c.what;
+        else
+            EXPECT_TRUE(closed) << c.what;
+    }
+    // The server still serves afterwards.
+    EXPECT_EQ(client().Get("/state.json")->status, 200);
+}
+
+TEST_F(ServeServer, TokenGuardsEveryPath)
+{
+    start(settings(TOKEN));
+    publish("{}", "<svg/>");
+    httplib::Client c = client();
+    const std::string good = std::string("Bearer ") + TOKEN;
+    const std::string wrongHeaders[] = {"", "Bearer", "Bearer ", "Basic " + std::string(TOKEN),
+                                        good.substr(0, good.size() - 1), good + "0", good.substr(0, good.size() - 1) + "1",
+                                        "Bearer " + std::string(4000, 'f')};
+    for (const char *path : {"/", "/state.json", "/plan.svg", "/events", "/healthz", "/bench.js"}) {
+        for (const std::string &header : wrongHeaders) {
+            httplib::Headers headers;
+            if (!header.empty())
+                headers.emplace("Authorization", header);
+            auto res = c.Get(path, headers);
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->status, 401) << path << " with " << header.substr(0, 20);
+            EXPECT_EQ(res->body, "") << path;
+            EXPECT_EQ(res->get_header_value("WWW-Authenticate"), "Bearer");
+        }
+        for (const std::string &query : {std::string("?token="), std::string("?token=abc"), "?token=" + std::string(TOKEN) + "0",
+                                        "?Token=" + std::string(TOKEN)})
+            EXPECT_EQ(c.Get(std::string(path) + query)->status, 401) << path << query;
+    }
+    // A wrong header is not rescued by a right query.
+    EXPECT_EQ(c.Get(std::string("/state.json?token=") + TOKEN, {{"Authorization", "Bearer nope"}})->status, 401);
+    EXPECT_EQ(c.Get("/state.json", {{"Authorization", good}})->status, 200);
+    EXPECT_EQ(c.Get(std::string("/state.json?token=") + TOKEN)->status, 200);
+    EXPECT_EQ(c.Get(std::string("/plan.svg?frame=3&token=") + TOKEN)->body, "<svg/>");
+}
+
+TEST_F(ServeServer, ClientsBeyondTheLimitGet503)
+{
+    ServeSettings s = settings();
+    s.maxClients = 2;
+    s.keepAliveSeconds = 30;
+    start(s);
+    publish("{}", "<svg/>");
+    // Two kept-alive connections hold both places.
+    RawClient first(servePort()), second(servePort());
+    for (RawClient *raw : {&first, &second}) {
+        raw->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(statusOf(raw->receive(10, nullptr, "ok\n")), 200);
+    }
+    RawClient third(servePort());
+    third.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    bool closed = false;
+    const std::string refused = third.receive(10, &closed);
+    EXPECT_EQ(statusOf(refused), 503);
+    EXPECT_TRUE(closed);
+    // A place freed is taken again.
+    second.send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    second.receive(10, &closed);
+    EXPECT_TRUE(closed);
+    int status = 0;
+    for (int i = 0; i < 200 && status != 200; i++) {
+        RawClient next(servePort());
+        next.send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        status = statusOf(next.receive(10));
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(status, 200);
+    // The first connection, admitted before, is still served.
+    first.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(statusOf(first.receive(10, nullptr, "ok\n")), 200);
+}
+
+TEST_F(ServeServer, SlowClientIsDroppedAfterTheReadTimeout)
+{
+    ServeSettings s = settings();
+    s.readTimeoutSeconds = 1;
+    start(s);
+    RawClient slow(servePort());
+    slow.send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+    bool closed = false;
+    slow.receive(15, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(client().Get("/healthz")->status, 200);
+}
+
+TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
+{
+    start(settings());
+    addServeEvent("{\"event\":\"start\"}");
+    addServeEvent("{\"event\":\"laser\",\"on\":true}");
+    RawClient stream(servePort());
+    stream.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string got = stream.receive(10, nullptr, "id: 2\n");
+    EXPECT_EQ(statusOf(got), 200);
+    EXPECT_NE(got.find("text/event-stream"), std::string::npos);
+    EXPECT_NE(got.find("id: 1\ndata: {\"event\":\"start\"}\n\n"), std::string::npos);
+    // Events added later arrive on the open stream.
+    addServeEvent("{\"event\":\"laser\",\"on\":false}");
+    got = stream.receive(10, nullptr, "id: 3\n");
+    EXPECT_NE(got.find("id: 3\ndata: {\"event\":\"laser\",\"on\":false}\n\n"), std::string::npos);
+
+    // A browser reconnecting after event 2 gets 3 on, and not 1 or 2 again.
+    RawClient resumed(servePort());
+    resumed.send("GET /events HTTP/1.1\r\nHost: x\r\nLast-Event-ID: 2\r\n\r\n");
+    got = resumed.receive(10, nullptr, "id: 3\n");
+    EXPECT_NE(got.find("id: 3\n"), std::string::npos);
+    EXPECT_EQ(got.find("id: 1\n"), std::string::npos);
+    EXPECT_EQ(got.find("id: 2\n"), std::string::npos);
+
+    // Stopping with both streams open ends them and returns.
+    const auto before = std::chrono::steady_clock::now();
+    stopServe();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(8));
+    bool closed = false;
+    stream.receive(10, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(serving());
+}
+
+TEST_F(ServeServer, StartFailsClearly)
+{
+    ServeSettings s = settings();
+    s.webDir = m_web.file("missing");
+    EXPECT_FALSE(startServe(s));
+    EXPECT_FALSE(serving());
+    // A port another program listens on.
+    const int other = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(other, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(other, reinterpret_cast<sockaddr *>(&address), &length);
+    ServeSettings taken = settings();
+    taken.address.port = ntohs(address.sin_port);
+    EXPECT_FALSE(startServe(taken));
+    EXPECT_FALSE(serving());
+    EXPECT_EQ(servePort(), 0);
+    close(other);
+}
