@@ -5,53 +5,8 @@
 #   exposure_test.sh BINARY
 set -u
 binary=$1
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/trainer_session.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- stdout (last lines)"; tail -30 "$work/out"
-  echo "--- stderr"; tail -20 "$work/err"
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
-mkfifo "$work/stdin"
-
-export OPTICORA_DEBUG_LOG=$work/debug.log
-(cd "$work" && exec "$binary" <"$work/stdin" >"$work/out" 2>"$work/err") &
-pid=$!
-exec 3>"$work/stdin"   # keeps the console open until the test types into it
-
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
-[ -n "$wid" ] || fail "no window titled Opticora"
-
-mark=0
-set_mark() { mark=$(wc -l <"$work/out"); }
-expect() {
-  for _ in $(seq 100); do
-    tail -n +$((mark + 1)) "$work/out" | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "expected a line matching: $1"
-}
-place() {   # KIND NAME -> centre "x y" of the control, from the debugger output
-  local entry
-  for _ in $(seq 50); do
-    entry=$(grep -F "panel $1 \"$2\" " "$work/debug.log" 2>/dev/null | tail -1)
-    [ -n "$entry" ] && break
-    sleep 0.1
-  done
-  [ -n "$entry" ] || fail "no place for $1 \"$2\""
-  sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry" |
-    awk '{print $1 + int($3 / 2), $2 + int($4 / 2)}'
-}
-click() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.3; }
-key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
 # Pure red beam pixels in the scene area (the panel sits on the right).
 red_pixels() {
   import -window "$wid" "$work/shot.png" 2>/dev/null
@@ -59,8 +14,7 @@ red_pixels() {
     -format '%[fx:int(mean*w*h)]' info:
 }
 
-expect 'Operation by a keyboard'
-sleep 1
+start
 key 1
 expect '^Load Denyusyuku Hologram$'
 sleep 0.5
@@ -102,9 +56,5 @@ expect "^${left//+/\\+}\$"
 expect '^rightDiffractionAngle$'
 expect "^${right//+/\\+}\$"
 
-key Escape
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "Escape did not end the trainer"
-wait $pid; status=$?; pid=
-[ $status -eq 0 ] || fail "exit status $status"
+stop
 echo "ok: laser button and Fresnel exposure"

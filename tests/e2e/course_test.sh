@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# A trainee's whole course on the virtual camera, by clicks on the panel and
+# the exposure time typed on the console: Denisyuk bench and exposure, the
+# Fresnel bench, method and exposure (the master's fringe file), the Transfer
+# bench and method with the laser on (the master's image drawn, ready), the
+# Transfer exposure and its results with the polarisation verdict. Then a new
+# run reads the fringe file with key l and the Transfer bench is ready again.
+#   course_test.sh BINARY [SHOT_DIR]
+# SHOT_DIR, when given, receives the pictures of each step as course-*.png.
+set -u
+binary=$1
+shots=${2:-}
+. "$(dirname "$0")/trainer_session.sh"
+
+expect_err() {
+  for _ in $(seq 150); do
+    grep -qF -- "$1" "$work/err" && return 0
+    sleep 0.1
+  done
+  fail "expected on standard error: $1"
+}
+# A report of this method, printed after the mark, that ends "Ready to expose!!".
+expect_ready() {
+  for _ in $(seq 150); do
+    since_mark | grep -A2 -F "The optical setup for $1 Hologram" | grep -q '^Ready to expose!!$' && return 0
+    sleep 0.1
+  done
+  fail "the $1 bench never reported Ready to expose!!"
+}
+bench() {   # chooses a bench in the panel's list
+  click $(place listbox Bench)
+  click $(place item "$1")
+  grep -q "arVideoSwitchScene: .*$2" "$work/debug.log" || fail "the bench list did not switch to $2"
+  sleep 1
+}
+shoot() {   # window picture into $work/NAME.png (and SHOT_DIR/course-NAME.png)
+  import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
+  [ -n "$shots" ] && cp "$work/$1.png" "$shots/course-$1.png"
+  return 0
+}
+# The mascot's pink in the scene area, left of the panel: on the Transfer
+# bench there is no object marker, so pink is the master's reconstructed image.
+pink_pixels() {
+  local panel_x
+  panel_x=$(grep -F 'panel button "Exit" ' "$work/debug.log" | tail -1 | sed -E 's/.*at \(([0-9]+),.*/\1/')
+  shoot "$1"
+  convert "$work/$1.png" -crop "$((panel_x - 8))x480+0+0" +repage \
+    -fx '(r>0.55 && g>0.35 && r-g>0.15 && r-b>0.06 && b>g) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
+}
+expose() {  # METHOD SECONDS: the shutter, the typed time, the results box
+  set_mark
+  click $(place button "Shatter On")
+  expect '^please input exposure time \[sec\]$'
+  echo "$2" >&3
+  expect_err "[Results] The photography optical system of $1 Hologram"
+}
+
+# --- the course in one run
+start
+key j   # the set-up report on the console
+expect_ready Denisyuk
+shoot denisyuk
+expose Denisyuk 1
+
+bench Fresnel fresnel.scene
+click $(place radio "Fresnel Hologram")
+set_mark
+expect_ready Fresnel
+shoot fresnel
+expose Fresnel 1
+for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
+[ "$(wc -l <"$work/Fringes.txt")" -eq 6 ] || fail "Fringes.txt is not six lines"
+
+bench Transfer transfer.scene
+click $(place radio "Transfer Hologram")
+dark=$(pink_pixels transfer-laser-off)
+click $(place button "Laser OFF")
+sleep 1
+set_mark
+expect_ready Transfer
+lit=$(pink_pixels transfer-ready)
+[ "$lit" -gt $((dark + 150)) ] || fail "no image of the master drawn: $dark pink pixels before the laser, $lit after"
+click $(place button "Laser ON")   # the shutter waits for the laser to be off
+set_mark
+expect_ready Transfer
+expose Transfer 1
+expect_err "angle of polarization[OK]"
+grep -A6 -F '[Results] The photography optical system of Transfer Hologram' "$work/err" |
+  grep -q '^the ratio of reproduction light and reference light=1:' || fail "no beam ratio in the Transfer results"
+shoot transfer-exposed
+stop
+
+# --- a new run: the master from the fringe file
+start
+key j
+bench Transfer transfer.scene
+click $(place radio "Transfer Hologram")
+set_mark
+key l
+expect '^leftDiffractionAngle$'
+expect '^rightDiffractionAngle$'
+dark=$(pink_pixels key-l-laser-off)
+click $(place button "Laser OFF")
+sleep 1
+set_mark
+expect_ready Transfer
+lit=$(pink_pixels key-l-ready)
+[ "$lit" -gt $((dark + 150)) ] || fail "no image of the master after key l: $dark pink pixels before, $lit after"
+stop
+echo "ok: the course from Denisyuk through Fresnel to Transfer, and Transfer from the fringe file"
