@@ -19,8 +19,9 @@ const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT] = {
      "scene.\n"},
     {"Data\\Scenes\\transfer.scene", 2, -1, -1, {0, 0, 0},
      "A complete Transfer bench on the steel breadboard, filmed like the default\n"
-     "scene: the master hologram on plate 1, the new plate 2 at its image. Its\n"
-     "checks need the master fringes (a Fresnel exposure, or key l) and the laser on.\n"},
+     "scene: the master hologram on plate 1 and the new plate 2, the master's\n"
+     "image drawn up and to the right of them. Its checks need the master fringes\n"
+     "(a Fresnel exposure, or key l) and the laser on.\n"},
     {"Data\\Scenes\\denisyuk-mirror-turning.scene", 0, MK_MIRROR_1, -1, {0, 0, 0},
      "The default Denisyuk bench with mirror 1 turning slowly to and fro by 5\n"
      "degrees each way (24 s period): the beam walks off mirror 2 and back.\n"},

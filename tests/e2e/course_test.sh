@@ -38,14 +38,14 @@ shoot() {   # window picture into $work/NAME.png (and SHOT_DIR/course-NAME.png)
   [ -n "$shots" ] && cp "$work/$1.png" "$shots/course-$1.png"
   return 0
 }
-# The mascot's pink in the scene area, left of the panel: on the Transfer
-# bench there is no object marker, so pink is the master's reconstructed image.
-pink_pixels() {
+# The mascot's pink in the scene area, left of the panel, also through a beam's
+# red: with no object on the bench it is the master's reconstructed image.
+mascot_pixels() {
   local panel_x
   panel_x=$(grep -F 'panel button "Exit" ' "$work/debug.log" | tail -1 | sed -E 's/.*at \(([0-9]+),.*/\1/')
   shoot "$1"
   convert "$work/$1.png" -crop "$((panel_x - 8))x480+0+0" +repage \
-    -fx '(r>0.55 && g>0.35 && r-g>0.15 && r-b>0.06 && b>g) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
+    -fx '(r>0.55 && r-g>0.2 && b-g>0.04) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
 expose() {  # METHOD SECONDS: the shutter, the typed time, the results box
   set_mark
@@ -54,9 +54,23 @@ expose() {  # METHOD SECONDS: the shutter, the typed time, the results box
   echo "$2" >&3
   expect_err "[Results] The photography optical system of $1 Hologram"
 }
+# The state the run left at its end (--state-out): JSON-EXPRESSION is true.
+state_is() {
+  python3 -c "import json, sys; s = json.load(open(sys.argv[1])); sys.exit(0 if ($1) else 1)" "$work/state.json" ||
+    fail "at the end of the run, not: $1"
+}
+# The laser on over a Transfer bench with the master fringes: the image of the
+# master is drawn, which gives the reproduction angle the check needs.
+laser_on_ready() {
+  click $(place button "Laser OFF")
+  set_mark
+  expect_ready Transfer
+  shoot "$1"
+}
+DRAWN='s["masterFringes"]["reproductionAngle"] == 142 and s["setup"]["readyToExpose"]'
 
-# --- the course in one run
-start
+# --- the course in one run, on the benches of the Bench list
+start --state-out "$work/state.json"
 key j   # the set-up report on the console
 expect_ready Denisyuk
 shoot denisyuk
@@ -73,13 +87,7 @@ for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
 
 bench Transfer transfer.scene
 click $(place radio "Transfer Hologram")
-dark=$(pink_pixels transfer-laser-off)
-click $(place button "Laser OFF")
-sleep 1
-set_mark
-expect_ready Transfer
-lit=$(pink_pixels transfer-ready)
-[ "$lit" -gt $((dark + 150)) ] || fail "no image of the master drawn: $dark pink pixels before the laser, $lit after"
+laser_on_ready transfer-ready
 click $(place button "Laser ON")   # the shutter waits for the laser to be off
 set_mark
 expect_ready Transfer
@@ -87,11 +95,11 @@ expose Transfer 1
 expect_err "angle of polarization[OK]"
 grep -A6 -F '[Results] The photography optical system of Transfer Hologram' "$work/err" |
   grep -q '^the ratio of reproduction light and reference light=1:' || fail "no beam ratio in the Transfer results"
-shoot transfer-exposed
 stop
+state_is 's["masterFringes"]["reproductionAngle"] == 142 and s["transferFringes"]["leftDiffractionAngle"] != 0'
 
 # --- a new run: the master from the fringe file
-start
+start --state-out "$work/state.json"
 key j
 bench Transfer transfer.scene
 click $(place radio "Transfer Hologram")
@@ -99,12 +107,26 @@ set_mark
 key l
 expect '^leftDiffractionAngle$'
 expect '^rightDiffractionAngle$'
-dark=$(pink_pixels key-l-laser-off)
-click $(place button "Laser OFF")
-sleep 1
-set_mark
-expect_ready Transfer
-lit=$(pink_pixels key-l-ready)
-[ "$lit" -gt $((dark + 150)) ] || fail "no image of the master after key l: $dark pink pixels before, $lit after"
+laser_on_ready key-l-ready
 stop
-echo "ok: the course from Denisyuk through Fresnel to Transfer, and Transfer from the fringe file"
+state_is "$DRAWN"
+
+# --- the reference layouts: the same course on the benches laid out exactly,
+# where the master's image stands where the layout puts it, in view
+start
+key j
+key 2
+expect '^Load Fresnel Hologram$'
+click $(place radio "Fresnel Hologram")
+set_mark
+expect_ready Fresnel
+expose Fresnel 1
+key 3
+expect '^Load Transfer Hologram$'
+click $(place radio "Transfer Hologram")
+dark=$(mascot_pixels layout-laser-off)
+laser_on_ready layout-transfer
+lit=$(mascot_pixels layout-transfer)
+[ "$lit" -gt $((dark + 300)) ] || fail "no image of the master drawn: $dark pink pixels before the laser, $lit after"
+stop
+echo "ok: the course from Denisyuk through Fresnel to Transfer, Transfer from the fringe file, and on the layouts"

@@ -2,7 +2,7 @@
 # end-to-end scripts (sourced, after setting binary): its console on a FIFO the
 # script types into, its lines and the debugger output read back, panel
 # controls found at the places the panel logs.
-#   start / stop            one run in $work (Escape ends it, status 0 expected)
+#   start [ARGS] / stop     one run in $work (Escape ends it, status 0 expected)
 #   set_mark, expect RE     a line matching RE printed since the mark
 #   place KIND NAME         centre "x y" of a panel control
 #   click X Y, key KEY      real pointer and key input into the window
@@ -29,7 +29,7 @@ mkfifo "$work/stdin"
 start() {
   : >"$work/debug.log"
   export OPTICORA_DEBUG_LOG=$work/debug.log
-  (cd "$work" && exec "$binary" <"$work/stdin" >"$work/out" 2>"$work/err") &
+  (cd "$work" && exec "$binary" "$@" <"$work/stdin" >"$work/out" 2>"$work/err") &
   pid=$!
   exec 3>"$work/stdin"   # keeps the console open until the test types into it
   wid=$(find_window $pid '^Opticora$')
