@@ -12,8 +12,8 @@
 const LayoutSceneFile layoutSceneFiles[LAYOUT_SCENE_FILE_COUNT] = {
     {"Data\\Scenes\\denisyuk.scene", 0, -1, -1, {0, 0, 0},
      "The default scene: a complete Denisyuk bench on a steel breadboard, filmed\n"
-     "by the virtual camera from the front right, about half a metre away, under a\n"
-     "ceiling lamp.\n"},
+     "by the virtual camera from beyond the bench, looking back at the laser from\n"
+     "about 65 cm, under a ceiling lamp.\n"},
     {"Data\\Scenes\\fresnel.scene", 1, -1, -1, {0, 0, 0},
      "A complete Fresnel bench on the steel breadboard, filmed like the default\n"
      "scene.\n"},
@@ -49,20 +49,21 @@ const double TURN_SWING = 5.0;
 const double TURN_PERIOD = 24.0;
 
 // The bench's surroundings, the same for every layout: the breadboard seen
-// obliquely (32 degrees from overhead) from 510 mm, in front of and to the
-// right of the laser. From here every section's prints lie 8 px or more inside
-// the frame and 22 px or more across, and their places are measured within
-// 1 mm: from further back and to the left, plate 1 of the Denisyuk section
-// (at the far corner, its edges near the image diagonal, where the lens blur
-// makes the square look about 0.1 px small) was measured 2.4 mm too far away.
+// obliquely (30 degrees from overhead) from 650 mm, from beyond the bench
+// looking back at the laser. From here every model the trainer draws on the
+// bench, the laser's body behind its marker included, lies 10 px or more
+// inside the frame, every print is 20 px or more across, and the places are
+// measured within 2 mm and 1 degree: from in front of the laser, nearer,
+// the laser's body was cut by the frame's edge, and from further back the
+// heights of the far prints were measured 2 to 7 mm off.
 void setBenchSurroundings(Scene *scene)
 {
     scene->xsize = 640;
     scene->ysize = 480;
     scene->rate = 30;
     scene->seed = 20091127;
-    const double eye[3] = {240, -80, 430};
-    const double target[3] = {130, 170, 0};
+    const double eye[3] = {10, 430, 560};
+    const double target[3] = {160, 140, 0};
     for (int i = 0; i < 3; i++) {
         scene->eye[i] = eye[i];
         scene->target[i] = target[i];
