@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # A trainee's whole course on the virtual camera, by clicks on the panel and
-# the exposure time typed on the console: Denisyuk bench and exposure, the
-# Fresnel bench, method and exposure (the master's fringe file), the Transfer
-# bench and method with the laser on (the master's image drawn, ready), the
-# Transfer exposure and its results with the polarisation verdict. Then a new
-# run reads the fringe file with key l and the Transfer bench is ready again.
+# the exposure time typed into the window's prompt: Denisyuk bench and
+# exposure, the Fresnel bench, method and exposure (the master's fringe file),
+# the Transfer bench and method with the laser on (the master's image drawn,
+# ready), the Transfer exposure and its results box with the polarisation
+# verdict. Then a new run reads the fringe file with key l and the Transfer
+# bench is ready again; and a third run takes the course on the reference
+# layouts, where the master's image stands in view where the layout puts it.
 #   course_test.sh BINARY [SHOT_DIR]
 # SHOT_DIR, when given, receives the pictures of each step as course-*.png.
 set -u
 binary=$1
 shots=${2:-}
 . "$(dirname "$0")/trainer_session.sh"
+unset OPTICORA_BATCH   # the prompt and the boxes in the window, as a trainee has them
 
-expect_err() {
+# A message box or its text (the debugger output holds both) since set_box_mark.
+box_mark=0
+set_box_mark() { box_mark=$(wc -l <"$work/debug.log"); }
+expect_box() {
   for _ in $(seq 150); do
-    grep -qF -- "$1" "$work/err" && return 0
+    tail -n +$((box_mark + 1)) "$work/debug.log" | grep -qF -- "$1" && return 0
     sleep 0.1
   done
-  fail "expected on standard error: $1"
+  fail "expected in a message box: $1"
 }
 # A report of this method, printed after the mark, that ends "Ready to expose!!".
 expect_ready() {
@@ -34,7 +40,7 @@ bench() {   # chooses a bench in the panel's list
   sleep 1
 }
 shoot() {   # window picture into $work/NAME.png (and SHOT_DIR/course-NAME.png)
-  import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
+  timeout 20 import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
   [ -n "$shots" ] && cp "$work/$1.png" "$shots/course-$1.png"
   return 0
 }
@@ -47,12 +53,20 @@ mascot_pixels() {
   convert "$work/$1.png" -crop "$((panel_x - 8))x480+0+0" +repage \
     -fx '(r>0.55 && r-g>0.2 && b-g>0.04) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
-expose() {  # METHOD SECONDS: the shutter, the typed time, the results box
+expose() {  # METHOD SECONDS [SHOT]: the shutter, the time typed into the prompt, the results box
   set_mark
+  set_box_mark
   click $(place button "Shatter On")
   expect '^please input exposure time \[sec\]$'
-  echo "$2" >&3
-  expect_err "[Results] The photography optical system of $1 Hologram"
+  expect_box 'message box window "Exposure"'
+  xdotool type --delay 100 "$2"; sleep 0.2; xdotool key Return
+  expect "^Set Exposure Time:$2\\[sec\\]\$"
+  expect_box "[Results] The photography optical system of $1 Hologram"
+  expect_box 'message box window "Results"'
+  sleep 0.5
+  [ -n "${3:-}" ] && shoot "$3"
+  xdotool key Return
+  sleep 0.5
 }
 # The state the run left at its end (--state-out): JSON-EXPRESSION is true.
 state_is() {
@@ -91,12 +105,13 @@ laser_on_ready transfer-ready
 click $(place button "Laser ON")   # the shutter waits for the laser to be off
 set_mark
 expect_ready Transfer
-expose Transfer 1
-expect_err "angle of polarization[OK]"
-grep -A6 -F '[Results] The photography optical system of Transfer Hologram' "$work/err" |
-  grep -q '^the ratio of reproduction light and reference light=1:' || fail "no beam ratio in the Transfer results"
+expose Transfer 1 transfer-results
 stop
 state_is 's["masterFringes"]["reproductionAngle"] == 142 and s["transferFringes"]["leftDiffractionAngle"] != 0'
+# The results box's whole text (the debugger output keeps only its start).
+state_is 's["results"].startswith("The photography optical system of Transfer Hologram\n")'
+state_is '"\nthe ratio of reproduction light and reference light=1:" in s["results"]'
+state_is 's["results"].endswith("\nangle of polarization[OK]")'
 
 # --- a new run: the master from the fringe file
 start --state-out "$work/state.json"
