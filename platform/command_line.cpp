@@ -105,6 +105,10 @@ int commandLineParse(CLI::App &app, int argc, char **argv, std::vector<std::stri
         return fault(app, what);
     } catch (const CLI::ParseError &e) {
         return fault(app, e.what());
+    } catch (const std::exception &e) {
+        // CLI11 converts some texts with the standard library, which throws
+        // its own errors ("-h-x=y" reaches std::stoll): still a bad command line.
+        return fault(app, std::string("cannot read the command line (") + e.what() + ")");
     }
     std::vector<std::string> rest = app.remaining();
     rest.erase(std::remove(rest.begin(), rest.end(), "--"), rest.end());

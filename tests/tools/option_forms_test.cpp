@@ -73,6 +73,9 @@ TEST(OptionForms, ValuesAfterAnEqualsSignAreChecked)
     const Case cases[] = {
         {"opticora", "--frames=0", "opticora: --frames: needs a whole number from 1 to"},
         {"opticora", "--frames=12x", "opticora: --frames: needs a whole number from 1 to"},
+        // CLI11 handed this text to the standard library, whose exception
+        // ended the trainer (found by fuzzing).
+        {"opticora", "-h-list-cameras=x", "opticora: cannot read the command line"},
         {"opticora-eval", "--method=7", "opticora-eval: --method: needs a whole number from 0 to 2"},
         {"ar-detect", "x.png --thresh=256", "ar-detect: --thresh: needs a whole number from 0 to 255"},
         {"ar-detect", "x.png --width=inf", "ar-detect: --width: needs a number above 0 and below 10000"},
