@@ -56,6 +56,11 @@ TEST(OptionForms, EveryProgramTakesVersionHelpAndNamesAnUnknownOption)
             EXPECT_EQ(unknown.status, 0);
             EXPECT_EQ(unknown.out.rfind("Ignoring \"--version-of-nothing=1\": ", 0), 0u) << unknown.out;
             EXPECT_NE(unknown.out.find("Usage: opticora"), std::string::npos);
+            // So is a word CLI11 once handed to the standard library, whose
+            // exception ended the trainer (found by fuzzing).
+            const ProgramRun odd = run(p.second, "-h-list-cameras=x --help");
+            EXPECT_EQ(odd.status, 0) << odd.err;
+            EXPECT_EQ(odd.out.rfind("Ignoring \"-h-list-cameras=x\": ", 0), 0u) << odd.out;
             continue;
         }
         EXPECT_EQ(unknown.status, 2) << name;
@@ -73,9 +78,7 @@ TEST(OptionForms, ValuesAfterAnEqualsSignAreChecked)
     const Case cases[] = {
         {"opticora", "--frames=0", "opticora: --frames: needs a whole number from 1 to"},
         {"opticora", "--frames=12x", "opticora: --frames: needs a whole number from 1 to"},
-        // CLI11 handed this text to the standard library, whose exception
-        // ended the trainer (found by fuzzing).
-        {"opticora", "-h-list-cameras=x", "opticora: cannot read the command line"},
+        {"opticora-eval", "-h-json=x", "opticora-eval: Could not convert: --json = x"},
         {"opticora-eval", "--method=7", "opticora-eval: --method: needs a whole number from 0 to 2"},
         {"ar-detect", "x.png --thresh=256", "ar-detect: --thresh: needs a whole number from 0 to 255"},
         {"ar-detect", "x.png --width=inf", "ar-detect: --width: needs a number above 0 and below 10000"},
