@@ -4,12 +4,16 @@
 #include "panel/checks_section.h"
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/frame_update.h"
 #include "evaluation/core_fixture.h"
+#include "platform/paths.h"
+#include "platform/translate.h"
 
 namespace {
 
@@ -89,5 +93,79 @@ TEST_F(ChecksSection, AgreesWithTheReportOfOpticoraEval)
         }
         const bool ready = lines[18] == "Ready to expose!!";
         EXPECT_STREQ(checksSectionText(4), ready ? "Ready to expose" : "Not ready");
+    }
+}
+
+namespace {
+
+// msgid -> msgstr of a catalogue written one line per text, read here on
+// its own so that the section is held against the file, not against gettext.
+std::map<std::string, std::string> catalogueTexts(const std::string &path)
+{
+    std::map<std::string, std::string> texts;
+    std::ifstream in(path);
+    std::string line, id;
+    const auto quoted = [](const std::string &l, size_t from) { return l.substr(from + 1, l.rfind('"') - from - 1); };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid \"", 0) == 0)
+            id = quoted(line, 6);
+        else if (line.rfind("msgstr \"", 0) == 0 && !id.empty())
+            texts[id] = quoted(line, 7);
+    }
+    return texts;
+}
+
+}  // namespace
+
+// In Japanese the section shows the catalogue's words for the same verdicts,
+// and the rows it hands on (to logs and tests) stay the English ones.
+TEST_F(ChecksSection, JapaneseWordsAreTheCatalogues)
+{
+    const std::map<std::string, std::string> ja = catalogueTexts(sourceDir() + "/po/ja.po");
+    ASSERT_GT(ja.size(), 50u);
+    for (int method = 0; method <= 2; method++) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        resetCore();
+        resetFrameUpdate();
+        hologramMethod = method;
+        opticalModel = method + 1;
+        captureStdout([] {
+            perFrameUpdate();
+            perFrameUpdate();
+        });
+        updateChecksSection();
+        std::string english[CHECK_ROW_COUNT + 1];
+        char englishCells[CHECK_ROW_COUNT][4][CHECK_ROW_TEXT_SIZE];
+        for (int i = 0; i <= CHECK_ROW_COUNT; i++)
+            english[i] = checksSectionText(i);
+        for (int i = 0; i < CHECK_ROW_COUNT; i++)
+            ASSERT_TRUE(checksSectionCells(i, englishCells[i]));
+
+        startTranslation("ja", catalogueDir());
+        ASSERT_TRUE(translating());
+        CheckRow rows[CHECK_ROW_COUNT];
+        ASSERT_TRUE(currentCheckRows(rows));
+        for (int i = 0; i < CHECK_ROW_COUNT; i++) {
+            char cells[4][CHECK_ROW_TEXT_SIZE];
+            ASSERT_TRUE(checksSectionCells(i, cells));
+            ASSERT_TRUE(ja.count(rows[i].name)) << rows[i].name;
+            EXPECT_EQ(cells[0], ja.at(rows[i].name));
+            EXPECT_STREQ(cells[1], englishCells[i][1]) << "numbers are the same in every language";
+            EXPECT_EQ(cells[3], ja.at(rows[i].ok ? "OK" : "NG"));
+            const std::string bound = englishCells[i][2];
+            if (bound.rfind("outside ", 0) == 0)
+                EXPECT_EQ(cells[2], ja.at("outside") + bound.substr(7));
+            else if (!rows[i].measured)
+                EXPECT_EQ(cells[2], ja.at(bound));
+            else
+                EXPECT_EQ(cells[2], bound);
+            EXPECT_EQ(checksSectionText(i), english[i]) << "the rows handed on stay English";
+        }
+        char title[CHECK_SECTION_TITLE_SIZE];
+        checksSectionTitle(title);
+        EXPECT_EQ(title, ja.at("Checks") + ": " + ja.at(english[CHECK_ROW_COUNT]));
+        stopTranslation();
+        checksSectionTitle(title);
+        EXPECT_EQ(title, "Checks: " + english[CHECK_ROW_COUNT]);
     }
 }

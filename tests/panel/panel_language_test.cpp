@@ -1,0 +1,155 @@
+// The panel's font in Japanese: every character of the catalogue has its
+// glyph, and a Japanese word is drawn as letters, not as the font's fallback
+// (the tofu an English-only font draws for it).
+
+#include "panel/gui_context.h"
+#include "platform/translate.h"
+#include "support/gl_harness.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_impl_glut.h>
+#include <imgui_impl_opengl2.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int WIDTH = 200;
+const int HEIGHT = 60;
+
+struct Context {
+    ImGuiContext *context;
+    explicit Context(GuiFonts fonts) : context(createImGuiContext(fonts)) {}
+    ~Context()
+    {
+        ImGui::SetCurrentContext(context);
+        ImGui_ImplOpenGL2_Shutdown();
+        ImGui_ImplGLUT_Shutdown();
+        ImGui::DestroyContext(context);
+    }
+};
+
+// The text drawn black on white at the window's top left, read back.
+GlPixels drawText(ImGuiContext *context, const char *text)
+{
+    ImGui::SetCurrentContext(context);
+    ImGuiIO &io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(WIDTH, HEIGHT);
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1, 1, 1, 1));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 1));
+    ImGui::Begin("##text", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::TextUnformatted(text);
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::Render();
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    return glHarnessReadBack();
+}
+
+int inkPixels(const GlPixels &p)
+{
+    int ink = 0;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++)
+            ink += p.at(x, y)[0] < 128;
+    return ink;
+}
+
+int differentPixels(const GlPixels &a, const GlPixels &b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); i += 3)
+        n += a.rgb[i] != b.rgb[i];
+    return n;
+}
+
+// The code points of a UTF-8 text (the catalogue is valid UTF-8: msgfmt checks it).
+std::vector<unsigned int> codePoints(const std::string &text)
+{
+    std::vector<unsigned int> points;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        unsigned int c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); k++)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        points.push_back(c);
+        i += length;
+    }
+    return points;
+}
+
+void collect(const char *text, void *user)
+{
+    static_cast<std::vector<std::string> *>(user)->push_back(text);
+}
+
+class PanelLanguage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = glHarnessCreateWindow(WIDTH, HEIGHT, "panel-language-test");
+        ASSERT_GT(window, 0);
+    }
+    void TearDown() override
+    {
+        stopTranslation();
+        glHarnessDestroyWindow(window);
+    }
+    int window = 0;
+};
+
+TEST_F(PanelLanguage, EveryCharacterOfTheCatalogueHasItsGlyph)
+{
+    startTranslation("ja", catalogueDir());
+    ASSERT_TRUE(translating());
+    std::vector<std::string> texts;
+    forEachTranslation(collect, &texts);
+    ASSERT_FALSE(texts.empty());
+    Context panel(FONT_LATIN);
+    const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    int checked = 0;
+    for (const std::string &text : texts) {
+        for (unsigned int c : codePoints(text)) {
+            if (c < 0x20)
+                continue;
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+                << "U+" << std::hex << c << " of \"" << text << "\"";
+            checked++;
+        }
+    }
+    EXPECT_GT(checked, 500);
+}
+
+TEST_F(PanelLanguage, JapaneseIsDrawnAsLettersNotTofu)
+{
+    const char *const word = "露光時間";   // not among the kana the atlas always has
+    GlPixels tofu;
+    {
+        Context english(FONT_LATIN);
+        ASSERT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(0x9732), nullptr)
+            << "an English panel's font has no kanji: the reference must be tofu";
+        tofu = drawText(english.context, word);
+    }
+    startTranslation("ja", catalogueDir());
+    ASSERT_TRUE(translating());
+    Context japanese(FONT_LATIN);
+    const GlPixels letters = drawText(japanese.context, word);
+    glHarnessWritePng(letters, glHarnessOutputDir() + "/panel_language_letters.png");
+    glHarnessWritePng(tofu, glHarnessOutputDir() + "/panel_language_tofu.png");
+    EXPECT_GT(inkPixels(letters), 40);
+    // Four kanji carry far more strokes than four fallback boxes.
+    EXPECT_GT(inkPixels(letters), inkPixels(tofu) * 5 / 4);
+    EXPECT_GT(differentPixels(letters, tofu), 60);
+}
+
+}  // namespace
