@@ -171,3 +171,21 @@ std::string sourceDir()
     const char *dir = std::getenv("OPTICORA_SOURCE_DIR");
     return (dir && *dir) ? dir : ".";
 }
+
+bool readWholeFile(const std::string &mappedPath, std::string &text)
+{
+    struct stat st;
+    const int fd = openRegularFile(mappedPath.c_str(), &st);
+    if (fd < 0)
+        return false;
+    std::string all;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        all.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    if (n < 0)
+        return false;
+    text.swap(all);
+    return true;
+}

@@ -44,5 +44,9 @@ FILE *openFile(const char *path, const char *mode);
 struct stat;
 int openRegularFile(const char *mappedPath, struct stat *st);
 
+// The whole of a regular file at an already mapped path; false (text left
+// as it was) when it is missing, no regular file or cannot be read.
+bool readWholeFile(const std::string &mappedPath, std::string &text);
+
 // Root of the source tree for tests and tools: OPTICORA_SOURCE_DIR, else ".".
 std::string sourceDir();

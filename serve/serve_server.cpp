@@ -2,16 +2,15 @@
 
 #include "serve/serve_events.h"
 #include "serve/serve_token.h"
+#include "platform/paths.h"
 
 #include <httplib.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <list>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -109,17 +108,6 @@ std::shared_ptr<const ServeSnapshot> currentSnapshot()
 {
     std::lock_guard<std::mutex> lock(gSnapshotMutex);
     return gSnapshot;
-}
-
-bool readPage(const std::string &path, std::string &text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
 }
 
 void refuse(httplib::Response &res, int status)
@@ -269,7 +257,7 @@ bool startServe(const ServeSettings &settings)
 {
     stopServe();
     for (size_t i = 0; i < sizeof PAGE_FILES / sizeof PAGE_FILES[0]; i++)
-        if (!readPage(settings.webDir + "/" + PAGE_FILES[i].name, gPages[i])) {
+        if (!readWholeFile(settings.webDir + "/" + PAGE_FILES[i].name, gPages[i])) {
             std::fprintf(stderr, "--serve: cannot read %s/%s\n", settings.webDir.c_str(), PAGE_FILES[i].name);
             return false;
         }

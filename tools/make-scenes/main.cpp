@@ -9,8 +9,6 @@
 // G:\HolographyData.ini mapped (OPTICORA_G_DRIVE, else Data/).
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/layout_scene.h"
@@ -18,17 +16,6 @@
 #include "platform/paths.h"
 
 namespace {
-
-bool readFile(const std::string &path, std::string &text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
 
 // Beside the target first, then renamed over it: a failure leaves the old file.
 bool writeFile(const std::string &path, const std::string &text)
@@ -78,7 +65,7 @@ int main(int argc, char **argv)
             return 1;
         if (check) {
             std::string old;
-            if (!readFile(path, old) || old != text) {
+            if (!readWholeFile(path, old) || old != text) {
                 std::printf("%s is out of date\n", path.c_str());
                 differs = 1;
             }
