@@ -70,9 +70,12 @@ std::string isoNow()
     return text;
 }
 
+bool gChanged = false;   // an event this frame: the snapshot follows at once
+
 // One event in the training log's line form: time, t, event, then its fields.
 void publishEvent(const char *name, const json &fields)
 {
+    gChanged = true;
     json event = {{"time", isoNow()}, {"t", platform::clock() / 1000.0}, {"event", name}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         event[it.key()] = it.value();
@@ -242,9 +245,10 @@ void benchServeFrameDone()
     if (!serving())
         return;
     gFrames++;
+    gChanged = false;
     publishChanges();
     const long now = platform::clock();
-    if (now - gLastPublish >= PUBLISH_INTERVAL_MS) {
+    if (gChanged || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
         gLastPublish = now;
         publishSnapshot();
     }

@@ -89,7 +89,13 @@ async function showPlan() {
   }
 }
 
+let pollTimer = null;
+let polling = false;
+
+// A poll now, and then every half second; an event brings the next one forward.
 async function poll() {
+  clearTimeout(pollTimer);
+  polling = true;
   try {
     const response = await fetch(withToken("state.json"), {cache: "no-store"});
     if (!response.ok)
@@ -99,7 +105,8 @@ async function poll() {
   } catch (e) {
     setOnline(false);
   }
-  setTimeout(poll, 500);
+  polling = false;
+  pollTimer = setTimeout(poll, 500);
 }
 
 function eventText(event) {
@@ -129,6 +136,8 @@ function listen() {
     list.prepend(item);
     while (list.children.length > EVENTS_SHOWN)
       list.lastChild.remove();
+    if (!polling)
+      poll();
   };
 }
 
