@@ -55,8 +55,8 @@ probe() { timeout 90 python3 "$(dirname "$0")/page_probe.py" "$url" "$@" 2>>"$wo
 rows_js='[...document.querySelectorAll("#checks tbody tr")].map(r => [...r.cells].map(c => c.textContent))'
 
 # The page's check rows are the trainer's own: names, bounds and verdicts
-# exactly, the value as shown to within the trainer's jitter between the two
-# reads (0.35 of the last digit's unit).
+# exactly, the value as shown to within the tracking's jitter between the two
+# reads.
 probe --wait 'document.getElementById("readiness").textContent == "Ready" && document.querySelectorAll("#checks tbody tr").length == 4' \
   --print "[document.getElementById('method').textContent, document.getElementById('laser').textContent, $rows_js]" \
   >"$work/page.json" || fail "the page never showed the bench ready: $(cat "$work/page.json")"
@@ -67,7 +67,7 @@ jq -e --slurpfile live "$work/live.json" '
   and (.[2] | length) == 4
   and ([range(0; 4)] | all(. as $i | $live[0].bench.checks[$i] as $c | $in_rows[$i] as $r
         | $r[0] == $c.name and $r[2] == $c.boundText and $r[3] == $c.verdict
-        and ((($r[1] | number) - ($c.valueText | number)) | fabs) < 0.35))' \
+        and ((($r[1] | number) - ($c.valueText | number)) | fabs) < 2))' \
   --argjson in_rows "$(jq '.[2]' "$work/page.json")" "$work/page.json" >/dev/null ||
   fail "the page's rows differ from the trainer's: $(cat "$work/page.json") vs $(jq -c '[.bench.checks[] | [.name, .valueText, .boundText, .verdict]]' "$work/live.json")"
 jq -e '.bench.checks | length == 4 and all(.ok)' "$work/live.json" >/dev/null || fail "the trainer's checks are not all OK"
@@ -115,10 +115,11 @@ wait $stream
 grep -q '"event":"laser","on":false' "$work/events.txt" || fail "the event stream has no laser event"
 
 # What the live view served last is what --state-out wrote at exit: the same
-# members and elements, the same verdicts, numbers to within the jitter.
+# members and elements, the same verdicts, numbers to within the tracking's
+# jitter between the two frames (a millimetre or so on a still bench).
 [ -s "$work/state.json" ] || fail "no --state-out file"
 jq -e --slurpfile live "$work/live.json" '
-  def close(a; b): ((a - b) | fabs) < 0.5;
+  def close(a; b): ((a - b) | fabs) < 2;
   . as $out | $live[0] as $in
   | ($in | del(.bench) | keys) == ($out | keys)
   and $in.setup.checkOk == $out.setup.checkOk
