@@ -13,6 +13,7 @@
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
+#include "platform/palette.h"
 #include "platform/translate.h"
 #include "render/main_window.h"
 #include "render/scene_viewport.h"
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     startTranslation(chooseLanguage(gLanguageOption.c_str(), languageSetting(guideConfigPath).c_str(),
                                     [](const char *name) -> const char * { return std::getenv(name); }),
                      catalogueDir());
+    gColourBlindSafe = colourBlindSetting(guideConfigPath);
 
     initVoice();
     glutInit(&argc, argv);

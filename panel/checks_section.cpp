@@ -3,6 +3,7 @@
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "optics/hologram_setup.h"
+#include "platform/palette.h"
 #include "platform/translate.h"
 
 #include <algorithm>
@@ -14,8 +15,15 @@ namespace {
 
 const char *const SECTION_TITLE = N_("Checks");
 const int LINE_COUNT = CHECK_ROW_COUNT + 1;
-const ImVec4 OK_COLOUR(0.0f, 0.45f, 0.1f, 1.0f);
-const ImVec4 NG_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
+// Colour is never the only sign: a tick or a cross goes before each verdict.
+const char *const OK_MARK = "\u2713";
+const char *const NG_MARK = "\u2717";
+
+ImVec4 verdictColour(bool ok)
+{
+    const PaletteRgb rgb = paletteColour(ok ? COLOUR_OK : COLOUR_NG);
+    return ImVec4(rgb.r, rgb.g, rgb.b, 1.0f);
+}
 
 char gLines[LINE_COUNT][CHECK_ROW_TEXT_SIZE];
 bool gOk[LINE_COUNT];
@@ -86,14 +94,16 @@ void drawChecksSection()
         return;
     // One line per check: the pieces of its row text, in columns.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(2.0f, 0.0f));
-    if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable("##checkRows", 5, ImGuiTableFlags_SizingFixedFit)) {
         char cells[4][CHECK_ROW_TEXT_SIZE];
         for (int i = 0; i < CHECK_ROW_COUNT; i++) {
             checksSectionCells(i, cells);
             ImGui::TableNextRow();
-            ImGui::PushStyleColor(ImGuiCol_Text, gRows[i].ok ? OK_COLOUR : NG_COLOUR);
+            ImGui::PushStyleColor(ImGuiCol_Text, verdictColour(gRows[i].ok));
+            ImGui::TableSetColumnIndex(0);
+            ImGui::TextUnformatted(gRows[i].ok ? OK_MARK : NG_MARK);
             for (int column = 0; column < 4; column++) {
-                ImGui::TableSetColumnIndex(column);
+                ImGui::TableSetColumnIndex(column + 1);
                 ImGui::TextUnformatted(cells[column]);
             }
             ImGui::PopStyleColor();

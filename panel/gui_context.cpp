@@ -17,8 +17,8 @@ const float UI_FONT_SIZE = 12.0f;
 const char *const JAPANESE_FONT_PATH = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // Latin-1, Greek (the results box writes uJ with a micro sign, U+03BC),
-// general punctuation and the minus sign of the checks.
-const ImWchar UI_GLYPHS[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2212, 0x2212, 0};
+// general punctuation, the minus sign of the checks and their tick and cross.
+const ImWchar UI_GLYPHS[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2212, 0x2212, 0x2713, 0x2717, 0};
 // Japanese punctuation, kana and full-width forms; of the kanji only those of
 // the captions and of the window's catalogue, so that the atlas stays small
 // and quick to build.

@@ -6,6 +6,7 @@
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/pose_filter.h"
+#include "platform/palette.h"
 #include "platform/translate.h"
 
 #include <cstdio>
@@ -24,7 +25,7 @@ const ImVec4 WARNING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
 
 // What was drawn last, to know when to draw again.
 struct Shown {
-    bool planView, referenceBench, steadyPoses, strayBeams;
+    bool planView, referenceBench, steadyPoses, strayBeams, colourBlindSafe;
     int warningCount;
     char warnings[BEAM_COUNT][STRAY_WARNING_SIZE];
 };
@@ -37,6 +38,7 @@ void takeShown()
     gShown.referenceBench = gShowReferenceBench;
     gShown.steadyPoses = gSteadyPoses;
     gShown.strayBeams = gWarnStrayBeams;
+    gShown.colourBlindSafe = gColourBlindSafe;
     gShown.warningCount = gStrayWarningCount;
     for (int i = 0; i < gStrayWarningCount; i++)
         std::memcpy(gShown.warnings[i], gStrayWarnings[i], STRAY_WARNING_SIZE);
@@ -49,7 +51,8 @@ bool updateGuideSection()
 {
     bool changed = !gShownValid || gShown.planView != gShowPlanView ||
                    gShown.referenceBench != gShowReferenceBench || gShown.steadyPoses != gSteadyPoses ||
-                   gShown.strayBeams != gWarnStrayBeams || gShown.warningCount != gStrayWarningCount;
+                   gShown.strayBeams != gWarnStrayBeams || gShown.colourBlindSafe != gColourBlindSafe ||
+                   gShown.warningCount != gStrayWarningCount;
     for (int i = 0; !changed && i < gStrayWarningCount; i++)
         changed = std::strcmp(gShown.warnings[i], gStrayWarnings[i]) != 0;
     return changed;
@@ -69,6 +72,7 @@ bool drawGuideSection()
     clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench);
     clicked |= checkbox(N_("Steady poses"), &gSteadyPoses);
     clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams);
+    clicked |= checkbox(N_("Colour-blind safe colours"), &gColourBlindSafe);
     takeShown();
     return clicked;
 }

@@ -11,6 +11,7 @@
 #include "markers/marker_table.h"
 #include "markers/pose_filter.h"
 #include "optics/power_polarisation.h"
+#include "platform/palette.h"
 #include "render/component_model.h"
 #include "render/pose_matrix.h"
 #include "render/main_window.h"
@@ -48,9 +49,10 @@ void drawMarkerFrame(const double pose[3][4], double w, double r, double g, doub
 
 void drawMarkerOutlines()
 {
+    const PaletteRgb rgb = paletteColour(COLOUR_MARKER_OUTLINE);
     for (int i = 0; i < MARKER_COUNT; i++)
         if (gMarkerObjects[i].m_visible)
-            drawMarkerFrame(drawnPose(i), gMarkerObjects[i].m_pattWidth, 0, 1, 0, OUTLINE_WIDTH);
+            drawMarkerFrame(drawnPose(i), gMarkerObjects[i].m_pattWidth, rgb.r, rgb.g, rgb.b, OUTLINE_WIDTH);
 }
 
 void drawTextBox(const char *text)

@@ -7,6 +7,7 @@
 #include "guide/guide_settings.h"
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
+#include "platform/palette.h"
 #include "render/bitmap_text.h"
 #include "render/component_model.h"
 #include "render/flat_overlay.h"
@@ -17,8 +18,6 @@ const unsigned char GHOST_OPACITY = 90;   // of 255: the video shows through
 const double GHOST_LINE_LIFT = 1.0;       // mm above the table
 const double LABEL_HEIGHT = 45.0;         // mm above the table
 const double RING_HALF = 18.0;            // mm, half the side of the in-place ring
-const float GHOST_RGB[3] = {0.25f, 0.55f, 1.0f};
-const float IN_PLACE_RGB[3] = {0.1f, 0.9f, 0.2f};
 void *const LABEL_FONT = GLUT_BITMAP_HELVETICA_12;
 void *const CAPTION_FONT = GLUT_BITMAP_HELVETICA_18;
 const int CAPTION_LINE = 24;              // px
@@ -34,9 +33,15 @@ void drawGhostModel(const Ghost &g)
     model->opacity = opacity;
 }
 
-void drawRing(const Ghost &g, const float rgb[3])
+void setColour(PaletteColour colour)
 {
-    glColor3fv(rgb);
+    const PaletteRgb rgb = paletteColour(colour);
+    glColor3f(rgb.r, rgb.g, rgb.b);
+}
+
+void drawRing(const Ghost &g, PaletteColour colour)
+{
+    setColour(colour);
     glLineWidth(3.0f);
     glBegin(GL_LINE_LOOP);
     glVertex3d(g.x - RING_HALF, g.y - RING_HALF, GHOST_LINE_LIFT);
@@ -49,10 +54,10 @@ void drawRing(const Ghost &g, const float rgb[3])
 void drawGhostMarks(const Ghost &g)
 {
     if (g.inPlace) {
-        drawRing(g, IN_PLACE_RGB);
+        drawRing(g, COLOUR_IN_PLACE);
         return;
     }
-    glColor3fv(GHOST_RGB);
+    setColour(COLOUR_GHOST);
     if (g.seen) {
         glLineWidth(2.0f);
         glBegin(GL_LINES);
@@ -61,7 +66,7 @@ void drawGhostMarks(const Ghost &g)
         glEnd();
     }
     if (!gMarkerObjects[g.element].m_model)
-        drawRing(g, GHOST_RGB);
+        drawRing(g, COLOUR_GHOST);
     // Dark under light, a pixel apart: readable on any table.
     glColor3f(0.0f, 0.0f, 0.0f);
     glRasterPos3d(g.x, g.y, LABEL_HEIGHT);

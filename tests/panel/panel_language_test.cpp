@@ -2,7 +2,12 @@
 // glyph, and a Japanese word is drawn as letters, not as the font's fallback
 // (the tofu an English-only font draws for it).
 
+#include "evaluation/exposure.h"
+#include "optics/hologram_setup.h"
+#include "optics/live_variables.h"
+#include "panel/checks_section.h"
 #include "panel/gui_context.h"
+#include "platform/palette.h"
 #include "platform/translate.h"
 #include "support/gl_harness.h"
 
@@ -11,13 +16,16 @@
 #include <imgui.h>
 #include <imgui_impl_glut.h>
 #include <imgui_impl_opengl2.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int WIDTH = 200;
-const int HEIGHT = 60;
+const int WIDTH = 320;
+const int HEIGHT = 140;
 
 struct Context {
     ImGuiContext *context;
@@ -31,8 +39,9 @@ struct Context {
     }
 };
 
-// The text drawn black on white at the window's top left, read back.
-GlPixels drawText(ImGuiContext *context, const char *text)
+// What draw() puts into a white window at its top left, read back.
+template <typename Draw>
+GlPixels drawWindow(ImGuiContext *context, Draw draw)
 {
     ImGui::SetCurrentContext(context);
     ImGuiIO &io = ImGui::GetIO();
@@ -44,7 +53,7 @@ GlPixels drawText(ImGuiContext *context, const char *text)
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1, 1, 1, 1));
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 1));
     ImGui::Begin("##text", nullptr, ImGuiWindowFlags_NoDecoration);
-    ImGui::TextUnformatted(text);
+    draw();
     ImGui::End();
     ImGui::PopStyleColor(2);
     ImGui::Render();
@@ -53,6 +62,11 @@ GlPixels drawText(ImGuiContext *context, const char *text)
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     return glHarnessReadBack();
+}
+
+GlPixels drawText(ImGuiContext *context, const char *text)
+{
+    return drawWindow(context, [text] { ImGui::TextUnformatted(text); });
 }
 
 int inkPixels(const GlPixels &p)
@@ -150,6 +164,67 @@ TEST_F(PanelLanguage, JapaneseIsDrawnAsLettersNotTofu)
     // Four kanji carry far more strokes than four fallback boxes.
     EXPECT_GT(inkPixels(letters), inkPixels(tofu) * 5 / 4);
     EXPECT_GT(differentPixels(letters, tofu), 60);
+}
+
+// CIE L* of a pixel.
+double lightness(const unsigned char *p)
+{
+    double y = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; i++) {
+        const double c = p[i] / 255.0;
+        y += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return y > 0.008856 ? 116.0 * std::cbrt(y) - 16.0 : 903.3 * y;
+}
+
+// Pixels within a small distance of a colour: the verdict texts' cores.
+std::vector<const unsigned char *> pixelsNear(const GlPixels &p, PaletteRgb c)
+{
+    std::vector<const unsigned char *> found;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++) {
+            const unsigned char *q = p.at(x, y);
+            if (std::abs(q[0] - c.r * 255) < 24 && std::abs(q[1] - c.g * 255) < 24 && std::abs(q[2] - c.b * 255) < 24)
+                found.push_back(q);
+        }
+    return found;
+}
+
+// The Checks section with the switch on: two checks pass, two fail; the
+// drawn OK and NG rows differ in lightness by at least 30 %, and each row
+// carries its tick or cross.
+TEST_F(PanelLanguage, ColourBlindSafeVerdictsByPixels)
+{
+    Context panel(FONT_LATIN);
+    const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    EXPECT_NE(font->FindGlyphNoFallback(0x2713), nullptr) << "tick";
+    EXPECT_NE(font->FindGlyphNoFallback(0x2717), nullptr) << "cross";
+    resetLiveVariables();
+    resetExposureState();
+    hologramMethod = 0;
+    const bool verdicts[4] = {true, false, true, false};
+    std::copy(verdicts, verdicts + 4, hologramSetup.checkOk);
+    resetChecksSection();
+    updateChecksSection();
+    const PaletteRgb usualOk = paletteColour(COLOUR_OK), usualNg = paletteColour(COLOUR_NG);
+    for (bool safe : {false, true}) {
+        gColourBlindSafe = safe;
+        drawWindow(panel.context, [] { drawChecksSection(); });   // a table sizes its columns on its first frame
+        const GlPixels shot = drawWindow(panel.context, [] { drawChecksSection(); });
+        glHarnessWritePng(shot, glHarnessOutputDir() + (safe ? "/checks_safe.png" : "/checks_usual.png"));
+        const auto ok = pixelsNear(shot, paletteColour(COLOUR_OK));
+        const auto ng = pixelsNear(shot, paletteColour(COLOUR_NG));
+        ASSERT_GT(ok.size(), 8u) << "safe " << safe;
+        ASSERT_GT(ng.size(), 8u) << "safe " << safe;
+        if (safe) {
+            EXPECT_LT(pixelsNear(shot, usualOk).size(), 3u) << "the usual green is gone";
+            EXPECT_LT(pixelsNear(shot, usualNg).size(), 3u) << "the usual red is gone";
+            const double okL = lightness(ok[0]), ngL = lightness(ng[0]);
+            EXPECT_GE(std::fabs(okL - ngL) / std::max(okL, ngL), 0.30) << okL << " / " << ngL;
+        }
+    }
+    gColourBlindSafe = false;
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "platform/palette.h"
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <cstring>
+#include <strings.h>
+
+bool gColourBlindSafe = false;
+
+namespace {
+
+const PaletteRgb USUAL[COLOUR_COUNT] = {
+    {0.0f, 0.45f, 0.1f},     // OK: dark green text
+    {0.75f, 0.05f, 0.05f},   // NG: red text
+    {0.0f, 1.0f, 0.0f},      // outline: pure green
+    {0.25f, 0.55f, 1.0f},    // ghost: blue
+    {0.1f, 0.9f, 0.2f},      // in place: green
+};
+
+// Okabe-Ito: a dark blue OK against a much lighter orange NG; the outline
+// sky blue, lighter than a red beam and far from the table's greys in the
+// blue-yellow sense; the ghost orange turning bluish green once in place.
+const PaletteRgb SAFE[COLOUR_COUNT] = {
+    {0.0f, 0.30f, 0.60f},      // OK: dark blue
+    {0.90f, 0.55f, 0.0f},      // NG: orange
+    {0.34f, 0.71f, 0.91f},     // outline: sky blue
+    {0.90f, 0.62f, 0.0f},      // ghost: orange
+    {0.0f, 0.45f, 0.70f},      // in place: blue
+};
+
+}  // namespace
+
+PaletteRgb paletteColour(PaletteColour colour)
+{
+    if (colour < 0 || colour >= COLOUR_COUNT)
+        return {1.0f, 1.0f, 1.0f};
+    return gColourBlindSafe ? SAFE[colour] : USUAL[colour];
+}
+
+bool colourBlindSetting(const char *path)
+{
+    char value[16] = "";
+    readProfileString("Window", "ColourBlindSafe", "", value, sizeof value, findPath(path).c_str());
+    for (const char *yes : {"1", "yes", "on", "true"})
+        if (strcasecmp(value, yes) == 0)
+            return true;
+    return false;
+}
