@@ -1,5 +1,6 @@
 #include "platform/translate.h"
 
+#include "platform/debug_output.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -131,8 +132,11 @@ void startTranslation(const std::string &languages, const std::string &localeDir
         first = catalogueFor(languages.substr(start, end - start), localeDir);
         start = end + 1;
     }
-    if (first.empty())
+    if (first.empty()) {
+        if (!languages.empty())
+            debugPrint("window texts: no catalogue for %s in %s, English\n", languages.c_str(), localeDir.c_str());
         return;
+    }
     // Our own C.UTF-8 for the lookups only: the process keeps the C locale,
     // and LANGUAGE picks the catalogue.
     gLocale = newlocale(LC_MESSAGES_MASK, "C.UTF-8", nullptr);
@@ -146,6 +150,7 @@ void startTranslation(const std::string &languages, const std::string &localeDir
     bind_textdomain_codeset(DOMAIN, "UTF-8");
     gCatalogue = first;
     gOn = true;
+    debugPrint("window texts: %s from %s\n", languages.c_str(), first.c_str());
 }
 
 void stopTranslation()

@@ -87,4 +87,6 @@ for run in c ja; do convert "$work/$run.label.png" -background white -extent "${
 differ=$(compare -metric AE "$work/c.padded.png" "$work/ja.padded.png" null: 2>&1)
 [ "${differ%% *}" -gt 20 ] 2>/dev/null || fail "the Japanese Exit label looks like the English one ($differ pixels differ)"
 grep -qF 'panel rollout "Fresnel Hologram"' "$work/ja.log" || fail "the Japanese panel's items lost their English names"
+grep -qF "window texts: ja_JP.UTF-8 from " "$work/ja.log" || fail "the Japanese run names no catalogue"
+grep -qF "window texts: no catalogue for ja_JP.UTF-8" "$work/none.log" || fail "the run without a catalogue does not say so in the debugger output"
 echo "console, state and boxes the same in every language; the panel changes only with a catalogue"
