@@ -10,12 +10,15 @@
 #include "optics/live_variables.h"
 #include "panel/captions.h"
 #include "platform/app_clock.h"
+#include "guide/guide_config.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "serve/serve_events.h"
 #include "serve/serve_server.h"
 #include "serve/serve_token.h"
 #include "voice/voice_advice.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +173,29 @@ void publishSnapshot()
     publishServeSnapshot(std::move(snapshot));
 }
 
+const char CONFIG_SECTION[] = "LiveView";
+const size_t CONFIG_TOKEN_MIN = 32;
+
+// [LiveView] Address and Token of the configuration ("" when absent).
+std::string configValue(const char *key)
+{
+    char text[256];
+    readProfileString(CONFIG_SECTION, key, "", text, sizeof text, mapPath(guideConfigPath).c_str());
+    return text;
+}
+
+// A token an instructor chose: long enough, and only characters that pass
+// through a URL unchanged.
+bool tokenUsable(const std::string &token)
+{
+    if (token.size() < CONFIG_TOKEN_MIN)
+        return false;
+    for (char c : token)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '~')
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool serveOptionValid(const std::string &text, std::string &error)
@@ -210,15 +236,28 @@ std::string benchJson()
 
 bool startBenchServe()
 {
-    if (gServeOption.empty())
+    const std::string where = gServeOption.empty() ? configValue("Address") : gServeOption;
+    if (where.empty())
         return true;
     ServeSettings settings;
     std::string error;
-    if (!parseServeAddress(gServeOption, settings.address, error)) {
-        std::fprintf(stderr, "--serve: %s\n", error.c_str());
+    if (!parseServeAddress(where, settings.address, error)) {
+        std::fprintf(stderr, "%s: %s\n", gServeOption.empty() ? "configuration: [LiveView] Address" : "--serve",
+                     error.c_str());
         return false;
     }
-    if (!settings.address.loopback) {
+    const std::string chosen = configValue("Token");
+    bool fromConfig = false;
+    if (!chosen.empty()) {
+        if (tokenUsable(chosen)) {
+            settings.token = chosen;
+            fromConfig = true;
+        } else {
+            std::fprintf(stderr, "configuration: [LiveView] Token needs %zu or more letters, digits or - _ . ~; "
+                                 "a new token is made\n", CONFIG_TOKEN_MIN);
+        }
+    }
+    if (!settings.address.loopback && settings.token.empty()) {
         settings.token = makeServeToken();
         if (settings.token.empty()) {
             std::fprintf(stderr, "--serve: no random bytes for the access token\n");
@@ -232,9 +271,12 @@ bool startBenchServe()
     std::atexit(stopServe);
     const bool v6 = settings.address.host.find(':') != std::string::npos;
     const std::string host = v6 ? "[" + settings.address.host + "]" : settings.address.host;
-    // The token is shown here once and written nowhere else.
+    // A made token is shown here once and written nowhere else; a chosen one
+    // is not shown at all.
     if (settings.token.empty())
         std::printf("Bench view: http://%s:%d/\n", host.c_str(), servePort());
+    else if (fromConfig)
+        std::printf("Bench view: http://%s:%d/?token=(the configuration's token)\n", host.c_str(), servePort());
     else
         std::printf("Bench view: http://%s:%d/?token=%s\n", host.c_str(), servePort(), settings.token.c_str());
     return true;

@@ -10,7 +10,13 @@ extern std::string gServeOption;   // --serve [ADDR:]PORT; "" for no live view
 // Whether text is a form --serve takes; else why in error.
 bool serveOptionValid(const std::string &text, std::string &error);
 
-// Starts the live view when --serve was given. False after saying why.
+// Starts the live view when --serve was given, else when the configuration
+// names an address:
+//   [LiveView]
+//   Address=0.0.0.0:8080    as --serve takes it
+//   Token=...               32 or more of A-Z a-z 0-9 - _ . ~ (else one is made
+//                           at start for an address beyond the loopback)
+// False after saying why.
 bool startBenchServe();
 
 // At the end of every displayed frame.

@@ -1,0 +1,53 @@
+#!/bin/sh
+# The live view under load, on request: the trainer's frame rate on the
+# turning-mirror bench (events from frame to frame) without and with 50
+# clients polling /state.json at 10 Hz and 10 /events streams, for SECONDS.
+# The virtual camera is unpaced, so that the frame rate is what the CPU gives.
+#   bench/serve/serve_load.sh [build/app/opticora]     (from the repository root)
+# Environment: SECONDS_RUN (60), CLIENTS (50), RATE (10), STREAMS (10).
+set -eu
+binary=$(realpath "${1:-build/app/opticora}")
+seconds=${SECONDS_RUN:-60}
+root=$(pwd)
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/Data"
+for entry in "$root"/Data/*; do
+    [ "$(basename "$entry")" = _WDM_camera ] || ln -s "$entry" "$work/Data/"
+done
+mkdir "$work/Data/_WDM_camera"
+sed 's|<paced>1</paced>|<paced>0</paced>|' "$root/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" \
+    > "$work/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
+ln -s "$root/VedezAvizivoFont_grad.tga" "$work/"
+
+trainer() {   # FRAMES, OUT: a run with the live view on
+    (cd "$work" && OPTICORA_VIDEO="synthetic:Data\\Scenes\\denisyuk-mirror-turning.scene" OPTICORA_BATCH=1 \
+        SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" "$binary" --laser-on --serve 127.0.0.1:0 \
+        --frames "$1" >"$2" 2>/dev/null)
+}
+rate() { sed -n 's/^[0-9]* frames displayed, \([0-9.]*\) frames\/s.*/\1/p' "$1"; }
+
+# Without clients: the rate, and from it the frames that last SECONDS.
+trainer 1500 "$work/quiet.out"
+quiet=$(rate "$work/quiet.out")
+frames=$(awk -v r="$quiet" -v s="$seconds" 'BEGIN { printf "%d", r * s }')
+trainer "$frames" "$work/quiet2.out"
+quiet=$(rate "$work/quiet2.out")
+
+# With clients from the moment the view answers to the end of the run.
+trainer "$frames" "$work/loaded.out" &
+run=$!
+url=
+while [ -z "$url" ]; do
+    sleep 0.1
+    url=$(sed -n 's/^Bench view: \(http:[^ ]*\)$/\1/p' "$work/loaded.out" 2>/dev/null || true)
+done
+python3 "$here/serve_load.py" "$url" --clients "${CLIENTS:-50}" --rate "${RATE:-10}" --streams "${STREAMS:-10}" \
+    --seconds $((seconds * 3)) >"$work/load.txt"
+wait $run
+loaded=$(rate "$work/loaded.out")
+echo "frames/s without clients $quiet, with clients $loaded ($(awk -v a="$quiet" -v b="$loaded" \
+    'BEGIN { printf "%+.1f %%", (b - a) / a * 100 }')), $frames frames; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+cat "$work/load.txt"
