@@ -16,15 +16,16 @@
 #include "serve/serve_events.h"
 #include "serve/serve_server.h"
 #include "serve/serve_token.h"
+#include "training/training_event.h"
+#include "training/training_names.h"
 #include "voice/voice_advice.h"
 
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 using json = nlohmann::ordered_json;
 
@@ -33,26 +34,14 @@ std::string gServeOption;
 namespace {
 
 const long PUBLISH_INTERVAL_MS = 250;
-const char *const METHOD_NAMES[] = {"Denisyuk", "Fresnel", "Transfer"};
 const char *const BOUND_NAMES[] = {"between", "below", "outside"};
 
 long gLastPublish = -PUBLISH_INTERVAL_MS;
 long long gFrames = 0;
 
-// What the events compare from frame to frame.
-struct BenchSeen {
-    bool known = false;
-    int method = -1;
-    bool laser = false;
-    bool ready = false;
-    bool checkOk[CHECK_ROW_COUNT] = {false, false, false, false};
-    std::string results;
-};
-BenchSeen gSeen;
-
 const char *methodText(int method)
 {
-    return method >= 0 && method < 3 ? METHOD_NAMES[method] : "";
+    return method >= 0 && method < TRAINING_METHOD_COUNT ? methodName(method) : "";
 }
 
 json finiteOrNull(double value)
@@ -60,29 +49,14 @@ json finiteOrNull(double value)
     return std::isfinite(value) ? json(value) : json();
 }
 
-std::string isoNow()
-{
-    using namespace std::chrono;
-    const long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm utc;
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
-    return text;
-}
+// Training events since the last frame's end, in the log's line form. They
+// reach the streams after the snapshot that shows them, so that a page
+// reading the state on an event reads the state after it.
+std::vector<std::string> gPendingEvents;
 
-bool gChanged = false;   // an event this frame: the snapshot follows at once
-
-// One event in the training log's line form: time, t, event, then its fields.
-void publishEvent(const char *name, const json &fields)
+void streamTrainingEvent(const TrainingEvent &event)
 {
-    gChanged = true;
-    json event = {{"time", isoNow()}, {"t", platform::clock() / 1000.0}, {"event", name}};
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        event[it.key()] = it.value();
-    addServeEvent(event.dump());
+    gPendingEvents.push_back(trainingEventJson(event).dump());
 }
 
 json checkRowJson(const CheckRow &row)
@@ -103,57 +77,6 @@ json checkRowJson(const CheckRow &row)
             {"boundText", bound},
             {"verdict", checkVerdictText(row)},
             {"text", text}};
-}
-
-// Transitions from the frame before: method, laser, each check's verdict and
-// readiness (not while an exposure counts down: the checks do not run then),
-// and an exposure's results.
-void publishChanges()
-{
-    const HologramSetup &s = hologramSetup;
-    if (!gSeen.known) {
-        gSeen.known = true;
-        gSeen.method = hologramMethod;
-        gSeen.laser = laserOn;
-        gSeen.ready = s.readyToExpose;
-        for (int i = 0; i < CHECK_ROW_COUNT; i++)
-            gSeen.checkOk[i] = s.checkOk[i];
-        gSeen.results = gResultsText;
-        publishEvent("start", {{"method", hologramMethod}, {"laser", laserOn}, {"ready", s.readyToExpose}});
-        return;
-    }
-    if (hologramMethod != gSeen.method) {
-        gSeen.method = hologramMethod;
-        publishEvent("method", {{"method", hologramMethod}, {"name", methodText(hologramMethod)}});
-    }
-    if (laserOn != gSeen.laser) {
-        gSeen.laser = laserOn;
-        publishEvent("laser", {{"on", laserOn}});
-    }
-    if (!exposing) {
-        CheckRow rows[CHECK_ROW_COUNT];
-        const bool known = currentCheckRows(rows);
-        for (int i = 0; i < CHECK_ROW_COUNT; i++)
-            if (s.checkOk[i] != gSeen.checkOk[i]) {
-                gSeen.checkOk[i] = s.checkOk[i];
-                json fields = {{"method", hologramMethod}, {"check", i}, {"ok", s.checkOk[i]}};
-                if (known) {
-                    const json row = checkRowJson(rows[i]);
-                    for (const char *key : {"name", "value", "unit", "bound", "low", "high", "absolute"})
-                        fields[key] = row[key];
-                }
-                publishEvent("check", fields);
-            }
-        if (s.readyToExpose != gSeen.ready) {
-            gSeen.ready = s.readyToExpose;
-            publishEvent("ready", {{"method", hologramMethod}, {"ready", s.readyToExpose}});
-        }
-    }
-    if (gResultsText != gSeen.results) {
-        gSeen.results = gResultsText;
-        if (!gResultsText.empty())
-            publishEvent("results", {{"method", hologramMethod}, {"seconds", exposureTime}, {"text", gResultsText}});
-    }
 }
 
 std::string snapshotStateJson()
@@ -215,7 +138,7 @@ std::string benchJson()
     const double elapsed = exposing ? exposureNow - exposureStart : 0.0;
     json bench = {
         {"frame", gFrames},
-        {"time", isoNow()},
+        {"time", isoTime(wallClockMilliseconds())},
         {"method", hologramMethod},
         {"methodName", methodText(hologramMethod)},
         {"laser", laserOn},
@@ -269,6 +192,7 @@ bool startBenchServe()
     if (!startServe(settings))
         return false;
     std::atexit(stopServe);
+    addTrainingListener(streamTrainingEvent);
     const bool v6 = settings.address.host.find(':') != std::string::npos;
     const std::string host = v6 ? "[" + settings.address.host + "]" : settings.address.host;
     // A made token is shown here once and written nowhere else; a chosen one
@@ -287,11 +211,12 @@ void benchServeFrameDone()
     if (!serving())
         return;
     gFrames++;
-    gChanged = false;
-    publishChanges();
     const long now = platform::clock();
-    if (gChanged || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
+    if (!gPendingEvents.empty() || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
         gLastPublish = now;
         publishSnapshot();
     }
+    for (const std::string &event : gPendingEvents)
+        addServeEvent(event);
+    gPendingEvents.clear();
 }

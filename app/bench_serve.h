@@ -1,7 +1,8 @@
 #pragma once
 // The trainer's side of the live view (serve/): --serve starts it after the
 // window is up; at the end of a frame the bench is published a few times a
-// second, and its changes as events every frame.
+// second, and at once after training events, which go to the event streams
+// as they are published.
 
 #include <string>
 

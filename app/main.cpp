@@ -93,9 +93,9 @@ int main(int argc, char **argv)
 
     if (appInit(argc, argv) < 0)
         std::exit(0);
-    startTrainingRun();
     if (!startBenchServe())
         std::exit(1);
+    startTrainingRun();
 
     std::printf("===================================================================\n");
     std::printf("Operation by a keyboard\n");

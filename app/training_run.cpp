@@ -3,6 +3,7 @@
 #include "ar/video_config.h"
 #include "evaluation/fringe_file.h"
 #include "markers/marker_table.h"
+#include "serve/serve_server.h"
 #include "training/training_event.h"
 #include "training/training_log.h"
 #include "training/training_stream.h"
@@ -30,7 +31,8 @@ void fringeFileWritten(const char *path, bool ok)
 
 void startTrainingRun()
 {
-    if (!openTrainingLog(wallClockMilliseconds()))
+    // The events have two readers: the log and the live view.
+    if (!openTrainingLog(wallClockMilliseconds()) && !serving())
         return;
     // Read again for the log only: start-up has already opened this source.
     ARVideoConfig video;

@@ -91,6 +91,7 @@ async function showPlan() {
 
 let pollTimer = null;
 let polling = false;
+let pollAgain = false;   // an event came during a poll: another at once after it
 
 // A poll now, and then every half second; an event brings the next one forward.
 async function poll() {
@@ -106,7 +107,8 @@ async function poll() {
     setOnline(false);
   }
   polling = false;
-  pollTimer = setTimeout(poll, 500);
+  pollTimer = setTimeout(poll, pollAgain ? 0 : 500);
+  pollAgain = false;
 }
 
 function eventText(event) {
@@ -136,7 +138,9 @@ function listen() {
     list.prepend(item);
     while (list.children.length > EVENTS_SHOWN)
       list.lastChild.remove();
-    if (!polling)
+    if (polling)
+      pollAgain = true;
+    else
       poll();
   };
 }
