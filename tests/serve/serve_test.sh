@@ -130,4 +130,26 @@ jq -e --slurpfile live "$work/live.json" '
   and close($in.setup.pathDifference; $out.setup.pathDifference)
   and ($in.beams | map(.vertexCount)) == ($out.beams | map(.vertexCount))' "$work/state.json" >/dev/null ||
   fail "/state.json differs from --state-out"
+# Beyond the loopback: a token made for the run, printed once and nowhere
+# else, and nothing served without it.
+log=$work/training.jsonl
+(cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/denisyuk.scene" OPTICORA_TRAINING_LOG="$log" exec "$binary" \
+   --serve 0.0.0.0:0 --frames 100000 <"$work/stdin" >"$work/out2" 2>"$work/err2") &
+pid=$!
+line=
+for _ in $(seq 100); do
+  line=$(grep -aoE '^Bench view: http://0\.0\.0\.0:[0-9]+/\?token=[0-9a-f]{64}$' "$work/out2")
+  [ -n "$line" ] && break
+  sleep 0.1
+done
+[ -n "$line" ] || fail "no 'Bench view:' line with a token: $(grep -a 'Bench view' "$work/out2")"
+port=$(sed -E 's/.*:([0-9]+)\/.*/\1/' <<<"$line")
+token=${line##*=}
+for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/healthz?token=$token" && break; sleep 0.1; done
+[ "$(curl -s -w '%{http_code}' "http://127.0.0.1:$port/state.json")" = 401 ] || fail "served without the token"
+[ "$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" "http://127.0.0.1:$port/healthz")" = 200 ] ||
+  fail "refused with the token"
+kill $pid; wait $pid 2>/dev/null; pid=
+[ "$(grep -c "$token" "$work/out2")" = 1 ] || fail "the token is printed more than once"
+grep -rqs "$token" "$work/err2" "$log" "$work/debug.log" && fail "the token was written to a log"
 echo "ok: live bench view"
