@@ -13,13 +13,8 @@ here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/Data"
-for entry in "$root"/Data/*; do
-    [ "$(basename "$entry")" = _WDM_camera ] || ln -s "$entry" "$work/Data/"
-done
-mkdir "$work/Data/_WDM_camera"
-sed 's|<paced>1</paced>|<paced>0</paced>|' "$root/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" \
-    > "$work/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
+. "$root/bench/unpaced_data.sh"
+unpaced_data "$root" "$work"
 ln -s "$root/VedezAvizivoFont_grad.tga" "$work/"
 
 trainer() {   # FRAMES, OUT: a run with the live view on

@@ -15,13 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The shipped data, but a video configuration that does not pace the camera.
-mkdir "$work/Data"
-for entry in "$root"/Data/*; do
-    [ "$(basename "$entry")" = _WDM_camera ] || ln -s "$entry" "$work/Data/"
-done
-mkdir "$work/Data/_WDM_camera"
-sed 's|<paced>1</paced>|<paced>0</paced>|' "$root/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" \
-    > "$work/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
+. "$root/bench/unpaced_data.sh"
+unpaced_data "$root" "$work"
 
 # One run: frames/s.
 rate() {
