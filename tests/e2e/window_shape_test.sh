@@ -85,9 +85,23 @@ check_aspect() {   # what, "w h x y"
 }
 close_to() {   # what, reference outlines, outlines: every figure within 2 camera pixels
   [ "$3" != none ] || fail "$1: no marker outlines in the video"
-  paste <(tr ' ' '\n' <<<"$2") <(tr ' ' '\n' <<<"$3") |
-    awk '{d = $1 - $2; if (d > 2 || d < -2) bad = 1} END {exit bad}' ||
-    fail "$1: outlines at ($3), want ($2) within 2 camera pixels"
+  within2 "$2" "$3" || fail "$1: outlines at ($3), want ($2) within 2 camera pixels"
+}
+within2() { paste <(tr ' ' '\n' <<<"$1") <(tr ' ' '\n' <<<"$2") |
+  awk '{d = $1 - $2; if (d > 2 || d < -2) bad = 1} END {exit bad}'; }
+# The outlines of a frame whose reads the next frame confirms: a marker may go
+# unread for a frame on a loaded machine, and that frame's figures say little.
+# Leaves that frame in shot.png.
+steady_outlines() {   # area width
+  local last now
+  last=$(outlines "$(video_rect "$1")")
+  for _ in 1 2 3 4 5 6; do
+    shoot
+    now=$(outlines "$(video_rect "$1")")
+    [ "$now" != none ] && [ "$last" != none ] && within2 "$last" "$now" && break
+    last=$now
+  done
+  echo "$now"
 }
 key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; }
 
@@ -98,7 +112,7 @@ case $mode in
     shoot
     shown=$(video_rect $((win_w - panel_w)))
     [ "$shown" = "640 480 0 25" ] || fail "with the panel the video is at ($shown), want 640x480 at (0, 25)"
-    reference=$(outlines "$shown")
+    reference=$(steady_outlines $((win_w - panel_w)))
     [ "$reference" != none ] || fail "no marker outlines with the panel shown"
     cp "$work/shot.png" "$work/shown.png"
 
@@ -115,7 +129,7 @@ case $mode in
     shoot
     gui_hidden=$(video_rect "$win_w")
     check_aspect "after GUI Hide" "$gui_hidden"
-    close_to "after GUI Hide" "$reference" "$(outlines "$gui_hidden")"
+    close_to "after GUI Hide" "$reference" "$(steady_outlines "$win_w")"
 
     key z; shoot
     [ "$(video_rect $((win_w - panel_w)))" = "$shown" ] || fail "z did not bring the 1:1 video back"
@@ -123,7 +137,7 @@ case $mode in
     key x; shoot
     hidden=$(video_rect "$win_w")
     check_aspect "after x" "$hidden"
-    close_to "after x" "$reference" "$(outlines "$hidden")"
+    close_to "after x" "$reference" "$(steady_outlines "$win_w")"
     ;;
   full)
     [ "$win_w" = "$screen_w" ] && [ "$win_h" = "$screen_h" ] || fail "full screen is ${win_w}x${win_h}"
