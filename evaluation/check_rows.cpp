@@ -23,7 +23,7 @@ enum Quantity {
     Q_PATH_DIFFERENCE_SIZE,     // Transfer: |object - reference| path
 };
 
-struct RowSpec {
+struct RowTemplate {
     const char *name;
     const char *unit;
     Quantity quantity;
@@ -37,7 +37,7 @@ const char MM[] = " mm";
 
 // The bounds of the three check sets, method by method, check 0 first.
 // Transfer check 3 tests |difference| - 150 < 100, shown as |difference| < 250.
-const RowSpec ROW_SPECS[3][CHECK_ROW_COUNT] = {
+const RowTemplate ROW_TEMPLATES[3][CHECK_ROW_COUNT] = {
     {
         {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
         {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
@@ -146,15 +146,15 @@ bool currentCheckRows(CheckRow rows[CHECK_ROW_COUNT])
     if (hologramMethod < 0 || hologramMethod > 2)
         return false;
     for (int i = 0; i < CHECK_ROW_COUNT; i++) {
-        const RowSpec &spec = ROW_SPECS[hologramMethod][i];
+        const RowTemplate &form = ROW_TEMPLATES[hologramMethod][i];
         CheckRow &row = rows[i];
-        row.name = spec.name;
-        row.unit = spec.unit;
-        row.bound = spec.bound;
-        row.low = spec.low;
-        row.high = spec.high;
-        row.absolute = spec.absolute;
-        row.value = quantityValue(spec.quantity, row.measured);
+        row.name = form.name;
+        row.unit = form.unit;
+        row.bound = form.bound;
+        row.low = form.low;
+        row.high = form.high;
+        row.absolute = form.absolute;
+        row.value = quantityValue(form.quantity, row.measured);
         row.ok = hologramSetup.checkOk[i];
     }
     return true;
