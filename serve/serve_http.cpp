@@ -1,0 +1,200 @@
+#include "serve/serve_http.h"
+
+#include "serve/serve_token.h"
+#include "platform/paths.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const size_t REQUEST_BODY_MAX = 4096;       // GET and HEAD carry none
+const size_t HEADER_COUNT_MAX = 64;
+const int SPARE_THREADS = 4;                // to tell the connections beyond the limit 503
+
+// Whether the connection this thread serves came beyond the client limit.
+thread_local bool tBeyondLimit = false;
+
+// A fixed set of threads, a few more than the clients served at once: a
+// connection that starts while every client's place is taken is told 503 by
+// one of the spare ones.
+class ClientPool : public httplib::TaskQueue {
+public:
+    ClientPool(int clients, int threads) : m_clients(clients)
+    {
+        for (int i = 0; i < threads; i++)
+            m_threads.emplace_back([this] { work(); });
+    }
+    void enqueue(std::function<void()> fn) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(fn));
+        }
+        m_ready.notify_one();
+    }
+    void shutdown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shutdown = true;
+        }
+        m_ready.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [&] { return m_shutdown || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                fn = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            const bool admitted = m_admitted.fetch_add(1) < m_clients;
+            if (!admitted)
+                m_admitted--;
+            tBeyondLimit = !admitted;
+            fn();
+            if (admitted)
+                m_admitted--;
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::list<std::function<void()>> m_jobs;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_shutdown = false;
+    const int m_clients;
+    std::atomic<int> m_admitted{0};
+};
+
+void refuse(httplib::Response &res, int status)
+{
+    res.status = status;
+    res.set_content("", "text/plain");
+}
+
+// The library keeps a connection open unless the request asked to close it.
+// A body stream that fails after the headers ends it: for a client beyond
+// the limit, and for a request whose body would otherwise be read as the
+// next request.
+void refuseAndClose(httplib::Response &res, int status)
+{
+    res.status = status;
+    res.set_header("Connection", "close");
+    res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink &) { return false; });
+}
+
+bool carriesBody(const httplib::Request &req)
+{
+    return req.has_header("Transfer-Encoding") ||
+           (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+}
+
+bool authorised(const httplib::Request &req, const std::string &token)
+{
+    if (token.empty())
+        return true;
+    if (req.has_header("Authorization"))
+        return tokensEqual(bearerToken(req.get_header_value("Authorization")), token);
+    return req.has_param("token") && tokensEqual(req.get_param_value("token"), token);
+}
+
+httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res, const std::string &token)
+{
+    if (tBeyondLimit) {
+        res.set_header("Retry-After", "1");
+        refuseAndClose(res, 503);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.headers.size() > HEADER_COUNT_MAX) {
+        refuseAndClose(res, 431);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.set_header("Allow", "GET, HEAD");
+        if (carriesBody(req))
+            refuseAndClose(res, 405);
+        else
+            refuse(res, 405);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (carriesBody(req)) {
+        refuseAndClose(res, 413);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (!authorised(req, token)) {
+        refuse(res, 401);
+        res.set_header("WWW-Authenticate", "Bearer");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    // Served as is: the library's Brotli costs a tenth of a second of CPU per
+    // state, and browsers stalled on its stream. The request is the
+    // library's own object, not const; only this screen changes it.
+    const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Referrer-Policy", "no-referrer");
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+}  // namespace
+
+void guardHttpServer(httplib::Server &server, const HttpLimits &limits, const std::string &token)
+{
+    const int clients = limits.maxClients;
+    server.new_task_queue = [clients] { return new ClientPool(clients, clients + SPARE_THREADS); };
+    server.set_read_timeout(limits.readTimeoutSeconds, 0);
+    server.set_write_timeout(limits.writeTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(limits.keepAliveSeconds);
+    server.set_keep_alive_max_count(1000);
+    server.set_payload_max_length(REQUEST_BODY_MAX);
+    server.set_pre_routing_handler([token](const httplib::Request &req, httplib::Response &res) {
+        return screen(req, res, token);
+    });
+}
+
+bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPage *pages, size_t count,
+                 const char *who)
+{
+    for (size_t i = 0; i < count; i++) {
+        const WebPage page = pages[i];
+        std::string text;
+        if (!readWholeFile(webDir + "/" + page.name, text)) {
+            std::fprintf(stderr, "%s: cannot read %s/%s\n", who, webDir.c_str(), page.name);
+            return false;
+        }
+        server.Get(page.path, [page, text](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Content-Security-Policy",
+                           "default-src 'self'; img-src 'self' blob:; style-src 'self'; frame-ancestors 'none'");
+            res.set_content(text, page.type);
+        });
+    }
+    return true;
+}
+
+int bindHttpServer(httplib::Server &server, const ServeAddress &address, const char *who)
+{
+    int port = -1;
+    if (address.port == 0)
+        port = server.bind_to_any_port(address.host);
+    else if (server.bind_to_port(address.host, address.port))
+        port = address.port;
+    if (port > 0)
+        return port;
+    std::fprintf(stderr, "%s: cannot listen on %s port %d\n", who, address.host.c_str(), address.port);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the live views' servers share (the bench's and the classroom's): the
+// limits on requests and on the clients served at once, the token screen
+// before every route, and the static pages of the web folder. Read-only
+// servers: GET and HEAD only, no body.
+
+#include "serve/serve_address.h"
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <string>
+
+struct HttpLimits {
+    int maxClients = 64;           // connections served at once; the rest get 503
+    int readTimeoutSeconds = 5;    // for each read of a request
+    int writeTimeoutSeconds = 5;
+    int keepAliveSeconds = 2;      // an idle kept-alive connection closes after it
+};
+
+// Sets the server's threads, timeouts and size limits and screens every
+// request before its route: 503 beyond the client limit, 431 for too many
+// headers, 405 for any method but GET and HEAD, 413 for a body, 401 (no body
+// detail) without the token when token is not "". Answers are never cached.
+void guardHttpServer(httplib::Server &server, const HttpLimits &limits, const std::string &token);
+
+struct WebPage {
+    const char *path;   // as requested
+    const char *name;   // in the web folder
+    const char *type;
+};
+
+// Reads each page from webDir and serves it at its path, kept to its own
+// origin. False, after saying which on standard error after who, when one
+// cannot be read.
+bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPage *pages, size_t count,
+                 const char *who);
+
+// Binds the server to the address (port 0: one the system picks). The port
+// bound, or 0 after saying why on standard error after who.
+int bindHttpServer(httplib::Server &server, const ServeAddress &address, const char *who);
