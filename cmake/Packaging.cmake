@@ -7,7 +7,8 @@
 #   share/doc/opticora/  copyright and changelog
 include(GNUInstallDirs)
 
-set(OPTICORA_PROGRAMS opticora opticora-eval ar-detect calibrate record-scene make-markers opticora-report)
+set(OPTICORA_PROGRAMS opticora opticora-eval ar-detect calibrate record-scene make-markers opticora-report
+                      opticora-classroom)
 set(installed_programs "")
 foreach(program ${OPTICORA_PROGRAMS})
   if(TARGET ${program})
@@ -80,7 +81,7 @@ Transfer), advises by text and Japanese voice, and simulates the exposure.
 
 The package holds the trainer, the layout checker opticora-eval, the marker
 detector ar-detect, the camera calibration, the scene recorder and the
-marker sheet generator.")
+marker sheet generator, the training report and the classroom page.")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

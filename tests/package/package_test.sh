@@ -16,14 +16,16 @@ deb=$(ls "$work"/out/opticora_*.deb 2>/dev/null | head -1)
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/bin/opticora /usr/bin/opticora-eval /usr/bin/ar-detect /usr/bin/calibrate \
-    /usr/bin/record-scene /usr/bin/make-markers \
+    /usr/bin/record-scene /usr/bin/make-markers /usr/bin/opticora-classroom \
+    /usr/share/opticora/Data/Web/index.html /usr/share/opticora/Data/Web/classroom.html \
     /usr/share/opticora/Data/HolographyData.ini /usr/share/opticora/VedezAvizivoFont_grad.tga \
     /usr/share/opticora/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml \
     /usr/share/opticora/Data/Scenes/denisyuk.scene /usr/share/opticora/Data/Sound \
     /usr/share/applications/opticora.desktop /usr/share/icons/hicolor/48x48/apps/opticora.png \
     /usr/share/icons/hicolor/256x256/apps/opticora.png /usr/share/doc/opticora/copyright \
     /usr/share/doc/opticora/changelog.gz /usr/share/man/man1/opticora.1.gz \
-    /usr/share/man/man1/opticora-eval.1.gz /usr/share/man/man1/ar-detect.1.gz; do
+    /usr/share/man/man1/opticora-eval.1.gz /usr/share/man/man1/ar-detect.1.gz \
+    /usr/share/man/man1/opticora-classroom.1.gz; do
   grep -qx "$path/\?" "$work/contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -64,6 +66,18 @@ cmp -s "$work/eval.out" "$work/eval.want" || fail "opticora-eval from the packag
 "${clean[@]}" "$root/usr/bin/ar-detect" --json "$root/usr/share/opticora/Data/Markers/03_Laser.png" \
   >"$work/detect.out" 2>"$work/detect.log" || fail "the unpacked ar-detect failed"
 grep -q '^\[{"id":3,' "$work/detect.out" || fail "ar-detect did not find marker 3: $(cat "$work/detect.out")"
+# The classroom finds its page in the install's data folder.
+"${clean[@]}" "$root/usr/bin/opticora-classroom" --station 'bench=http://127.0.0.1:1/' --port 0 \
+  >"$work/classroom.out" 2>"$work/classroom.log" &
+classroom=$!
+page=
+for _ in $(seq 50); do
+  url=$(sed -n 's/^Classroom view: //p' "$work/classroom.out")
+  [ -n "$url" ] && page=$(curl -sf --max-time 5 "$url") && break
+  sleep 0.1
+done
+kill $classroom; wait $classroom
+grep -q '<title>Opticora classroom</title>' <<<"$page" || fail "the unpacked classroom serves no page: $(cat "$work/classroom.log")"
 [ -z "$(ls -A "$home" | grep -v state.json)" ] || fail "files left in the working directory: $(ls -A "$home")"
 
 lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1

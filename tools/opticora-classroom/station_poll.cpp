@@ -1,0 +1,154 @@
+#include "station_poll.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Poller {
+    Station station;
+    StationTile tile;
+    std::shared_ptr<const std::string> plan;
+};
+
+std::mutex gMutex;                  // guards the pollers' tiles and plans, and gStopping
+std::condition_variable gWake;
+bool gStopping = false;
+std::vector<Poller> gPollers;       // fixed once the threads run
+std::vector<std::thread> gThreads;
+PollTimes gTimes;
+
+long long wallMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// One GET, cut off at cap bytes or after the reply's time limit.
+StationReply fetch(httplib::Client &client, const std::string &path, size_t cap)
+{
+    StationReply reply;
+    const long long end = pollClockMs() + gTimes.replyMs;
+    bool late = false;
+    const httplib::Result result = client.Get(
+        path, httplib::Headers(),
+        [&](const httplib::Response &response) {
+            reply.httpStatus = response.status;
+            return true;
+        },
+        [&](const char *data, size_t length) {
+            if (reply.body.size() + length > cap) {
+                reply.tooLarge = true;
+                return false;
+            }
+            if (pollClockMs() > end) {
+                late = true;
+                return false;
+            }
+            reply.body.append(data, length);
+            return true;
+        });
+    if (reply.tooLarge) {
+        reply.body.clear();
+        return reply;
+    }
+    if (!result || late) {
+        reply.httpStatus = 0;
+        reply.body.clear();
+    }
+    return reply;
+}
+
+void poll(size_t index)
+{
+    const Station station = gPollers[index].station;
+    httplib::Client client(station.host, station.port);
+    client.set_connection_timeout(0, gTimes.connectMs * 1000);
+    client.set_read_timeout(0, gTimes.readMs * 1000);
+    client.set_write_timeout(0, gTimes.readMs * 1000);
+    client.set_keep_alive(true);
+    if (!station.token.empty())
+        client.set_bearer_token_auth(station.token);
+    std::shared_ptr<const std::string> lastPlan;
+    for (;;) {
+        const long long start = pollClockMs();
+        const StationReading reading = readStateReply(fetch(client, station.path + "/state.json", STATE_REPLY_MAX));
+        std::shared_ptr<const std::string> plan;
+        if (reading.status == STATION_ONLINE) {
+            StationReply reply = fetch(client, station.path + "/plan.svg", PLAN_REPLY_MAX);
+            if (planReplyUsable(reply) && (!lastPlan || *lastPlan != reply.body))
+                plan = std::make_shared<const std::string>(std::move(reply.body));
+        }
+        std::unique_lock<std::mutex> lock(gMutex);
+        Poller &poller = gPollers[index];
+        applyReading(poller.tile, reading, pollClockMs(), wallMs());
+        if (plan) {
+            poller.plan = lastPlan = plan;
+            poller.tile.planVersion++;
+        }
+        gWake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(start + gTimes.intervalMs)),
+                         [] { return gStopping; });
+        if (gStopping)
+            return;
+    }
+}
+
+}  // namespace
+
+long long pollClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void startPolling(const std::vector<Station> &stations, const PollTimes &times)
+{
+    stopPolling();
+    gTimes = times;
+    gStopping = false;
+    for (size_t i = 0; i < stations.size(); i++) {
+        Poller poller;
+        poller.station = stations[i];
+        poller.tile.index = static_cast<int>(i);
+        poller.tile.name = stations[i].name;
+        poller.tile.sinceMs = pollClockMs();
+        poller.tile.sinceWallMs = wallMs();
+        gPollers.push_back(poller);
+    }
+    for (size_t i = 0; i < gPollers.size(); i++)
+        gThreads.emplace_back(poll, i);
+}
+
+void stopPolling()
+{
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gStopping = true;
+    }
+    gWake.notify_all();
+    for (std::thread &t : gThreads)
+        t.join();
+    gThreads.clear();
+    gPollers.clear();
+}
+
+std::vector<StationTile> currentTiles()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::vector<StationTile> tiles;
+    for (const Poller &p : gPollers)
+        tiles.push_back(p.tile);
+    return tiles;
+}
+
+std::shared_ptr<const std::string> stationPlan(int index)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (index < 0 || static_cast<size_t>(index) >= gPollers.size())
+        return nullptr;
+    return gPollers[index].plan;
+}
