@@ -18,7 +18,7 @@ enum Quantity {
     Q_OBJECT_INCIDENCE,
     Q_DISTANCE,
     Q_PATH_DIFFERENCE,
-    Q_REPRODUCTION_INCIDENCE,   // Transfer: against the master's reproduction angle
+    Q_REPRODUCTION_SIZE,        // Transfer: |angle against the master's reproduction angle|
     Q_BEAM_RATIO,
     Q_PATH_DIFFERENCE_SIZE,     // Transfer: |object - reference| path
 };
@@ -36,7 +36,9 @@ const char DEGREES[] = "°";
 const char MM[] = " mm";
 
 // The bounds of the three check sets, method by method, check 0 first.
-// Transfer check 3 tests |difference| - 150 < 100, shown as |difference| < 250.
+// Transfer check 0 tests |angle| between 165 and 195, shown as the size it
+// tests (mirrored it would read -195...-165, past any angle); Transfer check 3
+// tests |difference| - 150 < 100, shown as |difference| < 250.
 const RowTemplate ROW_TEMPLATES[3][CHECK_ROW_COUNT] = {
     {
         {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
@@ -51,7 +53,7 @@ const RowTemplate ROW_TEMPLATES[3][CHECK_ROW_COUNT] = {
         {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
     },
     {
-        {N_("reproduction incidence"), DEGREES, Q_REPRODUCTION_INCIDENCE, BOUND_BETWEEN, 165, 195, true},
+        {N_("reproduction incidence"), DEGREES, Q_REPRODUCTION_SIZE, BOUND_BETWEEN, 165, 195, false},
         {N_("reference incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_OUTSIDE, -145, -125, false},
         {N_("beam ratio"), "", Q_BEAM_RATIO, BOUND_BETWEEN, 2.5, 3.5, false},
         {N_("path difference"), MM, Q_PATH_DIFFERENCE_SIZE, BOUND_BELOW, 0, 250, false},
@@ -75,10 +77,10 @@ double quantityValue(Quantity q, bool &measured)
         return s.plateObjectDistance;
     case Q_PATH_DIFFERENCE:
         return s.pathDifference;
-    case Q_REPRODUCTION_INCIDENCE:
+    case Q_REPRODUCTION_SIZE:
         // The Transfer check only measures against fringes of a recorded master.
         measured = masterFringes.leftDiffractionAngle != 0 || masterFringes.rightDiffractionAngle != 0;
-        return s.objectIncidence - masterFringes.reproductionAngle;
+        return std::fabs(s.objectIncidence - masterFringes.reproductionAngle);
     case Q_BEAM_RATIO:
         return s.beamRatio;
     case Q_PATH_DIFFERENCE_SIZE:

@@ -91,6 +91,25 @@ TEST_F(CheckRows, TransferReproductionNeedsARecordedMaster)
     EXPECT_DOUBLE_EQ(rows[0].value, 185);
     EXPECT_TRUE(withinBound(rows[0], rows[0].value));
     EXPECT_EQ(rowText(rows[0]), "reproduction incidence 185.0° (needs 165…195) OK");
+
+    // The check tests the size of the angle: on the negative side the row
+    // shows the same size and bound, never a bound past -180.
+    const struct {
+        double reproduction, d;
+        const char *text;
+    } sides[] = {
+        {10, -175, "reproduction incidence 185.0° (needs 165…195) OK"},
+        {20, -175, "reproduction incidence 195.0° (needs 165…195) NG"},
+        {-5, -165, "reproduction incidence 160.0° (needs 165…195) NG"},
+    };
+    for (const auto &c : sides) {
+        masterFringes = FringeRecord{0, c.reproduction, 900, 900};
+        setQuantity(TRANSFER_D, c.d);
+        evaluateSetup();
+        ASSERT_TRUE(currentCheckRows(rows));
+        EXPECT_EQ(rowText(rows[0]), c.text);
+        EXPECT_EQ(withinBound(rows[0], rows[0].value), rows[0].ok) << c.text;
+    }
 }
 
 TEST_F(CheckRows, MethodOutsideTheSetsHasNoRows)
