@@ -12,10 +12,12 @@ namespace {
 // "#rrggbb" of a plan colour.
 struct Hex {
     char text[8];
-    explicit Hex(const float rgb[3])
+    explicit Hex(const float rgb[3]) { set(rgb[0], rgb[1], rgb[2]); }
+    explicit Hex(PaletteRgb rgb) { set(rgb.r, rgb.g, rgb.b); }
+    void set(float r, float g, float b)
     {
-        std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[0] * 255 + 0.5f),
-                      static_cast<int>(rgb[1] * 255 + 0.5f), static_cast<int>(rgb[2] * 255 + 0.5f));
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f),
+                      static_cast<int>(b * 255 + 0.5f));
     }
 };
 
@@ -66,7 +68,7 @@ void appendStroke(std::string &out, const PlanStroke &st, const char *colour, bo
 
 void appendSymbol(std::string &out, const PlanSymbol &sym, double pxPerMm)
 {
-    const Hex colour(sym.ghost ? PLAN_GHOST_RGB : PLAN_INK_RGB);
+    const Hex colour = sym.ghost ? Hex(planGhostColour()) : Hex(PLAN_INK_RGB);
     appendf(out, "<g class=\"%s\" data-element=\"%d\" data-x=\"%.17g\" data-y=\"%.17g\" data-angle=\"%.17g\">\n",
             sym.ghost ? "ghost" : "element", sym.element, sym.x, sym.y, sym.angle);
     for (int k = 0; k < sym.strokeCount; k++)
@@ -80,7 +82,7 @@ void appendBeam(std::string &out, const PlanBeam &beam, int b, double pxPerMm)
     if (beam.sameAsBeam0)
         return;
     const Hex colour(PLAN_BEAM_RGB[b]);
-    const Hex warning(PLAN_TEXT_RGB[PLAN_TEXT_WARNING]);
+    const Hex warning(planTextColour(PLAN_TEXT_WARNING));
     appendf(out, "<g class=\"beam\" data-beam=\"%d\">\n", b);
     for (int k = 0; k < beam.shadeCount; k++) {
         out += "<polygon class=\"spread\" points=\"";
@@ -110,6 +112,17 @@ void appendText(std::string &out, double x, double y, const char *colour, const 
     out += "</text>\n";
 }
 
+// Over the text's tick or cross: a viewer whose font lacks them still sees the shape.
+void appendMark(std::string &out, const PlanMark &m, const char *colour)
+{
+    out += "<path class=\"mark\" d=\"";
+    for (int k = 0; k < m.strokeCount; k++)
+        for (int p = 0; p < m.pointCount[k]; p++)
+            appendf(out, "%s%c%.2f,%.2f", k || p ? " " : "", p ? 'L' : 'M', m.point[k][p][0], m.point[k][p][1]);
+    appendf(out, "\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\" stroke-linecap=\"round\"/>\n", colour,
+            PLAN_MARK_WIDTH);
+}
+
 }  // namespace
 
 std::string planSvg(const PlanView &plan)
@@ -137,7 +150,7 @@ std::string planSvg(const PlanView &plan)
         const PlanGhostLine &l = plan.ghostLine[i];
         appendf(out, "<line class=\"ghost-line\" x1=\"%.17g\" y1=\"%.17g\" x2=\"%.17g\" y2=\"%.17g\" stroke=\"%s\" "
                      "stroke-width=\"%.4g\" stroke-dasharray=\"%.4g %.4g\"/>\n",
-                l.from[0], l.from[1], l.to[0], l.to[1], Hex(PLAN_GHOST_RGB).text, 0.8 / plan.scale, 4 / plan.scale, 3 / plan.scale);
+                l.from[0], l.from[1], l.to[0], l.to[1], Hex(planGhostColour()).text, 0.8 / plan.scale, 4 / plan.scale, 3 / plan.scale);
     }
     for (int i = 0; i < plan.symbolCount; i++)
         appendSymbol(out, plan.symbol[i], plan.scale);
@@ -146,7 +159,7 @@ std::string planSvg(const PlanView &plan)
     for (int i = 0; i < plan.symbolCount; i++) {
         const PlanSymbol &sym = plan.symbol[i];
         if (sym.label)
-            appendText(out, sym.labelX, sym.labelY, Hex(PLAN_TEXT_RGB[PLAN_TEXT_PLAIN]).text, sym.label);
+            appendText(out, sym.labelX, sym.labelY, Hex(planTextColour(PLAN_TEXT_PLAIN)).text, sym.label);
     }
     appendf(out, "<line class=\"scale-bar\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#202020\" stroke-width=\"2\"/>\n",
             plan.scaleBar[0][0], plan.scaleBar[0][1], plan.scaleBar[1][0], plan.scaleBar[1][1]);
@@ -154,9 +167,12 @@ std::string planSvg(const PlanView &plan)
         const PlanText &t = plan.legend[i];
         if (t.check >= 0)
             appendf(out, "<g class=\"check\" data-check=\"%d\" data-ok=\"%d\">", t.check, t.kind == PLAN_TEXT_OK ? 1 : 0);
-        appendText(out, t.x, t.y, Hex(PLAN_TEXT_RGB[t.kind]).text, t.text);
-        if (t.check >= 0)
+        const Hex colour(planTextColour(t.kind));
+        appendText(out, t.x, t.y, colour.text, t.text);
+        if (t.check >= 0) {
+            appendMark(out, t.mark, colour.text);
             out += "</g>\n";
+        }
     }
     out += "</svg>\n";
     return out;

@@ -367,7 +367,29 @@ PlanText &addText(PlanView &plan, int kind, double x, double y)
     t.x = x;
     t.y = y;
     t.text[0] = '\0';
+    t.mark.strokeCount = 0;
     return t;
+}
+
+// The tick or the cross within the first glyph's cell, baseline at y; the
+// points on pixel centres so that every line rasterises alike.
+void makeMark(PlanText &t, bool ok)
+{
+    const double x = t.x, y = t.y;
+    PlanMark &m = t.mark;
+    if (ok) {
+        const double tick[3][2] = {{x + 0.5, y - 3.5}, {x + 2.5, y - 1.5}, {x + 5.5, y - 6.5}};
+        m.strokeCount = 1;
+        m.pointCount[0] = 3;
+        std::memcpy(m.point[0], tick, sizeof tick);
+        return;
+    }
+    const double cross[2][2][2] = {{{x + 0.5, y - 6.5}, {x + 5.5, y - 1.5}}, {{x + 5.5, y - 6.5}, {x + 0.5, y - 1.5}}};
+    m.strokeCount = 2;
+    for (int k = 0; k < 2; k++) {
+        m.pointCount[k] = 2;
+        std::memcpy(m.point[k], cross[k], sizeof cross[k]);
+    }
 }
 
 // Under the bench: the method and its verdict with the scale bar, the four
@@ -396,6 +418,7 @@ void buildLegend(PlanView &plan)
             const PlanCheck &c = plan.check[i];
             PlanText &t = addText(plan, c.ok ? PLAN_TEXT_OK : PLAN_TEXT_NG, 4, top + LEGEND_LINE * (1 + i));
             t.check = i;
+            makeMark(t, c.ok);
             std::snprintf(t.text, sizeof t.text, "%s %s %s", c.ok ? "\xE2\x9C\x93" : "\xE2\x9C\x97",
                           c.ok ? "OK" : "NG", c.name);
         }
@@ -412,6 +435,21 @@ void buildLegend(PlanView &plan)
 }
 
 }  // namespace
+
+PaletteRgb planTextColour(int kind)
+{
+    if (gColourBlindSafe && (kind == PLAN_TEXT_OK || kind == PLAN_TEXT_NG || kind == PLAN_TEXT_WARNING))
+        return paletteColour(kind == PLAN_TEXT_OK ? COLOUR_OK : COLOUR_NG);
+    const float *rgb = PLAN_TEXT_RGB[kind >= 0 && kind < 4 ? kind : PLAN_TEXT_PLAIN];
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+PaletteRgb planGhostColour()
+{
+    if (gColourBlindSafe)
+        return paletteColour(COLOUR_GHOST);
+    return {PLAN_GHOST_RGB[0], PLAN_GHOST_RGB[1], PLAN_GHOST_RGB[2]};
+}
 
 void toCanvas(const PlanView &plan, const double mm[2], double px[2])
 {

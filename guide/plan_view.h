@@ -12,6 +12,7 @@
 #include "guide/reference_bench.h"
 #include "guide/stray_beams.h"
 #include "optics/beam_path.h"
+#include "platform/palette.h"
 
 const double PLAN_CANVAS_SIZE = 240;       // px, the size the plan is laid out for
 const double PLAN_BENCH_HEIGHT = 166;      // px: the bench above, the legend below
@@ -75,12 +76,28 @@ enum PlanTextKind { PLAN_TEXT_PLAIN = 0, PLAN_TEXT_OK, PLAN_TEXT_NG, PLAN_TEXT_W
 const int PLAN_TEXT_SIZE = 64;
 const int PLAN_LEGEND_TEXTS = 8;
 
+// A check's verdict as a shape over its line's first glyph: a tick for OK,
+// a cross for NG, so that neither the colour nor the reader's font has to
+// tell them apart. Canvas px.
+struct PlanMark {
+    int strokeCount;              // 1 (tick) or 2 (cross)
+    int pointCount[2];
+    double point[2][3][2];
+};
+const double PLAN_MARK_WIDTH = 1.3;       // px, the strokes' width
+
 struct PlanText {
     int kind;                     // PlanTextKind: a backend may colour it, the words say it all
     int check;                    // 0..3 on a check's line, else -1
     double x, y;                  // left end of the baseline
     char text[PLAN_TEXT_SIZE];
+    PlanMark mark;                // on a check's line
 };
+
+// The colour of a legend text of kind and of the ghosts: the plan's own
+// above, or the colour-blind safe palette's while gColourBlindSafe is on.
+PaletteRgb planTextColour(int kind);
+PaletteRgb planGhostColour();
 
 struct PlanGhostLine {
     double from[2], to[2];                   // table mm: where the marker lies, where it belongs

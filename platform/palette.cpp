@@ -19,12 +19,13 @@ const PaletteRgb USUAL[COLOUR_COUNT] = {
 };
 
 // Okabe-Ito: a dark blue OK against a much lighter orange NG; the outline
-// sky blue, lighter than a red beam and far from the table's greys in the
-// blue-yellow sense; the ghost orange turning bluish green once in place.
+// yellow, far lighter than a red beam and than the table's greys (sky blue,
+// as light as the filmed table, stood too close to it for a protanope); the
+// ghost orange turning blue once in place.
 const PaletteRgb SAFE[COLOUR_COUNT] = {
     {0.0f, 0.30f, 0.60f},      // OK: dark blue
     {0.90f, 0.55f, 0.0f},      // NG: orange
-    {0.34f, 0.71f, 0.91f},     // outline: sky blue
+    {0.94f, 0.89f, 0.26f},     // outline: yellow
     {0.90f, 0.62f, 0.0f},      // ghost: orange
     {0.0f, 0.45f, 0.70f},      // in place: blue
 };

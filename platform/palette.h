@@ -2,7 +2,7 @@
 // The window's signal colours: verdicts, marker outlines and the reference
 // bench's ghosts. Off at start the colours are the usual ones (green for OK
 // and outlines, red for NG); the colour-blind safe palette (Okabe-Ito blue,
-// orange, sky blue) tells them apart by lightness and by the blue-yellow
+// orange, yellow) tells them apart by lightness and by the blue-yellow
 // contrast that red-green colour blindness keeps. The laser colours are
 // never changed: they are the laser's.
 

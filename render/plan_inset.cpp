@@ -20,6 +20,11 @@ void colour(const float rgb[3], float alpha = 1.0f)
     glColor4f(rgb[0], rgb[1], rgb[2], alpha);
 }
 
+void colour(PaletteRgb rgb)
+{
+    glColor3f(rgb.r, rgb.g, rgb.b);
+}
+
 void drawStroke(const PlanStroke &st, bool dashed)
 {
     if (st.filled && !dashed) {
@@ -65,7 +70,7 @@ void drawBench(const PlanView &plan)
 {
     for (int b = 0; b < BEAM_COUNT; b++)
         drawBeam(plan.beam[b], b);
-    colour(PLAN_GHOST_RGB);
+    colour(planGhostColour());
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(3, 0x0F0F);
     glLineWidth(1.0f);
@@ -78,7 +83,10 @@ void drawBench(const PlanView &plan)
     glDisable(GL_LINE_STIPPLE);
     for (int i = 0; i < plan.symbolCount; i++) {
         const PlanSymbol &sym = plan.symbol[i];
-        colour(sym.ghost ? PLAN_GHOST_RGB : PLAN_INK_RGB);
+        if (sym.ghost)
+            colour(planGhostColour());
+        else
+            colour(PLAN_INK_RGB);
         for (int k = 0; k < sym.strokeCount; k++)
             drawStroke(sym.stroke[k], sym.ghost);
     }
@@ -94,7 +102,7 @@ void drawBeamEnds(const PlanView &plan)
         double p[2];
         toCanvas(plan, beam.end.endPoint, p);
         if (beam.end.leavesTable) {
-            colour(PLAN_TEXT_RGB[PLAN_TEXT_WARNING]);
+            colour(planTextColour(PLAN_TEXT_WARNING));
             glLineWidth(2.0f);
             glBegin(GL_LINES);
             glVertex2d(p[0] - 4, p[1] - 4);
@@ -112,22 +120,22 @@ void drawBeamEnds(const PlanView &plan)
     }
 }
 
-// A check's mark as a shape beside its words: a filled square for OK, a
-// hollow one for NG.
-void drawMark(const PlanText &t)
+// The bitmap font has no tick or cross: the mark is drawn in its place.
+void drawMark(const PlanMark &m)
 {
-    const double x = t.x, y = t.y - 7;
-    glBegin(t.kind == PLAN_TEXT_OK ? GL_QUADS : GL_LINE_LOOP);
-    glVertex2d(x, y);
-    glVertex2d(x + 6, y);
-    glVertex2d(x + 6, y + 6);
-    glVertex2d(x, y + 6);
-    glEnd();
+    glLineWidth(1.5f);
+    for (int k = 0; k < m.strokeCount; k++) {
+        glBegin(GL_LINE_STRIP);
+        for (int p = 0; p < m.pointCount[k]; p++)
+            glVertex2dv(m.point[k][p]);
+        glEnd();
+    }
+    glLineWidth(1.0f);
 }
 
 void drawTexts(const PlanView &plan)
 {
-    colour(PLAN_TEXT_RGB[PLAN_TEXT_PLAIN]);
+    colour(planTextColour(PLAN_TEXT_PLAIN));
     for (int i = 0; i < plan.symbolCount; i++) {
         const PlanSymbol &sym = plan.symbol[i];
         if (!sym.label)
@@ -138,14 +146,13 @@ void drawTexts(const PlanView &plan)
     glLineWidth(1.0f);
     for (int i = 0; i < plan.legendCount; i++) {
         const PlanText &t = plan.legend[i];
-        colour(PLAN_TEXT_RGB[t.kind]);
-        if (t.check >= 0)
-            drawMark(t);
+        colour(planTextColour(t.kind));
+        drawMark(t.mark);
         // The mark stands in for the text's first glyph.
         glRasterPos2d(t.x + (t.check >= 0 ? 5 : 0), t.y);
         drawBitmapText(INSET_FONT, t.text);
     }
-    colour(PLAN_TEXT_RGB[PLAN_TEXT_PLAIN]);
+    colour(planTextColour(PLAN_TEXT_PLAIN));
     glLineWidth(2.0f);
     glBegin(GL_LINES);
     glVertex2dv(plan.scaleBar[0]);

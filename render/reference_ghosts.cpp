@@ -21,6 +21,7 @@ const double RING_HALF = 18.0;            // mm, half the side of the in-place r
 void *const LABEL_FONT = GLUT_BITMAP_HELVETICA_12;
 void *const CAPTION_FONT = GLUT_BITMAP_HELVETICA_18;
 const int CAPTION_LINE = 24;              // px
+const char *const IN_PLACE_WORD = "OK";   // beside the ring of a component in place
 
 void drawGhostModel(const Ghost &g)
 {
@@ -39,22 +40,43 @@ void setColour(PaletteColour colour)
     glColor3f(rgb.r, rgb.g, rgb.b);
 }
 
-void drawRing(const Ghost &g, PaletteColour colour)
+// Solid round a component in place, dashed where one is still to go: the
+// two differ in shape as well as in colour.
+void drawRing(const Ghost &g, PaletteColour colour, bool dashed)
 {
     setColour(colour);
     glLineWidth(3.0f);
+    if (dashed) {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(3, 0x0F0F);
+    }
     glBegin(GL_LINE_LOOP);
     glVertex3d(g.x - RING_HALF, g.y - RING_HALF, GHOST_LINE_LIFT);
     glVertex3d(g.x + RING_HALF, g.y - RING_HALF, GHOST_LINE_LIFT);
     glVertex3d(g.x + RING_HALF, g.y + RING_HALF, GHOST_LINE_LIFT);
     glVertex3d(g.x - RING_HALF, g.y + RING_HALF, GHOST_LINE_LIFT);
     glEnd();
+    if (dashed)
+        glDisable(GL_LINE_STIPPLE);
+}
+
+// Dark under light, a pixel apart: readable on any table.
+void drawLabel(double x, double y, const char *text)
+{
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glRasterPos3d(x, y, LABEL_HEIGHT);
+    glBitmap(0, 0, 0, 0, 1, -1, nullptr);
+    drawBitmapText(LABEL_FONT, text);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glRasterPos3d(x, y, LABEL_HEIGHT);
+    drawBitmapText(LABEL_FONT, text);
 }
 
 void drawGhostMarks(const Ghost &g)
 {
     if (g.inPlace) {
-        drawRing(g, COLOUR_IN_PLACE);
+        drawRing(g, COLOUR_IN_PLACE, false);
+        drawLabel(g.x + RING_HALF, g.y + RING_HALF, IN_PLACE_WORD);
         return;
     }
     setColour(COLOUR_GHOST);
@@ -66,15 +88,8 @@ void drawGhostMarks(const Ghost &g)
         glEnd();
     }
     if (!gMarkerObjects[g.element].m_model)
-        drawRing(g, COLOUR_GHOST);
-    // Dark under light, a pixel apart: readable on any table.
-    glColor3f(0.0f, 0.0f, 0.0f);
-    glRasterPos3d(g.x, g.y, LABEL_HEIGHT);
-    glBitmap(0, 0, 0, 0, 1, -1, nullptr);
-    drawBitmapText(LABEL_FONT, g.label);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glRasterPos3d(g.x, g.y, LABEL_HEIGHT);
-    drawBitmapText(LABEL_FONT, g.label);
+        drawRing(g, COLOUR_GHOST, true);
+    drawLabel(g.x, g.y, g.label);
 }
 
 void drawCaption(int line, const char *text)

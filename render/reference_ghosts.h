@@ -3,7 +3,7 @@
 // reference bench"): each missing or misplaced component of the layout
 // section as a translucent copy of its model at its laid-out place, a line
 // from where its marker lies to where it belongs, and a label with the
-// error; a component in place is ringed in green instead.
+// error; a component in place is ringed instead (solid, with the word OK).
 
 // In the laser marker's frame (the caller has loaded its pose), lighting
 // on: the ghosts of gFrameGhosts. Leaves lighting on and blending off.

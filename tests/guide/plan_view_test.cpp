@@ -4,13 +4,19 @@
 // only for what is out of place.
 #include "guide/guide_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "guide/bench_parts.h"
 #include "guide/plan_svg.h"
 #include "guide/plan_view.h"
 #include "optics/element_table.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -158,4 +164,84 @@ TEST_F(GuideTest, GhostsArePlannedDashedWhereTheyBelongWithALineFromTheMarker)
     const std::string svg = planSvg(gPlan);
     EXPECT_NE(svg.find("class=\"ghost\" data-element=\"6\""), std::string::npos);
     EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+}
+
+namespace {
+
+struct SvgMark {
+    bool ok;
+    std::string textFill, pathFill, stroke;
+    std::string shape;   // the path with its points relative to the text's origin
+};
+
+// The check groups of a plan SVG: each verdict's text and the mark drawn over its first glyph.
+std::vector<SvgMark> svgMarks(const std::string &svg)
+{
+    const std::regex groupRe("<g class=\"check\" data-check=\"\\d\" data-ok=\"(\\d)\"><text x=\"([^\"]+)\" y=\"([^\"]+)\" "
+                             "fill=\"([^\"]+)\">[^<]*</text>\\n<path class=\"mark\" d=\"([^\"]+)\" fill=\"([^\"]+)\" "
+                             "stroke=\"([^\"]+)\"");
+    const std::regex pointRe("([ML])(-?[0-9.]+),(-?[0-9.]+)");
+    std::vector<SvgMark> marks;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), groupRe); m != std::sregex_iterator(); ++m) {
+        SvgMark mark{(*m)[1] == "1", (*m)[4], (*m)[6], (*m)[7], ""};
+        const double x = std::stod((*m)[2]), y = std::stod((*m)[3]);
+        const std::string d = (*m)[5];
+        for (auto p = std::sregex_iterator(d.begin(), d.end(), pointRe); p != std::sregex_iterator(); ++p) {
+            char point[48];
+            std::snprintf(point, sizeof point, "%s%.2f,%.2f ", std::string((*p)[1]).c_str(), std::stod((*p)[2]) - x,
+                          std::stod((*p)[3]) - y);
+            mark.shape += point;
+        }
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+std::string hex(PaletteRgb c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                  static_cast<int>(c.b * 255 + 0.5f));
+    return text;
+}
+
+}  // namespace
+
+// A verdict in the SVG is a shape, not only a fill: the OK and NG marks
+// have the same (no) fill and differ in their strokes, so a grey print or a
+// viewer without the tick and cross glyphs tells them apart. Their colour is
+// the text's, from the safe palette while the switch is on.
+TEST_F(GuideTest, SvgVerdictsDifferByShapeInBothPalettes)
+{
+    resetCore();
+    traceLayout(2);   // the shipped Transfer bench without a master: check 0 fails, the rest pass
+    for (bool safe : {false, true}) {
+        SCOPED_TRACE(safe);
+        gColourBlindSafe = safe;
+        buildPlanView(nullptr, gPlan);
+        const std::vector<SvgMark> marks = svgMarks(planSvg(gPlan));
+        ASSERT_EQ(marks.size(), 4u);
+        std::set<std::string> okShapes, ngShapes;
+        for (const SvgMark &m : marks) {
+            (m.ok ? okShapes : ngShapes).insert(m.shape);
+            EXPECT_EQ(m.pathFill, "none");
+            EXPECT_EQ(m.stroke, m.textFill);
+            EXPECT_EQ(m.stroke, hex(planTextColour(m.ok ? PLAN_TEXT_OK : PLAN_TEXT_NG)));
+        }
+        ASSERT_EQ(okShapes.size(), 1u) << "every OK mark has one shape";
+        ASSERT_EQ(ngShapes.size(), 1u);
+        const std::string ok = *okShapes.begin(), ng = *ngShapes.begin();
+        EXPECT_NE(ok, ng);
+        // A tick is one stroke, a cross two.
+        EXPECT_EQ(std::count(ok.begin(), ok.end(), 'M'), 1) << ok;
+        EXPECT_EQ(std::count(ng.begin(), ng.end(), 'M'), 2) << ng;
+    }
+    // Off, the plan keeps its own green.
+    gColourBlindSafe = false;
+    EXPECT_EQ(hex(planTextColour(PLAN_TEXT_OK)), hex({PLAN_TEXT_RGB[PLAN_TEXT_OK][0], PLAN_TEXT_RGB[PLAN_TEXT_OK][1],
+                                                     PLAN_TEXT_RGB[PLAN_TEXT_OK][2]}));
+    gColourBlindSafe = true;
+    EXPECT_EQ(hex(planTextColour(PLAN_TEXT_OK)), hex(paletteColour(COLOUR_OK)));
+    EXPECT_EQ(hex(planGhostColour()), hex(paletteColour(COLOUR_GHOST)));
+    gColourBlindSafe = false;
 }

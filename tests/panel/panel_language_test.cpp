@@ -9,6 +9,7 @@
 #include "panel/gui_context.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
+#include "support/colour_vision.h"
 #include "support/gl_harness.h"
 
 #include <GL/freeglut.h>
@@ -169,13 +170,7 @@ TEST_F(PanelLanguage, JapaneseIsDrawnAsLettersNotTofu)
 // CIE L* of a pixel.
 double lightness(const unsigned char *p)
 {
-    double y = 0.0;
-    const double weights[3] = {0.2126, 0.7152, 0.0722};
-    for (int i = 0; i < 3; i++) {
-        const double c = p[i] / 255.0;
-        y += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return y > 0.008856 ? 116.0 * std::cbrt(y) - 16.0 : 903.3 * y;
+    return colour_vision::seenPixel(p, colour_vision::NORMAL).L;
 }
 
 // Pixels within a small distance of a colour: the verdict texts' cores.

@@ -7,49 +7,20 @@
 #include <fstream>
 #include <string>
 
+#include "support/colour_vision.h"
+
 namespace {
 
-struct Lab {
-    double L, a, b;
-};
+using colour_vision::distance;
+using colour_vision::Lab;
+using colour_vision::Viewer;
+using colour_vision::NORMAL;
+using colour_vision::PROTAN;
+using colour_vision::DEUTAN;
 
-double linear(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double labF(double t)
-{
-    return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0;
-}
-
-// CIE Lab of a colour as a viewer sees it: the normal observer, or one with
-// protanopia or deuteranopia (the simulation of Vienot, Brettel and Mollon,
-// in linear RGB).
-enum Viewer { NORMAL, PROTAN, DEUTAN };
 Lab seen(PaletteRgb c, Viewer viewer)
 {
-    double r = linear(c.r), g = linear(c.g), b = linear(c.b);
-    if (viewer != NORMAL) {
-        const double m[2][3][3] = {
-            {{0.11238, 0.88762, 0.0}, {0.11238, 0.88762, 0.0}, {0.00401, -0.00401, 1.0}},
-            {{0.29275, 0.70725, 0.0}, {0.29275, 0.70725, 0.0}, {-0.02234, 0.02234, 1.0}},
-        };
-        const double(&k)[3][3] = m[viewer - 1];
-        const double rr = k[0][0] * r + k[0][1] * g + k[0][2] * b;
-        const double gg = k[1][0] * r + k[1][1] * g + k[1][2] * b;
-        const double bb = k[2][0] * r + k[2][1] * g + k[2][2] * b;
-        r = rr, g = gg, b = bb;
-    }
-    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
-    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
-    return {116.0 * labF(y) - 16.0, 500.0 * (labF(x) - labF(y)), 200.0 * (labF(y) - labF(z))};
-}
-
-double distance(const Lab &p, const Lab &q)
-{
-    return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
+    return colour_vision::seen(c.r, c.g, c.b, viewer);
 }
 
 class Palette : public testing::Test {

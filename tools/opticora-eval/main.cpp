@@ -20,6 +20,7 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "optics/reference_layout.h"
+#include "platform/palette.h"
 #include "platform/paths.h"
 #include "tools/opticora-eval/eval_options.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
         return status;
     applyOptions(o);
     loadGuideConfig(guideConfigPath);
+    gColourBlindSafe = colourBlindSetting(guideConfigPath);   // the colours of --plan-out
     if (!fileReadable(referenceLayoutPath))
         std::fprintf(stderr, "opticora-eval: warning: layout file %s cannot be read; every element reads as 0\n",
                      mapPath(referenceLayoutPath).c_str());
