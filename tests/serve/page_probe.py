@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Headless Chromium kept open on a page, read through its DevTools socket:
-waits until a JavaScript expression holds, then prints the value of another
-as JSON (and takes a screenshot). With --first, an expression that must hold
-before, announced by creating a file (so that a test acts on an open page).
-Standard library only.
+"""A headless browser kept open on a page: Chromium read through its DevTools
+socket, or Firefox through Marionette. Waits until a JavaScript expression
+holds, then prints the value of another as JSON (and takes a screenshot).
+With --first, an expression that must hold before, announced by creating a
+file (so that a test acts on an open page). Standard library only.
 
-  page_probe.py URL [--first EXPR --first-file F] --wait EXPR [--print EXPR]
-                [--screenshot PNG] [--timeout S]
+  page_probe.py URL [--browser chromium|firefox] [--first EXPR --first-file F]
+                --wait EXPR [--print EXPR] [--screenshot PNG] [--timeout S]
 """
 import argparse
 import base64
@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 import urllib.request
+
+WIDTH, HEIGHT = 1024, 820
 
 
 class DevTools:
@@ -85,16 +87,132 @@ class DevTools:
                     raise RuntimeError(f"{method}: {reply['error']}")
                 return reply["result"]
 
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
         if "exceptionDetails" in result:
             return None
         return result["result"].get("value")
 
+    def screenshot(self):
+        return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+
+
+class Marionette:
+    """Firefox's remote protocol: JSON messages, each after its length and a colon."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self.buffer = b""
+        self.next_id = 0
+        self._message()   # the greeting
+        self.call("WebDriver:NewSession", capabilities={})
+        self.call("WebDriver:SetWindowRect", width=WIDTH, height=HEIGHT)
+
+    def _message(self):
+        while b":" not in self.buffer:
+            self._receive()
+        length, self.buffer = self.buffer.split(b":", 1)
+        while len(self.buffer) < int(length):
+            self._receive()
+        message, self.buffer = self.buffer[:int(length)], self.buffer[int(length):]
+        return json.loads(message)
+
+    def _receive(self):
+        chunk = self.sock.recv(65536)
+        if not chunk:
+            raise RuntimeError("Marionette closed")
+        self.buffer += chunk
+
+    def call(self, command, **params):
+        self.next_id += 1
+        payload = json.dumps([0, self.next_id, command, params]).encode()
+        self.sock.sendall(str(len(payload)).encode() + b":" + payload)
+        while True:
+            reply = self._message()
+            if reply[1] == self.next_id:
+                if reply[2]:
+                    raise RuntimeError(f"{command}: {reply[2]}")
+                return reply[3]
+
+    def navigate(self, url):
+        self.call("WebDriver:Navigate", url=url)
+
+    def evaluate(self, expression):
+        try:
+            return self.call("WebDriver:ExecuteScript", script=f"return ({expression});", args=[])["value"]
+        except RuntimeError:
+            return None
+
+    def screenshot(self):
+        return base64.b64decode(self.call("WebDriver:TakeScreenshot")["value"])
+
+
+def wait_for_file(path, browser, what):
+    end = time.time() + 30
+    while not os.path.exists(path) or os.path.getsize(path) == 0:
+        if time.time() > end or browser.poll() is not None:
+            sys.exit(f"page_probe: {what} did not start")
+        time.sleep(0.05)
+    return open(path).read().split()[0]
+
+
+def start_chromium(profile, started):
+    command = ["chromium", "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
+               "--remote-debugging-port=0", f"--window-size={WIDTH},{HEIGHT}", "about:blank"]
+    if os.getuid() == 0:
+        command.insert(1, "--no-sandbox")
+    browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started.append(browser)
+    port = wait_for_file(os.path.join(profile, "DevToolsActivePort"), browser, "chromium")
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10))
+    page = next(t for t in targets if t.get("type") == "page")
+    return DevTools(page["webSocketDebuggerUrl"])
+
+
+# Marionette on a port the system picks, and nothing that calls home
+# (Marionette's own recommended settings cover the rest once it runs).
+FIREFOX_PREFERENCES = {
+    "marionette.port": 0,
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "app.update.disabledForTesting": True,
+    "app.normandy.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "services.settings.server": "data:,#none",
+    "network.connectivity-service.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "captivedetect.canonicalURL": "",
+    "browser.safebrowsing.update.enabled": False,
+    "browser.region.network.url": "",
+    "extensions.update.enabled": False,
+    "extensions.getAddons.cache.enabled": False,
+    "media.gmp-manager.url": "",
+    "network.dns.disablePrefetch": True,
+    "network.prefetch-next": False,
+    "network.http.speculative-parallel-limit": 0,
+}
+
+
+def start_firefox(profile, started):
+    with open(os.path.join(profile, "user.js"), "w") as prefs:
+        for name, value in FIREFOX_PREFERENCES.items():
+            prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+    browser = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--marionette", "-profile", profile,
+                                "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started.append(browser)
+    port = wait_for_file(os.path.join(profile, "MarionetteActivePort"), browser, "firefox")
+    return Marionette(int(port))
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("url")
+    parser.add_argument("--browser", choices=["chromium", "firefox"], default="chromium")
     parser.add_argument("--first")
     parser.add_argument("--first-file")
     parser.add_argument("--wait", required=True)
@@ -104,24 +222,10 @@ def main():
     args = parser.parse_args()
 
     profile = tempfile.mkdtemp(prefix="page-probe-")
-    command = ["chromium", "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
-               "--remote-debugging-port=0", "--window-size=1024,820", "about:blank"]
-    if os.getuid() == 0:
-        command.insert(1, "--no-sandbox")
-    browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started = []   # the browser, once it runs
     try:
-        port_file = os.path.join(profile, "DevToolsActivePort")
-        end = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > end or browser.poll() is not None:
-                sys.exit("page_probe: chromium did not start")
-            time.sleep(0.05)
-        port = open(port_file).read().split()[0]
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10))
-        page = next(t for t in targets if t.get("type") == "page")
-        tools = DevTools(page["webSocketDebuggerUrl"])
-        tools.call("Page.navigate", url=args.url)
+        tools = (start_firefox if args.browser == "firefox" else start_chromium)(profile, started)
+        tools.navigate(args.url)
         for expression in [args.first, args.wait]:
             if not expression:
                 continue
@@ -135,15 +239,15 @@ def main():
                 open(args.first_file, "w").close()
         print(json.dumps(tools.evaluate(args.show), ensure_ascii=False))
         if args.screenshot:
-            shot = tools.call("Page.captureScreenshot", format="png")
             with open(args.screenshot, "wb") as out:
-                out.write(base64.b64decode(shot["data"]))
+                out.write(tools.screenshot())
     finally:
-        browser.terminate()
-        try:
-            browser.wait(10)
-        except subprocess.TimeoutExpired:
-            browser.kill()
+        for browser in started:
+            browser.terminate()
+            try:
+                browser.wait(10)
+            except subprocess.TimeoutExpired:
+                browser.kill()
         shutil.rmtree(profile, ignore_errors=True)
 
 

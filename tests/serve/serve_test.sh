@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The instructor's live view of a running trainer: /state.json says what
-# --state-out writes at exit, headless Chromium shows the bench page with the
-# trainer's check rows, and the laser switched by its panel button reaches the
-# open page within a second. OPTICORA_SHOTS=DIR keeps the page's screenshot.
+# --state-out writes at exit, headless Chromium and Firefox show the bench
+# page with the trainer's check rows, and the laser switched by its panel
+# button reaches the open page within a second. OPTICORA_SHOTS=DIR keeps the
+# pages' screenshots.
 #   serve_test.sh BINARY
 set -u
 . "$(dirname "$0")/../support/find_window.sh"
@@ -56,20 +57,31 @@ rows_js='[...document.querySelectorAll("#checks tbody tr")].map(r => [...r.cells
 
 # The page's check rows are the trainer's own: names, bounds and verdicts
 # exactly, the value as shown to within the tracking's jitter between the two
-# reads.
+# reads. rows_match PAGE: those of PAGE (its third item).
+rows_match() {
+  get state.json >"$work/live.json"
+  jq -e --slurpfile live "$work/live.json" '
+    def number: gsub("\u2212"; "-") | gsub("[^0-9.-]"; "") | tonumber;
+    .[0] == "Denisyuk" and .[1] == "on"
+    and (.[2] | length) == 4
+    and ([range(0; 4)] | all(. as $i | $live[0].bench.checks[$i] as $c | $in_rows[$i] as $r
+          | $r[0] == $c.name and $r[2] == $c.boundText and $r[3] == $c.verdict
+          and ((($r[1] | number) - ($c.valueText | number)) | fabs) < 2))' \
+    --argjson in_rows "$(jq '.[2]' "$1")" "$1" >/dev/null
+}
+shown="[document.getElementById('method').textContent, document.getElementById('laser').textContent, $rows_js]"
 probe --wait 'document.getElementById("readiness").textContent == "Ready" && document.querySelectorAll("#checks tbody tr").length == 4' \
-  --print "[document.getElementById('method').textContent, document.getElementById('laser').textContent, $rows_js]" \
-  >"$work/page.json" || fail "the page never showed the bench ready: $(cat "$work/page.json")"
-get state.json >"$work/live.json"
-jq -e --slurpfile live "$work/live.json" '
-  def number: gsub("\u2212"; "-") | gsub("[^0-9.-]"; "") | tonumber;
-  .[0] == "Denisyuk" and .[1] == "on"
-  and (.[2] | length) == 4
-  and ([range(0; 4)] | all(. as $i | $live[0].bench.checks[$i] as $c | $in_rows[$i] as $r
-        | $r[0] == $c.name and $r[2] == $c.boundText and $r[3] == $c.verdict
-        and ((($r[1] | number) - ($c.valueText | number)) | fabs) < 2))' \
-  --argjson in_rows "$(jq '.[2]' "$work/page.json")" "$work/page.json" >/dev/null ||
+  --print "$shown" >"$work/page.json" || fail "the page never showed the bench ready: $(cat "$work/page.json")"
+rows_match "$work/page.json" ||
   fail "the page's rows differ from the trainer's: $(cat "$work/page.json") vs $(jq -c '[.bench.checks[] | [.name, .valueText, .boundText, .verdict]]' "$work/live.json")"
+# The same page in Firefox, its plan drawn and its events listed.
+probe --browser firefox --wait 'document.getElementById("readiness").textContent == "Ready"
+  && document.querySelectorAll("#checks tbody tr").length == 4 && document.getElementById("plan").complete
+  && document.getElementById("plan").naturalWidth > 0 && document.querySelector("#events li") != null' \
+  --print "$shown" --screenshot "$work/firefox.png" --timeout 30 >"$work/firefox.json" ||
+  fail "Firefox never showed the bench ready with its plan and events: $(cat "$work/firefox.json")"
+rows_match "$work/firefox.json" || fail "Firefox's rows differ from the trainer's: $(cat "$work/firefox.json")"
+if [ -n "${OPTICORA_SHOTS:-}" ]; then cp "$work/firefox.png" "$OPTICORA_SHOTS/serve-bench-firefox.png"; fi
 jq -e '.bench.checks | length == 4 and all(.ok)' "$work/live.json" >/dev/null || fail "the trainer's checks are not all OK"
 
 # The laser button pressed while the page is open: the page sees it within 1 s.
