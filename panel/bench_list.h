@@ -3,7 +3,7 @@
 // benches it can film (ar/bench_scenes.h); choosing one films it from the next
 // frame on. Not drawn for a webcam or a video file.
 
-// Draws the list as the panel column's first row; true when a bench was
+// Draws the list as a row of the panel column; true when a bench was
 // chosen (the switch runs after the frame, with the panel's callbacks).
 bool drawBenchList();
 

@@ -3,6 +3,7 @@
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "optics/hologram_setup.h"
+#include "panel/panel_layout.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
 
@@ -88,7 +89,9 @@ void drawChecksSection()
     checksSectionTitle(title);
     // "###" keeps the section's open state while the readiness in its title changes.
     std::strcat(title, "###checks");
-    if (!ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen))
+    const bool open = ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen);
+    panelNoteItem("header", SECTION_TITLE);
+    if (!open)
         return;
     if (!gHasRows)
         return;
@@ -106,6 +109,7 @@ void drawChecksSection()
                 ImGui::TableSetColumnIndex(column + 1);
                 ImGui::TextUnformatted(cells[column]);
             }
+            panelNoteItem("check", gRows[i].name);   // the verdict, the row's right end
             ImGui::PopStyleColor();
         }
         ImGui::EndTable();

@@ -58,9 +58,8 @@ bool updateGuideSection()
     return changed;
 }
 
-bool drawGuideSection()
+void drawStrayWarnings()
 {
-    bool clicked = false;
     for (int i = 0; i < gStrayWarningCount; i++) {
         ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
         ImGui::PushTextWrapPos(0.0f);
@@ -68,12 +67,17 @@ bool drawGuideSection()
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
     }
+    takeShown();
+}
+
+bool drawGuideSwitches()
+{
+    bool clicked = false;
     clicked |= checkbox(N_("Plan view"), &gShowPlanView);
     clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench);
     clicked |= checkbox(N_("Steady poses"), &gSteadyPoses);
     clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams);
     clicked |= checkbox(N_("Colour-blind safe colours"), &gColourBlindSafe);
-    takeShown();
     return clicked;
 }
 

@@ -213,6 +213,8 @@ const int CONTROL_COUNT = static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0])
 // The text field the exposure shows at start.
 const int EXPOSURE_START_VALUE = 80;
 
+bool gAdditionsOpen = false;   // as the last frame drew them
+
 // Callbacks fired during the current frame.
 PanelCall gCalls[MAX_PANEL_CALLS];
 int gCallCount = 0;
@@ -273,6 +275,7 @@ void resetControlPanel()
     resetGuideSection();
     gCallCount = 0;
     gTextFieldActive = false;
+    gAdditionsOpen = false;
 }
 
 float panelContentWidth(const ImFont *font)
@@ -481,11 +484,33 @@ bool drawListbox(const PanelControl &c)
     return changed;
 }
 
+// What came beyond the table: the video source, the bench and the guide
+// switches, closed at start so that the table and the Checks fit the window.
+const char *const ADDITIONS_HEADER = N_("Camera, bench and guides");
+
+bool drawAdditions()
+{
+    char header[256];
+    std::snprintf(header, sizeof header, "%s###additions", _(ADDITIONS_HEADER));
+    const bool open = ImGui::CollapsingHeader(header);
+    noteItem("header", ADDITIONS_HEADER);
+    const bool opened = open && !gAdditionsOpen;
+    gAdditionsOpen = open;
+    if (!open)
+        return false;
+    bool changed = drawCameraList();
+    changed = drawBenchList() || changed;
+    changed = drawGuideSwitches() || changed;
+    // They open below the window's bottom at the default size: bring them in.
+    if (opened)
+        ImGui::SetScrollHereY(1.0f);
+    return changed;
+}
+
 bool drawPanelControls()
 {
     gTextFieldActive = false;
-    bool changed = drawCameraList();
-    changed = drawBenchList() || changed;
+    bool changed = false;
     for (int row = 0; row < CONTROL_COUNT; ++row) {
         const PanelControl &c = CONTROLS[row];
         ImGui::PushID(row);
@@ -518,7 +543,8 @@ bool drawPanelControls()
         ImGui::PopID();
     }
     drawChecksSection();
-    changed |= drawGuideSection();
+    drawStrayWarnings();
+    changed |= drawAdditions();
     return changed;
 }
 
@@ -528,7 +554,7 @@ void setPanelStyle()
 {
     ImGuiStyle &style = ImGui::GetStyle();
     style.FramePadding.y = 2.0f;
-    style.ItemSpacing.y = 3.0f;
+    style.ItemSpacing.y = 2.0f;
     style.WindowPadding = ImVec2(6.0f, 6.0f);
 }
 

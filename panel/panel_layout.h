@@ -40,8 +40,9 @@ bool panelTextFieldActive();
 const char *panelShownText(const char *label);
 
 // Where the last frame drew an item ("button", "spinner", "spinner up",
-// "radio", "rollout", "field", "listbox"; by its label) in the panel's own
-// pixels. False when it was not drawn.
+// "radio", "rollout", "field", "listbox", "header", "check": a check row's
+// verdict; by its English label) in the panel's own pixels. False when it
+// was not drawn.
 bool panelItemPlace(const char *kind, const char *name, int *x, int *y, int *w, int *h);
 
 // Writes each control's place (in pixels of the main window; the panel sits

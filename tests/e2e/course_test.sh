@@ -34,6 +34,7 @@ expect_ready() {
   fail "the $1 bench never reported Ready to expose!!"
 }
 bench() {   # chooses a bench in the panel's list
+  grep -qF 'panel listbox "Bench" ' "$work/debug.log" || open_additions listbox Bench
   click $(place listbox Bench)
   click $(place item "$1")
   grep -q "arVideoSwitchScene: .*$2" "$work/debug.log" || fail "the bench list did not switch to $2"

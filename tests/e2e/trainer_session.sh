@@ -6,6 +6,8 @@
 #   set_mark, expect RE     a line matching RE printed since the mark
 #   place KIND NAME         centre "x y" of a panel control
 #   click X Y, key KEY      real pointer and key input into the window
+#   open_additions KIND NAME the panel's closed "Camera, bench and guides"
+#                           opened by a click, until that item lies in the window
 . "$(dirname "${BASH_SOURCE[0]}")/../support/find_window.sh"
 src=$(pwd)
 work=$(mktemp -d)
@@ -70,3 +72,17 @@ place() {
 }
 click() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.4; }
 key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
+# Opening the header scrolls the column: the item's first place can lie below
+# the window's bottom, so wait for the place that the scroll settles on.
+open_additions() {
+  local entry y h height
+  click $(place header "Camera, bench and guides")
+  height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: *//p')
+  for _ in $(seq 50); do
+    entry=$(grep -F "panel $1 \"$2\" " "$work/debug.log" | tail -1)
+    read -r y h <<<"$(sed -E 's/.*at \(-?[0-9]+, (-?[0-9]+)\) size \([0-9]+, ([0-9]+)\).*/\1 \2/' <<<"$entry")"
+    [ -n "$entry" ] && [ "$y" -ge 0 ] && [ $((y + h)) -le "$height" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 \"$2\" is not in the window after opening the additions (${entry:-not drawn})"
+}

@@ -59,6 +59,32 @@ slow_click() { point_at "$@"; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.2
 fast_click() { point_at "$@"; xdotool click 1; sleep 0.2; }
 key() { xdotool key "$@"; sleep 0.2; }
 
+# open_box KEY: asks the host for its box and waits until the box drew its
+# first frame (it logs its place then), however slow the machine: from then
+# on it is modal, so what follows reaches the box and not the host.
+boxes_opened() { grep -cF 'message box window "Host caption"' "$out/debug.log" 2>/dev/null || true; }
+open_box() {
+    local before
+    before=$(boxes_opened)
+    key "$1"
+    for _ in $(seq 100); do
+        [ "$(boxes_opened)" -gt "${before:-0}" ] && return 0
+        sleep 0.1
+    done
+    fail "no box drawn after key $1"
+}
+# frames_after N: the host's frame count into $frames, asked for (key f)
+# until it exceeds N or 5 s passed.
+frames=
+frames_after() {
+    for _ in $(seq 25); do
+        set_mark; key f
+        expect '^frames'
+        frames=$(tail -n +$((mark + 1)) "$out/stdout" | sed -n 's/^frames //p' | tail -1)
+        [ "$frames" -gt "$1" ] && return 0
+    done
+}
+
 SCENE="100 100"   # a point on the scene, left of the panel
 point_at $SCENE
 # Every start value the panel shows or writes.
@@ -143,7 +169,7 @@ box)
     # the fault was a black square until the pointer moved over the box. The
     # box is due in one redraw; the generous wait only spares a loaded machine.
     point_at 5 5
-    set_mark; key m
+    set_mark; open_box m
     read -r bx by bw bh <<<"$(place "message box window" "Host caption")"
     painted=
     for _ in $(seq 30); do
@@ -159,8 +185,7 @@ box)
     key Return
     expect '^box closed after 0 frames and 0 idle turns$'
     # Dismissed by a quick click on OK; a click beside the box does nothing.
-    set_mark; key m
-    sleep 0.5
+    set_mark; open_box m
     fast_click $SCENE
     sleep 0.5
     expect_none 'box closed|^app mouse'
@@ -169,8 +194,7 @@ box)
     expect_none '^app mouse'
     # Asked for with the pointer on the panel, closed by Escape there.
     point_at $(centre button "Voice Advice")
-    set_mark; key m
-    sleep 0.5
+    set_mark; open_box m
     key Escape
     expect '^box closed'
     kill -0 $pid 2>/dev/null || fail "Escape in the box ended the program"
@@ -182,11 +206,9 @@ box)
     expect '^results box closed inside the display turn$'
     # The scene is drawn again afterwards.
     point_at $SCENE
-    set_mark; key f; sleep 0.5; key f
-    expect '^frames'
-    sleep 0.3
-    read -r first second <<<"$(tail -n +$((mark + 1)) "$out/stdout" | sed -n 's/^frames //p' | head -2 | xargs)"
-    [ -n "${second:-}" ] && [ "$second" -gt "$first" ] ||
+    frames_after -1; first=$frames
+    frames_after "$first"; second=$frames
+    [ "$second" -gt "$first" ] ||
         fail "the scene is not redrawn after the boxes ($first, ${second:-})"
     ;;
 *)

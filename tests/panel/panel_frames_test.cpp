@@ -276,15 +276,20 @@ protected:
 
 TEST_F(PanelBenchList, ShownOnlyForTheVirtualCameraAndSwitchesTheBench)
 {
+    click("header", "Camera, bench and guides");
     EXPECT_FALSE(drawn("listbox", "Bench")) << "no video source";
     ASSERT_EQ(arVideoOpen("Data\\_WDM_camera\\WDM_camera_flipV_WebcamPro9000.xml"), 0);
-    frame();
+    click("header", "Camera, bench and guides");
+    EXPECT_FALSE(drawn("listbox", "Bench")) << "closed again by the second click";
+    int x, y, w, h;
+    ASSERT_TRUE(panelItemPlace("header", "Camera, bench and guides", &x, &y, &w, &h));
+    EXPECT_LE(y + h, PANEL_HEIGHT) << "the table, the Checks and the closed additions fit";
+    click("header", "Camera, bench and guides");
     frame();
     ASSERT_TRUE(drawn("listbox", "Bench"));
     EXPECT_STREQ(panelShownText("Bench"), "");  // not a control of the table
-    int x, y, w, h;
-    ASSERT_TRUE(panelItemPlace("button", "Exit", &x, &y, &w, &h));
-    EXPECT_LE(y + h, PANEL_HEIGHT) << "the whole column still fits";
+    ASSERT_TRUE(panelItemPlace("listbox", "Bench", &x, &y, &w, &h));
+    EXPECT_LE(y + h, PANEL_HEIGHT) << "opening scrolls them into view";
 
     click("listbox", "Bench");
     for (const char *bench : {"Denisyuk", "Fresnel", "Transfer", "Mirror turning", "Power meter"})
