@@ -95,21 +95,24 @@ void drawChecksSection()
         return;
     if (!gHasRows)
         return;
-    // One line per check: the pieces of its row text, in columns.
+    // One line per check: its mark and verdict first, where a narrow panel
+    // never cuts them off, then the name, value and bound.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(2.0f, 0.0f));
-    if (ImGui::BeginTable("##checkRows", 5, ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit)) {
         char cells[4][CHECK_ROW_TEXT_SIZE];
+        char verdict[CHECK_ROW_TEXT_SIZE + 8];
         for (int i = 0; i < CHECK_ROW_COUNT; i++) {
             checksSectionCells(i, cells);
             ImGui::TableNextRow();
             ImGui::PushStyleColor(ImGuiCol_Text, verdictColour(gRows[i].ok));
             ImGui::TableSetColumnIndex(0);
-            ImGui::TextUnformatted(gRows[i].ok ? OK_MARK : NG_MARK);
-            for (int column = 0; column < 4; column++) {
+            std::snprintf(verdict, sizeof verdict, "%s %s", gRows[i].ok ? OK_MARK : NG_MARK, cells[3]);
+            ImGui::TextUnformatted(verdict);
+            for (int column = 0; column < 3; column++) {
                 ImGui::TableSetColumnIndex(column + 1);
                 ImGui::TextUnformatted(cells[column]);
             }
-            panelNoteItem("check", gRows[i].name);   // the verdict, the row's right end
+            panelNoteItem("check", gRows[i].name);   // the row's right end (the verdict leads it)
             ImGui::PopStyleColor();
         }
         ImGui::EndTable();

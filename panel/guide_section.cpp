@@ -6,6 +6,7 @@
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/pose_filter.h"
+#include "panel/panel_layout.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
 
@@ -18,10 +19,21 @@ bool checkbox(const char *label, bool *value)
 {
     char shown[256];
     std::snprintf(shown, sizeof shown, "%s###%s", _(label), label);
-    return ImGui::Checkbox(shown, value);
+    const bool clicked = ImGui::Checkbox(shown, value);
+    panelNoteItem("checkbox", label);
+    return clicked;
 }
 
 const ImVec4 WARNING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
+
+// A warning is an NG: in the safe palette's colour while the switch is on.
+ImVec4 warningColour()
+{
+    if (!gColourBlindSafe)
+        return WARNING_COLOUR;
+    const PaletteRgb rgb = paletteColour(COLOUR_NG);
+    return ImVec4(rgb.r, rgb.g, rgb.b, 1.0f);
+}
 
 // What was drawn last, to know when to draw again.
 struct Shown {
@@ -61,7 +73,7 @@ bool updateGuideSection()
 void drawStrayWarnings()
 {
     for (int i = 0; i < gStrayWarningCount; i++) {
-        ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
+        ImGui::PushStyleColor(ImGuiCol_Text, warningColour());
         ImGui::PushTextWrapPos(0.0f);
         ImGui::Text(_("Safety: %s"), gStrayWarnings[i]);
         ImGui::PopTextWrapPos();

@@ -186,9 +186,78 @@ std::vector<const unsigned char *> pixelsNear(const GlPixels &p, PaletteRgb c)
     return found;
 }
 
+// The rows' marks in grey alone: the ink (luma well under the white ground)
+// in the first glyph's width from the left edge of the verdicts' text, one
+// mask a mark, the marks parted by the blank lines between them.
+std::vector<std::vector<bool>> markMasks(const GlPixels &p, int advance, PaletteRgb ok, PaletteRgb ng)
+{
+    // Near a verdict's colour and as vivid: the header's greys are not.
+    auto near = [](const unsigned char *q, PaletteRgb c) {
+        const int vivid = std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]});
+        return vivid > 60 && std::abs(q[0] - c.r * 255) < 60 && std::abs(q[1] - c.g * 255) < 60 &&
+               std::abs(q[2] - c.b * 255) < 60;
+    };
+    int left = p.width;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++)
+            if (near(p.at(x, y), ok) || near(p.at(x, y), ng))
+                left = std::min(left, x);
+    auto ink = [&](int x, int y) {
+        const unsigned char *q = p.at(x, y);
+        return 0.299 * q[0] + 0.587 * q[1] + 0.114 * q[2] < 200;
+    };
+    auto rowInked = [&](int y) {
+        for (int x = left; x < left + advance; x++)
+            if (ink(x, y))
+                return true;
+        return false;
+    };
+    auto rowColoured = [&](int y) {
+        for (int x = left; x < left + advance; x++)
+            if (near(p.at(x, y), ok) || near(p.at(x, y), ng))
+                return true;
+        return false;
+    };
+    std::vector<std::pair<int, int>> spans;   // first and last inked line of each mark
+    bool coloured = false;   // the span being read has a verdict's colour (the header's has none)
+    for (int y = 0; y < p.height; y++)
+        if (rowInked(y)) {
+            if (spans.empty() || spans.back().second < y - 1) {
+                if (!spans.empty() && !coloured)
+                    spans.pop_back();
+                spans.push_back({y, y});
+                coloured = false;
+            }
+            spans.back().second = y;
+            coloured |= rowColoured(y);
+        }
+    if (!spans.empty() && !coloured)
+        spans.pop_back();
+    int height = 0;
+    for (const auto &s : spans)
+        height = std::max(height, s.second - s.first + 1);
+    std::vector<std::vector<bool>> masks;
+    for (const auto &s : spans) {
+        std::vector<bool> mask;
+        for (int y = s.first; y < s.first + height && y < p.height; y++)
+            for (int x = left; x < left + advance; x++)
+                mask.push_back(ink(x, y));
+        masks.push_back(mask);
+    }
+    return masks;
+}
+
+int differing(const std::vector<bool> &a, const std::vector<bool> &b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        n += a[i] != b[i];
+    return n;
+}
+
 // The Checks section with the switch on: two checks pass, two fail; the
 // drawn OK and NG rows differ in lightness by at least 30 %, and each row
-// carries its tick or cross.
+// carries its tick or cross, which differ in shape in grey alone.
 TEST_F(PanelLanguage, ColourBlindSafeVerdictsByPixels)
 {
     Context panel(FONT_LATIN);
@@ -218,6 +287,14 @@ TEST_F(PanelLanguage, ColourBlindSafeVerdictsByPixels)
             const double okL = lightness(ok[0]), ngL = lightness(ng[0]);
             EXPECT_GE(std::fabs(okL - ngL) / std::max(okL, ngL), 0.30) << okL << " / " << ngL;
         }
+        const auto masks = markMasks(shot, static_cast<int>(font->FindGlyphNoFallback(0x2713)->AdvanceX),
+                                     paletteColour(COLOUR_OK), paletteColour(COLOUR_NG));
+        ASSERT_EQ(masks.size(), 4u) << "one mark a row";
+        const int inked = static_cast<int>(std::count(masks[0].begin(), masks[0].end(), true));
+        ASSERT_GT(inked, 5);
+        EXPECT_EQ(differing(masks[0], masks[2]), 0) << "OK rows: the same tick";
+        EXPECT_EQ(differing(masks[1], masks[3]), 0) << "NG rows: the same cross";
+        EXPECT_GE(differing(masks[0], masks[1]) * 2, inked) << "a tick and a cross apart in half their pixels";
     }
     gColourBlindSafe = false;
 }
