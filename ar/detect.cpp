@@ -6,6 +6,7 @@
 #include "ar/label.h"
 #include "ar/match.h"
 #include "ar/param.h"
+#include "ar/rounded_square.h"
 #include "ar/square.h"
 
 namespace {
@@ -45,7 +46,9 @@ int findSquares(const ARRegion *regions, int regionCount, int scale)
         const int n = arTraceContour(regions[r], gTraceX, gTraceY);
         if (n < 0) continue;
         Square &sq = gSquares[count];
-        if (!arGetSquareCorners(gTraceX, gTraceY, n, regions[r].area, sq.corner)) continue;
+        if (!arGetSquareCorners(gTraceX, gTraceY, n, regions[r].area, sq.corner) &&
+            !arGetRoundedSquareCorners(gTraceX, gTraceY, n, regions[r].area, sq.corner))
+            continue;
         sq.area = regions[r].area * scale * scale;
         sq.pos[0] = regions[r].pos[0] * scale;
         sq.pos[1] = regions[r].pos[1] * scale;
