@@ -35,13 +35,13 @@ const int REMEMBER_CALLS = 3;
 const int LEVELS = 12;
 const double LEVEL_SIGMA[LEVELS] = {0.0, 0.3, 0.5, 0.7, 0.9, 1.1, 1.35, 1.6, 1.9, 2.2, 2.6, 3.0};
 const double PSF_MIN = 0.4, PSF_MAX = 1.3;  // px
-const double PIXEL_PSF_MIN = 0.25;        // px: a sharp lens, before the pixel box
+const double PIXEL_PSF_MIN = 0.25;        // px: the least blur a pixel's footprint gives
 
 const int RING = 8;
 
 // The pattern area in a frame of border ink PAD cells wide, for looking up
 // templates anywhere from inside the border to the area's middle.
-const int PAD = 3, PADDED = AR_PATT_SIZE_X + 2 * PAD;
+const int PAD = 8, PADDED = AR_PATT_SIZE_X + 2 * PAD;
   // samples per side of the border and margin rings
 
 struct Templates {
@@ -335,19 +335,27 @@ bool cellsAgree(const double *cells, unsigned short ink, double contrast)
     return paperMin - inkMax >= GRID_GAP * contrast;
 }
 
-// Small squares are compared pixel by pixel: each pixel's value against the
-// template looked up where its centre falls, the template blurred by the
-// pixel's own footprint and the lens. That keeps the phase of the pixel grid
-// that resampling into cells would smear.
-const int PIXELS_MAX = 1600;
+// Small squares are compared pixel by pixel, the way a camera makes them:
+// the template looked up under each pixel's centre, blurred a little in its
+// cells (the print seen through the pixel's footprint), then blurred in the
+// image by the lens, whose blur is round on the sensor and not on an obliquely
+// seen print. That keeps the phase of the pixel grid that resampling into
+// cells would smear.
+const int PIXELS_MAX = 1600;       // pattern-area pixels
+const int BOX_MAX = 2800;          // the box round them that the lens blur reaches
 const double PIXELS_BELOW = 40.0;  // px, mean side
+const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself gives
+const int LENS_LEVELS = 5;
+const double LENS_SIGMA[LENS_LEVELS] = {0.0, 0.5, 0.75, 1.0, 1.3};  // px
+const int LENS_REACH = 4;          // px, 3 sigma of the widest
 
 struct PixelView {
-    int n;
+    int n, boxW, boxH;
     float value[PIXELS_MAX];     // ink high, {1, u, v} removed, norm 1
-    int index[PIXELS_MAX];       // the padded template cell at or above-left of it
-    float fx[PIXELS_MAX], fy[PIXELS_MAX];
+    int at[PIXELS_MAX];          // its place in the box
     float basis[3][PIXELS_MAX];  // orthonormal over these pixels: 1, u, v
+    int index[BOX_MAX];          // per box pixel: the padded template cell at or above-left of its centre
+    float fx[BOX_MAX], fy[BOX_MAX];
 };
 PixelView gView;
 
@@ -389,29 +397,37 @@ bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
         arSquareMapApply(m, q[0], q[1], &x, &y);
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
-    const int xa = std::max(0, (int)std::floor(x0)), xb = std::min(arParam.xsize - 1, (int)std::ceil(x1));
-    const int ya = std::max(0, (int)std::floor(y0)), yb = std::min(arParam.ysize - 1, (int)std::ceil(y1));
+    const int xa = std::max(0, (int)std::floor(x0) - LENS_REACH);
+    const int xb = std::min(arParam.xsize - 1, (int)std::ceil(x1) + LENS_REACH);
+    const int ya = std::max(0, (int)std::floor(y0) - LENS_REACH);
+    const int yb = std::min(arParam.ysize - 1, (int)std::ceil(y1) + LENS_REACH);
+    if (xb < xa || yb < ya) return false;
+    pv.boxW = xb - xa + 1;
+    pv.boxH = yb - ya + 1;
+    if (pv.boxW * pv.boxH > BOX_MAX) return false;
     pv.n = 0;
     for (int y = ya; y <= yb; y++)
         for (int x = xa; x <= xb; x++) {
             const double w = inv[2][0] * x + inv[2][1] * y + inv[2][2];
             const double u = (inv[0][0] * x + inv[0][1] * y + inv[0][2]) / w;
             const double v = (inv[1][0] * x + inv[1][1] * y + inv[1][2]) / w;
+            // Cell centres of the area at 0..15, shifted into the padded frame;
+            // beyond it the border's ink goes on.
+            const double cu = std::clamp((u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD, 0.0, PADDED - 1.001);
+            const double cv = std::clamp((v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD, 0.0, PADDED - 1.001);
+            const int iu = (int)cu, iv = (int)cv, j = (y - ya) * pv.boxW + (x - xa);
+            pv.index[j] = iv * PADDED + iu;
+            pv.fx[j] = (float)(cu - iu);
+            pv.fy[j] = (float)(cv - iv);
             if (!(u >= LO && u <= HI && v >= LO && v <= HI)) continue;
             if (pv.n == PIXELS_MAX) return false;
-            // Cell centres of the area at 0..15, shifted into the padded frame.
-            const double cu = (u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD;
-            const double cv = (v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD;
-            const int iu = (int)cu, iv = (int)cv;
             const ARUint8 *p = image + ((size_t)y * arParam.xsize + x) * 3;
             const int i = pv.n++;
             pv.value[i] = (float)(255.0 - (p[0] + p[1] + p[2]) / 3.0);
-            pv.index[i] = iv * PADDED + iu;
-            pv.fx[i] = (float)(cu - iu);
-            pv.fy[i] = (float)(cv - iv);
+            pv.at[i] = j;
             pv.basis[0][i] = 1.0f;
-            pv.basis[1][i] = (float)(cu - PADDED / 2.0);
-            pv.basis[2][i] = (float)(cv - PADDED / 2.0);
+            pv.basis[1][i] = (float)(u - 0.5);
+            pv.basis[2][i] = (float)(v - 0.5);
         }
     if (pv.n < 16) return false;
     for (int b = 0; b < 3; b++)
@@ -429,16 +445,51 @@ bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
     return true;
 }
 
-// Cosine of the pixels with the template looked up under them, the template
-// taken out of {1, u, v} as the pixels were.
-double scorePixels(const PixelView &pv, const float *padded)
+// One pass of the lens blur over the box, along rows (step 1) or columns
+// (step boxW); the box's edge pixels repeat beyond it.
+void lensPass(const float *in, float *out, int w, int h, bool alongRows, const float *weight, int radius)
 {
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            float acc = weight[0] * in[y * w + x];
+            for (int k = 1; k <= radius; k++) {
+                const int a = alongRows ? y * w + std::max(0, x - k) : std::max(0, y - k) * w + x;
+                const int b = alongRows ? y * w + std::min(w - 1, x + k) : std::min(h - 1, y + k) * w + x;
+                acc += weight[k] * (in[a] + in[b]);
+            }
+            out[y * w + x] = acc;
+        }
+}
+
+// Cosine of the pixels with the template seen through lens blur level lens,
+// the template taken out of {1, u, v} as the pixels were.
+double scorePixels(const PixelView &pv, const float *padded, int lens)
+{
+    static float box[BOX_MAX], tmp[BOX_MAX];
+    static float weight[LENS_LEVELS][LENS_REACH + 1];
+    static int radius[LENS_LEVELS];
+    if (radius[LENS_LEVELS - 1] == 0)
+        for (int l = 1; l < LENS_LEVELS; l++) {
+            radius[l] = std::min(LENS_REACH, (int)std::ceil(3.0 * LENS_SIGMA[l]));
+            double sum = 0.0;
+            for (int k = 0; k <= radius[l]; k++) sum += (k ? 2.0 : 1.0) * std::exp(-k * k / (2.0 * LENS_SIGMA[l] * LENS_SIGMA[l]));
+            for (int k = 0; k <= radius[l]; k++)
+                weight[l][k] = (float)(std::exp(-k * k / (2.0 * LENS_SIGMA[l] * LENS_SIGMA[l])) / sum);
+        }
+    const int cells = pv.boxW * pv.boxH;
+    for (int j = 0; j < cells; j++) {
+        const float *t = padded + pv.index[j];
+        const float top = t[0] + pv.fx[j] * (t[1] - t[0]);
+        const float bottom = t[PADDED] + pv.fx[j] * (t[PADDED + 1] - t[PADDED]);
+        box[j] = top + pv.fy[j] * (bottom - top);
+    }
+    if (lens > 0) {
+        lensPass(box, tmp, pv.boxW, pv.boxH, true, weight[lens], radius[lens]);
+        lensPass(tmp, box, pv.boxW, pv.boxH, false, weight[lens], radius[lens]);
+    }
     float dot = 0.0f, power = 0.0f, along[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < pv.n; i++) {
-        const float *t = padded + pv.index[i];
-        const float top = t[0] + pv.fx[i] * (t[1] - t[0]);
-        const float bottom = t[PADDED] + pv.fx[i] * (t[PADDED + 1] - t[PADDED]);
-        const float p = top + pv.fy[i] * (bottom - top);
+        const float p = box[pv.at[i]];
         dot += pv.value[i] * p;
         power += p * p;
         along[0] += pv.basis[0][i] * p;
@@ -518,16 +569,18 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         // Pixel by pixel: the level at which the cells' best fits best, then
         // every pattern and turn at that level. The pixel's footprint is part
         // of the template's blur here.
-        int plo = 0, level = -1;
+        int plo = 0, phi = 0, level = -1, lens = 0;
         while (plo < LEVELS - 1 && LEVEL_SIGMA[plo + 1] <= PIXEL_PSF_MIN / cellPx) plo++;
+        while (phi < LEVELS - 1 && LEVEL_SIGMA[phi + 1] <= FOOTPRINT_MAX / cellPx) phi++;
         double fit = -2.0;
-        for (int l = plo; l <= hi; l++) {
-            const double s = scorePixels(gView, gTemplates[check.id].padded[l][check.dir]);
-            if (s > fit) fit = s, level = l;
-        }
+        for (int l = plo; l <= std::max(plo, phi); l++)
+            for (int b = 0; b < LENS_LEVELS; b++) {
+                const double s = scorePixels(gView, gTemplates[check.id].padded[l][check.dir], b);
+                if (s > fit) fit = s, level = l, lens = b;
+            }
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;
-        bestAt([&](int k, int h) { return scorePixels(gView, gTemplates[k].padded[level][h]); }, check);
+        bestAt([&](int k, int h) { return scorePixels(gView, gTemplates[k].padded[level][h], lens); }, check);
     }
     // The margin is on the misfit: the runner-up must leave clearly more of
     // the sample unexplained than the best.
