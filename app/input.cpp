@@ -266,6 +266,8 @@ const char PRINT_ONLY_KEYS[] = "?/fFdD";
 // Lines of the other inputs, after the keys.
 const HelpLine OTHER_HELP[] = {
     {"F1 ... F12", N_("information switches flgF1 ... flgF12 on / off")},
+    {N_("Ctrl + plus / minus"), N_("larger / smaller texts and controls (kept)")},
+    {N_("Ctrl + 0"), N_("texts and controls at the display's own size")},
     {N_("left click on the scene"), N_("pause the video")},
     {N_("right click on the scene"), N_("resume the video")},
     {N_("any key"), N_("closes this help")},

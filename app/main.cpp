@@ -7,6 +7,7 @@
 #include "app/trainer_options.h"
 #include "app/training_run.h"
 #include "app/window_dialogs.h"
+#include "app/window_scale.h"
 #include "evaluation/exposure.h"
 #include "guide/guide_config.h"
 #include "markers/pose_filter.h"
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
                                     [](const char *name) -> const char * { return std::getenv(name); }),
                      catalogueDir());
     gColourBlindSafe = colourBlindSetting(guideConfigPath);
+    startWindowScale();
 
     initVoice();
     glutInit(&argc, argv);

@@ -1,6 +1,7 @@
 #include "app/window_dialogs.h"
 
 #include "app/input.h"
+#include "app/window_scale.h"
 #include "panel/exposure_prompt.h"
 #include "panel/help_overlay.h"
 #include "panel/message_box_window.h"
@@ -8,6 +9,8 @@
 #include "platform/message_box.h"
 #include "render/main_window.h"
 #include "render/scene.h"
+
+#include <GL/freeglut.h>
 
 namespace {
 const int MAX_HELP_LINES = 48;
@@ -33,6 +36,8 @@ void windowKeyEvent(unsigned char key, int x, int y)
         closeHelpOverlay();
         return;
     }
+    if (windowScaleKey(key, glutGetModifiers()))
+        return;
     keyEvent(key, x, y);
     if (isHelpKey(key))
         openHelpOverlay(gHelpLines, keyHelpLines(gHelpLines, MAX_HELP_LINES));

@@ -11,7 +11,8 @@ void startOwnWindowBoxes();
 void startWindowDialogs();
 
 // The keyboard as the window has it: a key while the help is shown only
-// closes it; otherwise the key does what it always does, and ? and / also
-// show the help in the window.
+// closes it; Ctrl+plus, Ctrl+minus and Ctrl+0 change the UI scale
+// (app/window_scale.h); otherwise the key does what it always does, and ?
+// and / also show the help in the window. From GLUT's keyboard callbacks.
 void windowKeyEvent(unsigned char key, int x, int y);
 void windowSpecialKeyEvent(int key, int x, int y);

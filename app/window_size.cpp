@@ -2,8 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 const int EXTRA_ROWS = 50;
@@ -52,4 +54,35 @@ void screenWorkArea(int *width, int *height)
             XFree(data);
     }
     XCloseDisplay(display);
+}
+
+double xftDpi(const char *resources)
+{
+    if (!resources)
+        return 0.0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (!database)
+        return 0.0;
+    char *type = nullptr;
+    XrmValue value = {0, nullptr};
+    double dpi = 0.0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        char *end = nullptr;
+        dpi = std::strtod(value.addr, &end);
+        if (end == value.addr || !std::isfinite(dpi))
+            dpi = 0.0;
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+double displayDpi()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0.0;
+    const double dpi = xftDpi(XResourceManagerString(display));
+    XCloseDisplay(display);
+    return dpi;
 }

@@ -11,3 +11,11 @@ void mainWindowSize(int cameraWidth, int cameraHeight, int panelWidth, int workW
 // less room for the window's frame; the whole screen without a window
 // manager; 0 x 0 without a display.
 void screenWorkArea(int *width, int *height);
+
+// Xft.dpi of an X resource database given as text (as xrdb loads it onto the
+// screen); 0 when it is not set or not a number.
+double xftDpi(const char *resources);
+
+// The display's resolution for the window's texts: Xft.dpi of the X server's
+// resource database, 0 where it is not set or there is no display.
+double displayDpi();

@@ -3,12 +3,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <imgui.h>
 #include <sstream>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "ar/camera_list.h"
@@ -41,23 +38,12 @@ std::string deviceLabel(const CameraDevice &c)
 
 std::string keepVideoConfiguration(const char *vconf, const std::string &text)
 {
-    std::string path = findPath(vconf);
-    const std::string install = installDataDir();
-    const bool installed = !install.empty() && path.compare(0, install.size(), install) == 0;
-    if (installed || access(path.c_str(), W_OK) != 0) {
-        const std::string state = userStateDir();
-        if (state.empty()) {
-            std::printf("Camera choice: no folder to keep it in\n");
-            return "";
-        }
-        path = state + "/" + mapPath(vconf);
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const std::string path = keptDataPath(vconf);
+    if (path.empty()) {
+        std::printf("Camera choice: no folder to keep it in\n");
+        return "";
     }
-    const std::string temp = path + ".tmp";
-    std::ofstream(temp, std::ios::binary) << text;
-    if (readText(temp) != text || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (!replaceWholeFile(path, text)) {
         std::printf("Camera choice: cannot write %s\n", path.c_str());
         return "";
     }

@@ -3,6 +3,7 @@
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 #include "voice/voice_advice.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ void drawCaptions(float x, float y, float width, float height, ImFont *font)
 {
     if (gCue < 0)
         return;
-    const float margin = 8.0f;
+    const float margin = scaledPixels(8.0f);
     ImGui::SetNextWindowPos(ImVec2(x + width * 0.5f, y + height - margin), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(width - 2.0f * margin, height));
     ImGui::SetNextWindowBgAlpha(0.75f);

@@ -6,6 +6,7 @@
 #include "panel/panel_layout.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +98,7 @@ void drawChecksSection()
         return;
     // One line per check: its mark and verdict first, where a narrow panel
     // never cuts them off, then the name, value and bound.
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(2.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(scaledPixels(2.0f), 0.0f));
     if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit)) {
         char cells[4][CHECK_ROW_TEXT_SIZE];
         char verdict[CHECK_ROW_TEXT_SIZE + 8];

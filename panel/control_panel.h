@@ -72,8 +72,14 @@ void autoSetViewport();
 void refreshPanelAfterFrame();
 
 // Width in pixels the docked panel takes from the main window: the one place
-// it comes from, known before the main window is opened (it sizes it).
+// it comes from, known before the main window is opened (it sizes it). It
+// grows with the UI scale (platform/ui_scale.h).
 int controlPanelWidth();
+
+// After the UI scale changed: the panel takes its new width, docked again at
+// the right of the main window as it is; the scene's area and viewport
+// follow (a caller that wants the scene's size kept resizes the window).
+void rescaleControlPanel();
 
 // Every control and spinner value back to its start (the build's first step;
 // tests). The core's live variables have their own reset.

@@ -7,6 +7,7 @@
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,23 +48,23 @@ void promptSize(float, float *width, float *height)
     const ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
     const float text = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, _(PROMPT_TEXT)).x;
-    *width = std::max({text + 2.0f, FIELD_WIDTH, 2.0f * BUTTON_WIDTH + style.ItemSpacing.x});
+    *width = std::max({text + 2.0f, scaledPixels(FIELD_WIDTH), 2.0f * scaledPixels(BUTTON_WIDTH) + style.ItemSpacing.x});
     *height = 2.0f * font->FontSize + 4.0f * style.ItemSpacing.y + 2.0f * frame;
 }
 
 bool drawPrompt(bool firstFrame)
 {
     ImGui::TextUnformatted(_(PROMPT_TEXT));
-    centreNextItem(FIELD_WIDTH);
+    centreNextItem(scaledPixels(FIELD_WIDTH));
     if (firstFrame || !ImGui::IsAnyItemActive())
         ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(FIELD_WIDTH);
+    ImGui::SetNextItemWidth(scaledPixels(FIELD_WIDTH));
     bool ok = ImGui::InputText("##seconds", gField, sizeof gField, ImGuiInputTextFlags_EnterReturnsTrue);
     // The line under the field: why the last answer was refused.
     ImGui::TextColored(ImVec4(0.75f, 0.05f, 0.05f, 1.0f), "%s", gRefused ? _(REFUSAL_TEXT) : "");
-    const float buttons = 2.0f * BUTTON_WIDTH + ImGui::GetStyle().ItemSpacing.x;
+    const float buttons = 2.0f * scaledPixels(BUTTON_WIDTH) + ImGui::GetStyle().ItemSpacing.x;
     centreNextItem(buttons);
-    ok |= ImGui::Button(_(OK_TEXT), ImVec2(BUTTON_WIDTH, 0.0f));
+    ok |= ImGui::Button(_(OK_TEXT), ImVec2(scaledPixels(BUTTON_WIDTH), 0.0f));
     if (ok) {
         // The console's check, here before the answer is given: the trainee
         // corrects it in place instead of pressing "Shatter On" again.
@@ -73,7 +74,7 @@ bool drawPrompt(bool firstFrame)
             gEnd = PROMPT_OK;
     }
     ImGui::SameLine();
-    if (ImGui::Button(_(CANCEL_TEXT), ImVec2(BUTTON_WIDTH, 0.0f)))
+    if (ImGui::Button(_(CANCEL_TEXT), ImVec2(scaledPixels(BUTTON_WIDTH), 0.0f)))
         gEnd = PROMPT_CANCEL;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         gEnd = PROMPT_CANCEL;
@@ -179,8 +180,8 @@ void drawExposureStatus(float x, float y, float sceneWidth)
 {
     if (gStatus[0] == '\0')
         return;
-    const float margin = 8.0f;
-    const float width = std::min(360.0f, sceneWidth - 2.0f * margin);
+    const float margin = scaledPixels(8.0f);
+    const float width = std::min(scaledPixels(360.0f), sceneWidth - 2.0f * margin);
     ImGui::SetNextWindowPos(ImVec2(x + (sceneWidth - width) * 0.5f, y + margin));
     ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
     ImGui::SetNextWindowBgAlpha(0.85f);

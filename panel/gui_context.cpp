@@ -3,6 +3,7 @@
 #include "panel/captions.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 
 #include <GL/freeglut.h>
 #include <imgui.h>
@@ -64,9 +65,36 @@ ImFont *addFont(float size, bool japanese)
     }
     return font;
 }
+
+const GuiLook PLAIN_LOOKS[] = {{FONT_LATIN, nullptr}, {FONT_JAPANESE, nullptr}, {FONT_WITH_CAPTIONS, nullptr}};
+
+const GuiLook &lookOf(const ImGuiIO &io)
+{
+    return *static_cast<const GuiLook *>(io.UserData);
 }
 
-ImGuiContext *createImGuiContext(GuiFonts fonts)
+// The fonts and the sizes at the UI scale, on a fresh style and an empty
+// atlas, so that nothing of an earlier scale stays. At 100 % the sizes are
+// the look's own, untouched.
+void buildLook(const GuiLook &look)
+{
+    ImGuiIO &io = ImGui::GetIO();
+    ImGuiStyle &style = ImGui::GetStyle();
+    style = ImGuiStyle();
+    ImGui::StyleColorsLight(&style);
+    if (look.tighten)
+        look.tighten(style);
+    if (gUiScale != 100)
+        style.ScaleAllSizes(scaledPixels(1.0f));
+    io.Fonts->Clear();
+    addFont(scaledPixels(UI_FONT_SIZE), look.fonts != FONT_LATIN || translating());
+    if (look.fonts == FONT_WITH_CAPTIONS)
+        addFont(scaledPixels(CAPTION_FONT_SIZE), true);
+    io.Fonts->Build();
+}
+}  // namespace
+
+ImGuiContext *createImGuiContext(const GuiLook &look)
 {
     IMGUI_CHECKVERSION();
     ImGuiContext *context = ImGui::CreateContext();
@@ -75,14 +103,27 @@ ImGuiContext *createImGuiContext(GuiFonts fonts)
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigInputTextCursorBlink = false;
-    ImGui::StyleColorsLight();
-    addFont(UI_FONT_SIZE, fonts != FONT_LATIN || translating());
-    if (fonts == FONT_WITH_CAPTIONS)
-        addFont(CAPTION_FONT_SIZE, true);
-    io.Fonts->Build();
+    io.UserData = const_cast<GuiLook *>(&look);
+    buildLook(look);
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
     return context;
+}
+
+ImGuiContext *createImGuiContext(GuiFonts fonts)
+{
+    return createImGuiContext(PLAIN_LOOKS[fonts]);
+}
+
+bool scaleGuiContext()
+{
+    ImGuiIO &io = ImGui::GetIO();
+    if (!io.UserData || (!io.Fonts->Fonts.empty() && io.Fonts->Fonts[0]->FontSize == scaledPixels(UI_FONT_SIZE)))
+        return false;
+    buildLook(lookOf(io));
+    // The texture of the old atlas goes on the window's next frame, in its GL context.
+    io.Fonts->SetTexID(nullptr);
+    return true;
 }
 
 bool beginGuiFrame(ImGuiContext *context, ImGuiGlutInput &input, ImGuiContext **previous)
@@ -91,6 +132,9 @@ bool beginGuiFrame(ImGuiContext *context, ImGuiGlutInput &input, ImGuiContext **
     ImGui::SetCurrentContext(context);
     bool inputWaits = inputApply(input);
     ImGuiIO &io = ImGui::GetIO();
+    scaleGuiContext();
+    if (!io.Fonts->TexID)
+        ImGui_ImplOpenGL2_DestroyFontsTexture();   // made again for the new atlas by NewFrame
     io.DisplaySize = ImVec2(static_cast<float>(glutGet(GLUT_WINDOW_WIDTH)), static_cast<float>(glutGet(GLUT_WINDOW_HEIGHT)));
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();

@@ -2,6 +2,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,8 +41,8 @@ void drawHelpOverlay(float x, float y, float width, float height)
         return;
     ImGui::SetNextWindowPos(ImVec2(x + width * 0.5f, y + height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     // As wide as its lines need, never wider than the scene: the texts wrap.
-    const float margin = 8.0f;
-    ImGui::SetNextWindowSize(ImVec2(std::min(MAX_WIDTH, width - 2.0f * margin), 0.0f));
+    const float margin = scaledPixels(8.0f);
+    ImGui::SetNextWindowSize(ImVec2(std::min(scaledPixels(MAX_WIDTH), width - 2.0f * margin), 0.0f));
     ImGui::SetNextWindowBgAlpha(0.92f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |

@@ -5,6 +5,7 @@
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 
 #include <GL/freeglut.h>
 #include <algorithm>
@@ -52,7 +53,7 @@ const ModalDialog *gDialog = nullptr;  // what the open box holds
 float wrapWidth(float mainWidth)
 {
     const ImGuiStyle &style = ImGui::GetStyle();
-    return std::max(OK_BUTTON_WIDTH, mainWidth - 2.0f * (WINDOW_MARGIN + style.WindowPadding.x));
+    return std::max(scaledPixels(OK_BUTTON_WIDTH), mainWidth - 2.0f * (scaledPixels(WINDOW_MARGIN) + style.WindowPadding.x));
 }
 
 // The message box's own content: the text, a gap, the OK button.
@@ -63,7 +64,7 @@ void messageSize(float wrap, float *width, float *height)
     const float frame = font->FontSize + style.FramePadding.y * 2.0f;
     ImVec2 text = font->CalcTextSizeA(font->FontSize, 1e9f, wrap, _(gText));
     // A pixel or two more than the text, so that the box wraps it exactly so.
-    *width = std::max(text.x + 2.0f, OK_BUTTON_WIDTH);
+    *width = std::max(text.x + 2.0f, scaledPixels(OK_BUTTON_WIDTH));
     *height = text.y + style.ItemSpacing.y * 2.0f + frame;
 }
 
@@ -73,8 +74,8 @@ bool drawMessage(bool)
     ImGui::TextUnformatted(_(gText));
     ImGui::PopTextWrapPos();
     ImGui::Spacing();
-    centreNextItem(OK_BUTTON_WIDTH);
-    return ImGui::Button(_("OK"), ImVec2(OK_BUTTON_WIDTH, 0.0f));
+    centreNextItem(scaledPixels(OK_BUTTON_WIDTH));
+    return ImGui::Button(_("OK"), ImVec2(scaledPixels(OK_BUTTON_WIDTH), 0.0f));
 }
 
 const ModalDialog MESSAGE_DIALOG = {messageSize, drawMessage, nullptr, false, "OK"};
@@ -244,8 +245,10 @@ void runInOwnWindow(const ModalDialog &dialog)
     gBoxContext = createImGuiContext(FONT_JAPANESE);
     const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
     const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
-    const ImVec2 size = boxSize(static_cast<float>(std::min(screenWidth, OWN_WINDOW_MAX_WIDTH)));
-    const int width = std::min(std::max(static_cast<int>(size.x), OWN_WINDOW_MIN_WIDTH), screenWidth);
+    const int maxWidth = static_cast<int>(scaledPixels(OWN_WINDOW_MAX_WIDTH));
+    const int minWidth = static_cast<int>(scaledPixels(OWN_WINDOW_MIN_WIDTH));
+    const ImVec2 size = boxSize(static_cast<float>(std::min(screenWidth, maxWidth)));
+    const int width = std::min(std::max(static_cast<int>(size.x), minWidth), screenWidth);
     const int height = std::min(static_cast<int>(size.y), screenHeight);
     gBoxX = gBoxY = 0;
     glutInitWindowPosition(std::max(0, (screenWidth - width) / 2), std::max(0, (screenHeight - height) / 2));
@@ -329,6 +332,7 @@ void runModalDialog(const ModalDialog &dialog, const char *caption)
     const int mainHeight = glutGet(GLUT_WINDOW_HEIGHT);
     ImGuiContext *previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(gBoxContext);
+    scaleGuiContext();   // sized in the fonts it is drawn in
     ImVec2 size = boxSize(static_cast<float>(mainWidth));
     ImGui::SetCurrentContext(previous);
     const int width = std::min(static_cast<int>(size.x), mainWidth);

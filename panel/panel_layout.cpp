@@ -14,10 +14,12 @@
 #include "panel/camera_list.h"
 #include "panel/checks_section.h"
 #include "panel/guide_section.h"
+#include "panel/gui_context.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
 #include "voice/voice_advice.h"
 
 #include <algorithm>
@@ -288,17 +290,17 @@ float panelContentWidth(const ImFont *font)
         float row = 0.0f;
         switch (c.kind) {
         case CONTROL_SPINNER:
-            row = textWidth(font, c.label) + gap + SPINNER_FIELD_WIDTH + 2.0f * (gap + frame);
+            row = textWidth(font, c.label) + gap + scaledPixels(SPINNER_FIELD_WIDTH) + 2.0f * (gap + frame);
             break;
         case CONTROL_RADIO_PANEL:
-            row = PANEL_INDENT + frame + gap + itemsWidth(font, c);
+            row = scaledPixels(PANEL_INDENT) + frame + gap + itemsWidth(font, c);
             break;
         case CONTROL_ROLLOUT:
             for (int i = 0; i < c.fieldCount; ++i)
-                row = std::max(row, PANEL_INDENT + textWidth(font, c.fields[i].m_label) + gap + READOUT_FIELD_WIDTH);
+                row = std::max(row, scaledPixels(PANEL_INDENT) + textWidth(font, c.fields[i].m_label) + gap + scaledPixels(READOUT_FIELD_WIDTH));
             break;
         case CONTROL_TEXT_FIELD:
-            row = textWidth(font, c.label) + gap + READOUT_FIELD_WIDTH;
+            row = textWidth(font, c.label) + gap + scaledPixels(READOUT_FIELD_WIDTH);
             break;
         case CONTROL_LISTBOX:
             row = textWidth(font, c.label) + gap + itemsWidth(font, c) + style.FramePadding.x * 2.0f + frame;
@@ -358,7 +360,7 @@ bool drawSpinner(const PanelControl &c)
     IntSpinner &s = *c.spinner;
     bool changed = false;
     rowLabel(c.label);
-    ImGui::SetNextItemWidth(SPINNER_FIELD_WIDTH);
+    ImGui::SetNextItemWidth(scaledPixels(SPINNER_FIELD_WIDTH));
     ImGui::InputText("##value", s.m_text, sizeof s.m_text, ImGuiInputTextFlags_CharsDecimal);
     if (ImGui::IsItemActive())
         gTextFieldActive = true;
@@ -394,7 +396,7 @@ bool drawRadioPanel(const PanelControl &c)
     drawList->ChannelsSetCurrent(1);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(_(c.label));
-    ImGui::Indent(PANEL_INDENT);
+    ImGui::Indent(scaledPixels(PANEL_INDENT));
     for (int i = 0; i < c.itemCount; ++i) {
         if (ImGui::RadioButton(_(c.items[i]), *c.value == i)) {
             *c.value = i;
@@ -403,7 +405,7 @@ bool drawRadioPanel(const PanelControl &c)
         }
         noteItem("radio", c.items[i]);
     }
-    ImGui::Unindent(PANEL_INDENT);
+    ImGui::Unindent(scaledPixels(PANEL_INDENT));
     ImGui::EndGroup();
     drawList->ChannelsSetCurrent(0);
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
@@ -435,7 +437,7 @@ bool drawButton(const PanelControl &c)
 bool drawTextField(const PanelControl &c, TextField &field, const char *label, float column = 0.0f)
 {
     rowLabel(label, column);
-    ImGui::SetNextItemWidth(READOUT_FIELD_WIDTH);
+    ImGui::SetNextItemWidth(scaledPixels(READOUT_FIELD_WIDTH));
     ImGui::PushID(&field);
     ImGui::InputText("##text", field.m_text, sizeof field.m_text);
     ImGui::PopID();
@@ -458,11 +460,11 @@ bool drawRollout(const PanelControl &c)
     if (!open)
         return false;
     bool changed = false;
-    ImGui::Indent(PANEL_INDENT);
+    ImGui::Indent(scaledPixels(PANEL_INDENT));
     const float column = fieldColumn(c.fields, c.fieldCount);
     for (int i = 0; i < c.fieldCount; ++i)
         changed |= drawTextField(c, c.fields[i], c.fields[i].m_label, column);
-    ImGui::Unindent(PANEL_INDENT);
+    ImGui::Unindent(scaledPixels(PANEL_INDENT));
     return changed;
 }
 
@@ -550,12 +552,22 @@ bool drawPanelControls()
 
 }  // namespace
 
-void setPanelStyle()
+namespace {
+
+void tightenPanelStyle(ImGuiStyle &style)
 {
-    ImGuiStyle &style = ImGui::GetStyle();
     style.FramePadding.y = 2.0f;
     style.ItemSpacing.y = 2.0f;
     style.WindowPadding = ImVec2(6.0f, 6.0f);
+}
+
+const GuiLook PANEL_LOOK = {FONT_LATIN, tightenPanelStyle};
+
+}  // namespace
+
+ImGuiContext *createPanelContext()
+{
+    return createImGuiContext(PANEL_LOOK);
 }
 
 bool drawPanelWindow(float width, float height)

@@ -14,9 +14,10 @@ const int MAX_PANEL_CALLS = 8;
 // Width the column needs with this font (labels, fields, padding, scroll bar).
 float panelContentWidth(const ImFont *font);
 
-// The panel's compact look (the whole column fits a 530-pixel window), for
-// the current ImGui context; before panelContentWidth.
-void setPanelStyle();
+// A Dear ImGui context in the panel's compact look (the table and the Checks
+// fit a 530-pixel window at 100 %), at the UI scale; it becomes current.
+struct ImGuiContext;
+ImGuiContext *createPanelContext();
 
 // One frame of the panel: a window of this size filling the panel, with
 // the column. Call between ImGui::NewFrame and ImGui::Render. Returns true

@@ -483,12 +483,30 @@ void refreshPanelAfterFrame()
 // the panel's window).
 int controlPanelWidth()
 {
-    if (!gPanelContext) {
-        ImGuiContext *previous = ImGui::GetCurrentContext();
-        gPanelContext = createImGuiContext();
-        setPanelStyle();
-        gPanelWidth = static_cast<int>(panelContentWidth(ImGui::GetIO().Fonts->Fonts[0]));
-        ImGui::SetCurrentContext(previous);
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    bool measure = !gPanelContext;
+    if (measure) {
+        gPanelContext = createPanelContext();
+    } else {
+        ImGui::SetCurrentContext(gPanelContext);
+        measure = scaleGuiContext();
     }
+    if (measure)
+        gPanelWidth = static_cast<int>(panelContentWidth(ImGui::GetIO().Fonts->Fonts[0]));
+    ImGui::SetCurrentContext(previous);
     return gPanelWidth;
+}
+
+void rescaleControlPanel()
+{
+    controlPanelWidth();
+    if (gPanelWindow <= 0)
+        return;
+    const int window = glutGetWindow();
+    makeMainCurrent();
+    applyReshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    requestPanelFrame();
+    glutPostWindowRedisplay(gMainWindow);
+    if (window > 0)
+        glutSetWindow(window);
 }

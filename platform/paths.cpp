@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -130,6 +131,43 @@ std::string writablePath(const char *path)
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(moved).parent_path(), ignored);
     return moved;
+}
+
+std::string keptDataPath(const char *path)
+{
+    const std::string found = findPath(path);
+    const std::string install = installDataDir();
+    const bool installed = !install.empty() && found.compare(0, install.size(), install) == 0;
+    if (!installed && access(found.c_str(), W_OK) == 0)
+        return found;
+    const std::string state = userStateDir();
+    if (state.empty())
+        return "";
+    const std::string kept = state + "/" + mapPath(path);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(kept).parent_path(), ignored);
+    return kept;
+}
+
+bool replaceWholeFile(const std::string &mappedPath, const std::string &text)
+{
+    mode_t mode = 0644;
+    struct stat old;
+    if (stat(mappedPath.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
+    const std::string temp = mappedPath + ".tmp";
+    // The name is predictable: never follow a link planted there.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = fchmod(fd, mode) == 0 && ok;
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), mappedPath.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
 }
 
 // Reading a FIFO or a device would block or never end: every reader takes

@@ -24,6 +24,13 @@ std::vector<std::string> searchPaths(const char *path);
 // then the same name in the user's state folder, its folders made.
 std::string writablePath(const char *path);
 
+// Where a data file the trainer changes for the user (a setting, the camera
+// choice) is written: where findPath finds it, unless that is the install's
+// or cannot be written; then the same name in the user's state folder, its
+// folders made, so that findPath finds the copy from then on. "" without a
+// state folder.
+std::string keptDataPath(const char *path);
+
 // <prefix>/share/opticora beside the running program's <prefix>/bin, or ""
 // when there is none (a build tree).
 std::string installDataDir();
@@ -47,6 +54,12 @@ int openRegularFile(const char *mappedPath, struct stat *st);
 // The whole of a regular file at an already mapped path; false (text left
 // as it was) when it is missing, no regular file or cannot be read.
 bool readWholeFile(const std::string &mappedPath, std::string &text);
+
+// Replaces the file at an already mapped path by text through a temporary
+// file beside it and a rename, so that a crash leaves the old file or the new
+// one, never a part; a replaced file keeps its mode. False (the file as it
+// was) when it cannot be written.
+bool replaceWholeFile(const std::string &mappedPath, const std::string &text);
 
 // Root of the source tree for tests and tools: OPTICORA_SOURCE_DIR, else ".".
 std::string sourceDir();

@@ -44,8 +44,7 @@ protected:
         resetLiveVariables();
         resetControlPanel();
         clearHologramSetup();
-        m_context = createImGuiContext();
-        setPanelStyle();
+        m_context = createPanelContext();
         m_width = panelContentWidth(ImGui::GetIO().Fonts->Fonts[0]);
         frame();
     }

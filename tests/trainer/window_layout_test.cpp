@@ -63,3 +63,24 @@ TEST(MainWindowSize, CameraBesideThePanelShrunkToTheWorkArea)
 }
 
 }  // namespace
+
+// Xft.dpi as xrdb puts it on the screen, and what is not it.
+TEST(DisplayDpi, XftDpiFromTheResourceDatabase)
+{
+    const struct {
+        const char *resources;
+        double want;
+    } cases[] = {
+        {"Xft.dpi:\t192\n", 192.0},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144.0},
+        {"Xft.dpi: 120.5\n", 120.5},
+        {"*dpi:\t110\n", 110.0},                   // a wildcard entry holds for Xft too
+        {"Xcursor.size:\t48\n", 0.0},              // set, but not the resolution
+        {"Xft.dpi:\tlarge\n", 0.0},
+        {"! Xft.dpi: 192\n", 0.0},                 // a comment
+        {"", 0.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(xftDpi(c.resources), c.want) << c.resources;
+    EXPECT_DOUBLE_EQ(xftDpi(nullptr), 0.0);
+}
