@@ -49,7 +49,11 @@ int arGetRoundedSquareCorners(int *xs, int *ys, int count, int area, int corner[
 {
     const int n = count - 1;  // without the closing point
     if (n < 8) return 0;
-    const double thresh = (double)area / 0.75 * 0.01;
+    // The bound scales with the area the contour encloses: blur thins a
+    // marker's dark ring, which has fewer pixels than its square anyway.
+    double enclosed = 0.0;
+    for (int i = 0; i < n; i++) enclosed += (double)xs[i] * ys[i + 1] - (double)xs[i + 1] * ys[i];
+    const double thresh = std::max((double)area, std::fabs(enclosed) / 2.0) / 0.75 * 0.01;
     // Opposite corners first (the contour starts at a point of the hull), then
     // each corner moved in turn to the point farthest beyond the chord of its
     // neighbours, which only grows the quadrilateral.
