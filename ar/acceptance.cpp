@@ -27,6 +27,9 @@ const double OWN_SCORE_MIN = 0.9;     // for a read the detector did not make
 const double MISFIT_CLEAR = 1.8;
 const double MISFIT_RATIO = 1.5;
 const double SCORE_MARGIN = 0.02;
+// The gap to the runner-up times the square's shortest side squared: what
+// the fewest pixels across a small blurred square can show.
+const double EVIDENCE_MIN = 1.5;
 const double GRID_GAP = 0.12;         // of the contrast: paper cells above ink cells
 const int REMEMBER_CALLS = 3;
 
@@ -256,7 +259,7 @@ int sampleSide(const ARUint8 *image, const ARSquareMap &map, int s, double d, do
     return n;
 }
 
-bool plausibleSquare(const double x[4], const double y[4], double *meanSide)
+bool plausibleSquare(const double x[4], const double y[4], double *meanSide, double *shortestSide)
 {
     double shortest = 1e300, longest = 0.0, sum = 0.0, turn = 0.0;
     for (int i = 0; i < 4; i++) {
@@ -273,6 +276,7 @@ bool plausibleSquare(const double x[4], const double y[4], double *meanSide)
         turn = cross;
     }
     *meanSide = sum / 4.0;
+    *shortestSide = shortest;
     return shortest >= SIDE_RATIO_MIN * longest;
 }
 
@@ -500,6 +504,44 @@ double scorePixels(const PixelView &pv, const float *padded, int lens)
     return rest > 0.0f ? dot / std::sqrt(rest) : 0.0;
 }
 
+// The corners' error on a small square is a good part of a cell; each
+// leading candidate is given the shift and scale of the corners that fit it
+// best before the candidates are compared, so none loses to a misplaced edge.
+const int ALIGN_CANDIDATES = 3;
+const double ALIGN_STEPS[] = {0.25, 0.1};  // px at the corners
+
+double alignedScore(const ARUint8 *image, const double x[4], const double y[4], double side, const float *padded,
+                    int lens, double start)
+{
+    double cx = 0.0, cy = 0.0;
+    for (int i = 0; i < 4; i++) cx += x[i] / 4, cy += y[i] / 4;
+    double p[3] = {0.0, 0.0, 0.0}, best = start;  // shift x, shift y, scale (px at the corners)
+    auto score = [&](const double q[3]) {
+        double ax[4], ay[4];
+        const double f = 1.0 + q[2] / (side / 2);
+        for (int i = 0; i < 4; i++) {
+            ax[i] = cx + (x[i] - cx) * f + q[0];
+            ay[i] = cy + (y[i] - cy) * f + q[1];
+        }
+        ARSquareMap map;
+        if (arSquareMapMake(ax, ay, &map) < 0 || !viewPixels(image, map, gView)) return -1.0;
+        return scorePixels(gView, padded, lens);
+    };
+    for (double step : ALIGN_STEPS)
+        for (int sweep = 0; sweep < 2; sweep++) {
+            bool moved = false;
+            for (int k = 0; k < 3; k++)
+                for (int sign = -1; sign <= 1; sign += 2) {
+                    double q[3] = {p[0], p[1], p[2]};
+                    q[k] += sign * step;
+                    const double s = score(q);
+                    if (s > best) best = s, p[k] = q[k], moved = true;
+                }
+            if (!moved) break;
+        }
+    return best;
+}
+
 // Best and runner-up over every active pattern and turn by score(k, h); kept
 // in check when better than what it holds.
 template <typename Score>
@@ -531,10 +573,10 @@ void bestAt(Score score, ARReadCheck &check)
 
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
 {
-    double x[4], y[4], side;
+    double x[4], y[4], side, shortest;
     for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
     ARSquareMap map;
-    if (!plausibleSquare(x, y, &side) || arSquareMapMake(x, y, &map) < 0) {
+    if (!plausibleSquare(x, y, &side, &shortest) || arSquareMapMake(x, y, &map) < 0) {
         check.verdict = AR_READ_SHAPE;
         return;
     }
@@ -565,6 +607,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     // Cells that already name one pattern clearly need no second look.
     const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
+    double floorScore = -1.0;  // the score the floors judge: before any alignment
     if (!clear && side < PIXELS_BELOW && check.id >= 0 && viewPixels(image, map, gView)) {
         // Pixel by pixel: the level at which the cells' best fits best, then
         // every pattern and turn at that level. The pixel's footprint is part
@@ -580,17 +623,48 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
             }
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;
-        bestAt([&](int k, int h) { return scorePixels(gView, gTemplates[k].padded[level][h], lens); }, check);
+        // Every candidate at that blur, the leading ones aligned.
+        struct Lead { double score; int k, h; } lead[ALIGN_CANDIDATES];
+        int leads = 0;
+        double rest = -1.0;
+        for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
+            if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
+            for (int h = 0; h < 4; h++) {
+                Lead c = {scorePixels(gView, gTemplates[k].padded[level][h], lens), k, h};
+                for (int i = 0; i < leads; i++)
+                    if (c.score > lead[i].score) std::swap(c, lead[i]);
+                if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
+                else rest = std::max(rest, c.score);
+            }
+        }
+        double plain[ALIGN_CANDIDATES];
+        for (int i = 0; i < leads; i++) plain[i] = lead[i].score;
+        for (int i = 0; i < leads; i++)
+            lead[i].score = alignedScore(image, x, y, side, gTemplates[lead[i].k].padded[level][lead[i].h], lens, lead[i].score);
+        for (int i = 0; i < leads; i++) {
+            if (lead[i].score > check.score) {
+                check.runnerUp = std::max(check.runnerUp, check.score);
+                check.score = lead[i].score;
+                floorScore = plain[i];
+                check.id = lead[i].k;
+                check.dir = lead[i].h;
+            } else {
+                check.runnerUp = std::max(check.runnerUp, lead[i].score);
+            }
+        }
+        check.runnerUp = std::max(check.runnerUp, rest);
     }
     // The margin is on the misfit: the runner-up must leave clearly more of
     // the sample unexplained than the best.
     // A square the detector left unread or read otherwise must match far
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
-    if (check.id < 0 || check.score < (own ? OWN_SCORE_MIN : SCORE_MIN))
+    if (floorScore < 0.0) floorScore = check.score;
+    if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN))
         check.verdict = AR_READ_WEAK;
-    else if (1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
-             (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN))
+    else if ((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
+              (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
+             (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN)
         check.verdict = AR_READ_AMBIGUOUS;
     else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;

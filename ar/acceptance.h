@@ -12,9 +12,12 @@
 //   - the inside, sampled by area through the square's homography and compared
 //     with each pattern blurred to the scale it is seen at (mean and shading
 //     gradient removed), matches one pattern and turn best, above a floor and
-//     leaving clearly less misfit than every other pattern and turn; a small
-//     square is compared pixel by pixel, the template blurred by the lens on
-//     the sensor (round there, not on an obliquely seen print);
+//     leaving clearly less misfit than every other pattern and turn, by a gap
+//     that the square's size in pixels can show; a small square is compared
+//     pixel by pixel, the template blurred by the lens on the sensor (round
+//     there, not on an obliquely seen print), the leading candidates each on
+//     the shift and scale of the corners that fit it best (the floors judge
+//     the match before that);
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
 //   - it is the best read of its id in the frame.
