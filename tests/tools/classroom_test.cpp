@@ -166,9 +166,10 @@ TEST(ClassroomTiles, WhatAReplySays)
     json longName = json::parse(benchState("Denisyuk", true, {}));
     longName["bench"]["methodName"] = std::string(201, 'x');
     json manyChecks = json::parse(benchState("Denisyuk", true, {}));
+    const json oneCheck = json::parse(benchState("D", true, {{"a", true}}))["bench"]["checks"][0];
     manyChecks["bench"]["checks"] = json::array();
     for (int i = 0; i < 17; i++)
-        manyChecks["bench"]["checks"].push_back(json::parse(benchState("D", true, {{"a", true}}))["bench"]["checks"][0]);
+        manyChecks["bench"]["checks"].push_back(oneCheck);
 
     StationReply silent;
     StationReply locked;

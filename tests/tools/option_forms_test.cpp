@@ -87,6 +87,14 @@ TEST(OptionForms, ValuesAfterAnEqualsSignAreChecked)
         {"record-scene", "a.scene b.avi --quality=101", "record-scene: --quality: needs a number from 1 to 100"},
         {"record-scene", "a.scene b.avi --frames=0.5", "record-scene: --frames: needs a whole number"},
         {"model-preview", "--out=x.png --angles=0 m.mqo", "model-preview: --angles: needs a whole number"},
+        {"opticora-classroom", "--port=65536 --station=a=http://h/",
+         "opticora-classroom: --port: needs a whole number from 0 to 65535"},
+        {"opticora-classroom", "--station=a=http://h:99999/",
+         "opticora-classroom: --station a: needs a port from 1 to 65535"},
+        {"opticora-classroom", "--station=a=http://h/ --listen=nowhere",
+         "opticora-classroom: --listen: needs a numeric address"},
+        {"opticora-classroom", "--stations=/nonexistent/room.txt",
+         "opticora-classroom: /nonexistent/room.txt: cannot be read"},
     };
     const auto all = programs();
     for (const Case &c : cases) {

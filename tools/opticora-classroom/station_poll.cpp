@@ -90,8 +90,8 @@ void poll(size_t index)
             poller.plan = lastPlan = plan;
             poller.tile.planVersion++;
         }
-        gWake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(start + gTimes.intervalMs)),
-                         [] { return gStopping; });
+        const std::chrono::steady_clock::time_point next(std::chrono::milliseconds(start + gTimes.intervalMs));
+        gWake.wait_until(lock, next, [] { return gStopping; });
         if (gStopping)
             return;
     }
