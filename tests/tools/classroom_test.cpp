@@ -12,6 +12,12 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "station_list.h"
 #include "station_poll.h"
 #include "station_state.h"
@@ -333,6 +339,55 @@ private:
     int m_port = 0;
 };
 
+// A station that sends its reply a byte at a time, each well within the
+// read timeout, to one connection after another.
+class DripStation {
+public:
+    DripStation()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(m_fd, 4);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~DripStation()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_fd);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept(m_fd, nullptr, nullptr);
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Slow: " +
+                                      std::string(4000, 'x');
+            for (size_t i = 0; i < reply.size() && !m_stop; i++) {
+                if (send(client, &reply[i], 1, MSG_NOSIGNAL) != 1)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            close(client);
+        }
+    }
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 std::mutex gStallMutex;
 std::condition_variable gStallEnd;
 bool gStallOver = false;
@@ -347,8 +402,9 @@ const StationTile *tileNamed(const std::vector<StationTile> &tiles, const std::s
 
 }  // namespace
 
-// Stations that answer, stall, flood, refuse or want a token, polled side by
-// side: the stalled one is offline while the others go on being read.
+// Stations that answer, stall, drip, flood, refuse or want a token, polled
+// side by side: the stalled and the dripping one are offline while the others
+// go on being read, and the pollers end at once even so.
 TEST(ClassroomPolling, EveryStationOnItsOwn)
 {
     std::atomic<int> goodPolls{0};
@@ -390,9 +446,11 @@ TEST(ClassroomPolling, EveryStationOnItsOwn)
         });
     });
 
+    DripStation drip;
     std::vector<Station> stations;
     for (const std::string &text : {"good=" + good.url("/bench/"), "stalled=" + stalled.url(),
-                                   "flood=" + flood.url(), "locked=" + locked.url("/?token=s3cret-t0ken"),
+                                   "drip=" + drip.url(), "flood=" + flood.url(),
+                                   "locked=" + locked.url("/?token=s3cret-t0ken"),
                                    "wrong=" + locked.url("/?token=guess"), std::string("nobody=http://127.0.0.1:1/")}) {
         Station s;
         std::string error;
@@ -422,13 +480,14 @@ TEST(ClassroomPolling, EveryStationOnItsOwn)
     EXPECT_GE(goodPolls - pollsSoFar, 4) << "the good station waited for the stalled one";
 
     tiles = currentTiles();
-    ASSERT_EQ(tiles.size(), 6u);
+    ASSERT_EQ(tiles.size(), 7u);
     const StationTile &g = *tileNamed(tiles, "good");
     EXPECT_EQ(g.reading.status, STATION_ONLINE);
     EXPECT_EQ(g.reading.method, "Fresnel");
     ASSERT_EQ(g.reading.failing.size(), 1u);
     EXPECT_EQ(g.reading.failing[0].name, "object distance");
     EXPECT_EQ(tileNamed(tiles, "stalled")->reading.status, STATION_OFFLINE);
+    EXPECT_EQ(tileNamed(tiles, "drip")->reading.status, STATION_OFFLINE);
     EXPECT_EQ(tileNamed(tiles, "nobody")->reading.status, STATION_OFFLINE);
     EXPECT_EQ(tileNamed(tiles, "flood")->reading.status, STATION_BAD);
     EXPECT_NE(tileNamed(tiles, "flood")->reading.detail.find("more than"), std::string::npos);

@@ -13,14 +13,18 @@ struct Poller {
     Station station;
     StationTile tile;
     std::shared_ptr<const std::string> plan;
+    httplib::Client *client = nullptr;   // while its thread runs
+    long long fetchStartMs = 0;          // 0: no request under way
 };
 
-std::mutex gMutex;                  // guards the pollers' tiles and plans, and gStopping
+std::mutex gMutex;                  // guards all of the pollers but their station, and gStopping
 std::condition_variable gWake;
 bool gStopping = false;
 std::vector<Poller> gPollers;       // fixed once the threads run
 std::vector<std::thread> gThreads;
+std::thread gWatchdog;
 PollTimes gTimes;
+const int WATCHDOG_MS = 100;
 
 long long wallMs()
 {
@@ -28,12 +32,16 @@ long long wallMs()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// One GET, cut off at cap bytes or after the reply's time limit.
-StationReply fetch(httplib::Client &client, const std::string &path, size_t cap)
+// One GET, cut off at cap bytes; the watchdog ends it when it takes too long.
+StationReply fetch(size_t index, httplib::Client &client, const std::string &path, size_t cap)
 {
     StationReply reply;
-    const long long end = pollClockMs() + gTimes.replyMs;
-    bool late = false;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gStopping)
+            return reply;
+        gPollers[index].fetchStartMs = pollClockMs();
+    }
     const httplib::Result result = client.Get(
         path, httplib::Headers(),
         [&](const httplib::Response &response) {
@@ -45,18 +53,18 @@ StationReply fetch(httplib::Client &client, const std::string &path, size_t cap)
                 reply.tooLarge = true;
                 return false;
             }
-            if (pollClockMs() > end) {
-                late = true;
-                return false;
-            }
             reply.body.append(data, length);
             return true;
         });
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gPollers[index].fetchStartMs = 0;
+    }
     if (reply.tooLarge) {
         reply.body.clear();
         return reply;
     }
-    if (!result || late) {
+    if (!result) {
         reply.httpStatus = 0;
         reply.body.clear();
     }
@@ -73,13 +81,20 @@ void poll(size_t index)
     client.set_keep_alive(true);
     if (!station.token.empty())
         client.set_bearer_token_auth(station.token);
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gStopping)
+            return;
+        gPollers[index].client = &client;
+    }
     std::shared_ptr<const std::string> lastPlan;
     for (;;) {
         const long long start = pollClockMs();
-        const StationReading reading = readStateReply(fetch(client, station.path + "/state.json", STATE_REPLY_MAX));
+        const StationReading reading =
+            readStateReply(fetch(index, client, station.path + "/state.json", STATE_REPLY_MAX));
         std::shared_ptr<const std::string> plan;
         if (reading.status == STATION_ONLINE) {
-            StationReply reply = fetch(client, station.path + "/plan.svg", PLAN_REPLY_MAX);
+            StationReply reply = fetch(index, client, station.path + "/plan.svg", PLAN_REPLY_MAX);
             if (planReplyUsable(reply) && (!lastPlan || *lastPlan != reply.body))
                 plan = std::make_shared<const std::string>(std::move(reply.body));
         }
@@ -92,8 +107,26 @@ void poll(size_t index)
         }
         const std::chrono::steady_clock::time_point next(std::chrono::milliseconds(start + gTimes.intervalMs));
         gWake.wait_until(lock, next, [] { return gStopping; });
-        if (gStopping)
+        if (gStopping) {
+            poller.client = nullptr;
             return;
+        }
+    }
+}
+
+// A station that sends its reply a byte at a time, each within the read
+// timeout, would hold its poller for ever: a request beyond the time limit
+// is cut off here, and the station is offline.
+void watch()
+{
+    std::unique_lock<std::mutex> lock(gMutex);
+    while (!gWake.wait_for(lock, std::chrono::milliseconds(WATCHDOG_MS), [] { return gStopping; })) {
+        const long long now = pollClockMs();
+        for (Poller &p : gPollers)
+            if (p.client && p.fetchStartMs != 0 && now - p.fetchStartMs > gTimes.connectMs + gTimes.replyMs) {
+                p.client->stop();
+                p.fetchStartMs = 0;
+            }
     }
 }
 
@@ -121,6 +154,7 @@ void startPolling(const std::vector<Station> &stations, const PollTimes &times)
     }
     for (size_t i = 0; i < gPollers.size(); i++)
         gThreads.emplace_back(poll, i);
+    gWatchdog = std::thread(watch);
 }
 
 void stopPolling()
@@ -128,10 +162,15 @@ void stopPolling()
     {
         std::lock_guard<std::mutex> lock(gMutex);
         gStopping = true;
+        for (Poller &p : gPollers)
+            if (p.client && p.fetchStartMs != 0)
+                p.client->stop();
     }
     gWake.notify_all();
     for (std::thread &t : gThreads)
         t.join();
+    if (gWatchdog.joinable())
+        gWatchdog.join();
     gThreads.clear();
     gPollers.clear();
 }
