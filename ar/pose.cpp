@@ -326,22 +326,36 @@ double edgeResidual(const Pose &p, const Target &tg)
     return sum;
 }
 
-// Fresh pose: both solutions of the ambiguity refined to the corners; of the
-// two, the one whose edges lie better on the fitted edges is kept (on a small
-// square the corners alone decide on noise).
+// Both solutions of the ambiguity refined to the corners, the one whose
+// edges lie better on the fitted edges first (on a small square the corners
+// alone decide on noise): poses, corner sums and edge residuals. Returns how
+// many were formed.
+int freshPair(const Target &tg, Pose pose[2], double sum[2], double edge[2])
+{
+    if (!initialPose(tg, pose[0])) return 0;
+    sum[0] = refine(pose[0], tg);
+    if (sum[0] < 0.0) return 0;
+    edge[0] = edgeResidual(pose[0], tg);
+    mirroredPose(pose[0], tg, pose[1]);
+    sum[1] = refine(pose[1], tg);
+    edge[1] = sum[1] >= 0.0 ? edgeResidual(pose[1], tg) : -1.0;
+    if (edge[1] < 0.0) return 1;
+    if (edge[0] < 0.0 || edge[1] < edge[0]) {
+        std::swap(pose[0], pose[1]);
+        std::swap(sum[0], sum[1]);
+        std::swap(edge[0], edge[1]);
+    }
+    return 2;
+}
+
+// Fresh pose: the better of the pair.
 double freshPose(const Target &tg, Pose &best)
 {
-    Pose first;
-    if (!initialPose(tg, first)) return -1.0;
-    const double e1 = refine(first, tg);
-    if (e1 < 0.0) return -1.0;
-    Pose second;
-    mirroredPose(first, tg, second);
-    const double e2 = refine(second, tg);
-    const double f1 = edgeResidual(first, tg), f2 = e2 >= 0.0 ? edgeResidual(second, tg) : -1.0;
-    const bool takeSecond = f2 >= 0.0 && (f1 < 0.0 || f2 < f1);
-    best = takeSecond ? second : first;
-    return takeSecond ? e2 : e1;
+    Pose pose[2];
+    double sum[2], edge[2];
+    if (freshPair(tg, pose, sum, edge) == 0) return -1.0;
+    best = pose[0];
+    return sum[0];
 }
 
 // Mean squared corner distance in the coordinates of arFittingMode.
@@ -403,6 +417,22 @@ double arGetTransMat(const ARMarkerInfo *marker_info, const double center[2], do
     if (sum < 0.0) return -1.0;
     store(p, conv);
     return fitError(p, tg, sum);
+}
+
+int arGetTransMatPair(const ARMarkerInfo *marker_info, const double center[2], double width, double conv[2][3][4],
+                      double err[2], double edge[2])
+{
+    if (!usableInput(marker_info, center, width) || !conv || !err || !edge) return 0;
+    Target tg;
+    makeTarget(marker_info, center, width, &tg);
+    Pose pose[2];
+    double sum[2];
+    const int n = freshPair(tg, pose, sum, edge);
+    for (int k = 0; k < n; k++) {
+        store(pose[k], conv[k]);
+        err[k] = fitError(pose[k], tg, sum[k]);
+    }
+    return n;
 }
 
 double arGetTransMatCont(const ARMarkerInfo *marker_info, const double prev_conv[3][4], const double center[2],

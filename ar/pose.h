@@ -28,3 +28,10 @@ double arGetTransMat(const ARMarkerInfo *marker_info, const double center[2], do
 // when it fits better.
 double arGetTransMatCont(const ARMarkerInfo *marker_info, const double prev_conv[3][4], const double center[2],
                          double width, double conv[3][4]);
+
+// Both poses of the ambiguity, the one arGetTransMat keeps first: conv[k], its
+// error as arGetTransMat returns it in err[k] and in edge[k] how far its edges
+// lie from the fitted edge lines (squared ideal pixels over points along
+// them). Returns how many poses were formed: 0, 1 or 2.
+int arGetTransMatPair(const ARMarkerInfo *marker_info, const double center[2], double width, double conv[2][3][4],
+                      double err[2], double edge[2]);

@@ -1,0 +1,75 @@
+#include "ar/table_plane.h"
+
+#include <cmath>
+
+namespace {
+
+const double AGREE_COS = 0.978;   // cos 12 degrees: two faces on one table
+const double CHOOSE_COS = 0.940;  // cos 20 degrees
+const double EDGE_RATIO = 4.0, EDGE_SLACK = 0.5;
+
+void normalOf(const double conv[3][4], double n[3])
+{
+    for (int r = 0; r < 3; r++) n[r] = conv[r][2];
+}
+
+double dot3(const double a[3], const double b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The pose of pair p whose face is nearest direction c: its index, its cosine.
+int nearest(const ARPosePair &p, const double c[3], double *cosine)
+{
+    int best = 0;
+    *cosine = -2.0;
+    for (int k = 0; k < p.count; k++) {
+        double n[3];
+        normalOf(p.conv[k], n);
+        const double d = dot3(n, c);
+        if (d > *cosine) *cosine = d, best = k;
+    }
+    return best;
+}
+
+}  // namespace
+
+int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice)
+{
+    for (int i = 0; i < count; i++) choice[i] = 0;
+    // The face that most markers have a pose near; ties to the earlier.
+    int support = 0;
+    double table[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < count; i++)
+        for (int k = 0; k < pairs[i].count; k++) {
+            double c[3];
+            normalOf(pairs[i].conv[k], c);
+            int agree = 0;
+            double sum[3] = {0.0, 0.0, 0.0};
+            for (int j = 0; j < count; j++) {
+                double cosine;
+                const int m = nearest(pairs[j], c, &cosine);
+                if (cosine < AGREE_COS) continue;
+                agree++;
+                double n[3];
+                normalOf(pairs[j].conv[m], n);
+                for (int r = 0; r < 3; r++) sum[r] += n[r];
+            }
+            if (agree > support) {
+                support = agree;
+                const double len = std::sqrt(dot3(sum, sum));
+                for (int r = 0; r < 3; r++) table[r] = sum[r] / len;
+            }
+        }
+    if (support < 2) return 0;
+    for (int i = 0; i < count; i++) {
+        const ARPosePair &p = pairs[i];
+        if (p.count < 2) continue;
+        double n0[3], n1[3];
+        normalOf(p.conv[0], n0);
+        normalOf(p.conv[1], n1);
+        const double c0 = dot3(n0, table), c1 = dot3(n1, table);
+        if (c1 > c0 && c1 >= CHOOSE_COS && p.edge[1] <= EDGE_RATIO * p.edge[0] + EDGE_SLACK) choice[i] = 1;
+    }
+    return 1;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Markers of one frame lie on one table. A small or nearly face-on square
+// allows two poses (ar/pose.h) that its corners and edges can barely tell
+// apart; the one to keep is the one whose face turns the way the table's
+// does, and the table's turn is what the frame's markers agree on: the other
+// pose of each is mirrored about its own line of sight, so those scatter.
+
+struct ARPosePair {
+    int count;             // poses formed: 0, 1 or 2 (arGetTransMatPair)
+    double conv[2][3][4];  // camera-from-marker, the better edge fit first
+    double err[2], edge[2];
+};
+
+// choice[i] gets the pose of pairs[i] to keep, 0 or 1. The second is kept
+// only when its face lies within 20 degrees of the table's and nearer than the
+// first's, and its edges fit the square almost as well (at most four times the
+// first's residual and half a squared pixel). Without a table that at least
+// two markers agree on every choice is 0. Returns 1 when there was a table.
+int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice);
