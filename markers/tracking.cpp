@@ -3,6 +3,7 @@
 #include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/pose.h"
+#include "ar/table_plane.h"
 #include "ar/util.h"
 #include "ar/video.h"
 #include "ar/video_record.h"
@@ -37,6 +38,53 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
         if (info[k].id == pattId && (best < 0 || info[k].cf > info[best].cf))
             best = k;
     return best;
+}
+
+// All markers lie on one table: a pose mirrored off it (a small square's
+// fresh pose, which continuing frames would then keep) takes the other pose
+// of its square's pair when that one lies on the table the others agree on.
+void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
+{
+    static ARPosePair pairs[MARKER_COUNT];
+    static int entryOf[MARKER_COUNT], choice[MARKER_COUNT];
+    int count = 0;
+    for (int i = 0; i < MARKER_COUNT; i++) {
+        CObject &entry = gMarkerObjects[i];
+        if (!entry.m_visible || detection[i] < 0)
+            continue;
+        double conv[2][3][4], err[2], edge[2];
+        if (arGetTransMatPair(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth, conv, err, edge) < 2)
+            continue;
+        // The pose kept stands for the pair's pose nearer it, the other is the alternative.
+        double near[2] = {0.0, 0.0};
+        for (int k = 0; k < 2; k++)
+            for (int r = 0; r < 3; r++)
+                near[k] += conv[k][r][2] * entry.m_pattTrans[r][2];
+        const int far = near[0] >= near[1] ? 1 : 0;
+        ARPosePair &p = pairs[count];
+        p.count = 2;
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 4; c++) {
+                p.conv[0][r][c] = entry.m_pattTrans[r][c];
+                p.conv[1][r][c] = conv[far][r][c];
+            }
+        p.err[0] = err[1 - far];
+        p.err[1] = err[far];
+        p.edge[0] = edge[1 - far];
+        p.edge[1] = edge[far];
+        entryOf[count] = i;
+        count++;
+    }
+    if (!arChoosePosesOnTable(pairs, count, choice))
+        return;
+    for (int n = 0; n < count; n++) {
+        if (!choice[n])
+            continue;
+        CObject &entry = gMarkerObjects[entryOf[n]];
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 4; c++)
+                entry.m_pattTrans[r][c] = pairs[n].conv[1][r][c];
+    }
 }
 
 // The last frame, kept while the camera is lost: a reopen frees the source's
@@ -112,9 +160,11 @@ void trackFrame()
     // reads that do not clearly name a printed marker are dropped here.
     arAcceptMarkers(image, info, count, nullptr);
 
+    int detection[MARKER_COUNT];
     for (int i = 0; i < MARKER_COUNT; i++) {
         CObject &entry = gMarkerObjects[i];
         int k = bestDetection(info, count, entry.m_pattId);
+        detection[i] = k;
         if (k < 0)
             continue;
         m_infoSwitch = 1000;
@@ -130,6 +180,7 @@ void trackFrame()
         gFirstPose = 0;
         entry.m_visible = 1;
     }
+    keepPosesOnTable(info, detection);
 
     if (flgF1 == 1)
         call(gTrackingHooks.printDetectedMarkers);
