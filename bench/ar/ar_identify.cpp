@@ -5,9 +5,9 @@
 // markers, found and wrong; and the time per frame beside OpenCV's ArUco
 // detector on the same frames, in this process.
 //
-//   ar-identify [LAYOUTS] [--sets N] [--photos DIR] [--verbose]
+//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--verbose]
 //     LAYOUTS frames per condition and set (default 50), N letter sets
-//     (seeds 1..N, default 4), DIR the real photographs (default
+//     (seeds K..K+N-1, default 4 from 1), DIR the real photographs (default
 //     ../shared/testdata/real-photos beside the source tree; skipped when absent).
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
+#include "ar/table_plane.h"
 #include "bench/ar/bench_detect.h"
 #include "bench/ar/identify_sets.h"
 #include "platform/paths.h"
@@ -84,6 +85,15 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
     for (BenchFrame &f : frames) {
         ARMarkerInfo *info;
         const int count = readFrame(f.pixels.data(), &info, checks);
+        // Poses as the frame gives them: each read's pair, chosen by the table.
+        static ARPosePair pairs[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+        static int choice[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+        const double center[2] = {0.0, 0.0};
+        for (int i = 0; i < count; i++) {
+            ARPosePair &p = pairs[i];
+            p.count = info[i].id >= 0 ? arGetTransMatPair(&info[i], center, 10.0, p.conv, p.err, p.edge) : 0;
+        }
+        arChoosePosesOnTable(pairs, count, choice);
         bool found[MARKER_COUNT] = {};
         for (int i = 0; i < count; i++) {
             const ARMarkerInfo &m = info[i];
@@ -115,9 +125,9 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
                 std::fprintf(stderr, "found: frame %ld marker %d edge %.1f cf %.3f score %.3f runner-up %.3f\n",
                              (long)(&f - frames.data()), m.id, t.shortestEdge, m.cf, checks[i].score, checks[i].runnerUp);
             if (b < 0) continue;
-            const double center[2] = {0.0, 0.0};
-            double pose[3][4];
-            if (arGetTransMat(&m, center, 10.0, pose) >= 0.0 && rotationErrorDeg(pose, t.pose) > FLIP_DEG) {
+            if (pairs[i].count == 0) continue;
+            const double(*pose)[4] = pairs[i].conv[choice[i]];
+            if (rotationErrorDeg(pose, t.pose) > FLIP_DEG) {
                 buckets[b].flips++;
                 if (gVerbose) {
                     double ox, oy;
@@ -381,30 +391,32 @@ void printSummary(const char *condition, const Bucket *b)
 
 int main(int argc, char **argv)
 {
-    int layouts = 50, sets = 4;
+    int layouts = 50, sets = 4, firstSet = 1;
     std::string photos = sourceDir() + "/../shared/testdata/real-photos";
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--verbose") == 0) {
             gVerbose = true;
         } else if (std::strcmp(argv[i], "--sets") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             sets = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--first-set") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            firstSet = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--photos") == 0 && i + 1 < argc) {
             photos = argv[++i];
         } else if (std::atoi(argv[i]) > 0) {
             layouts = std::atoi(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--photos DIR] [--verbose]\n");
+            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--verbose]\n");
             return 1;
         }
     }
     cv::setNumThreads(1);
-    std::printf("%d letter sets of 25 designs, %d layouts each per condition; edges = shortest side in px\n\n", sets,
-                layouts);
+    std::printf("%d letter sets of 25 designs (seeds %d..%d), %d layouts each per condition; edges = shortest side in px\n\n",
+                sets, firstSet, firstSet + sets - 1, layouts);
     std::printf("| condition | edge | in view | found | wrong ids | flips > %.0f deg | misses: why |\n|---|---|---|---|---|---|---|\n",
                 FLIP_DEG);
     Bucket total[IDENTIFY_CONDITION_COUNT][BUCKETS];
     for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
-        for (int set = 1; set <= sets; set++) {
+        for (int set = firstSet; set < firstSet + sets; set++) {
             std::vector<LetterDesign> designs;
             std::vector<BenchFrame> frames;
             if (!makeLetterSet((unsigned)set, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
