@@ -27,6 +27,7 @@ const Colour IMAGE = {0.6, 0.2, 0.7};
 const Colour ELEMENT = {0.35, 0.35, 0.40};
 
 const double LABEL_WIDTH = 150;  // the timeline's row names
+const double FAIL_HEIGHT = 0.4;  // of a track's height, for a span that fails
 const double AXIS_HEIGHT = 28;   // tick labels under the rows
 
 std::string format(const char *f, double v)
@@ -61,10 +62,13 @@ void drawTrack(ReportCanvas &c, const MethodPage &page, const std::vector<Verdic
                 cuts.push_back(v.t);
         cuts.push_back(s.to);
         for (size_t k = 0; k + 1 < cuts.size(); k++) {
+            // Passing fills the row, failing its lower part: a grey print
+            // or a red-green colour-blind reader sees the steps.
             const bool ok = verdictAt(track, cuts[k]);
             const double from = at(cuts[k]);
             const double width = std::max(at(cuts[k + 1]) - from, 0.5);
-            c.rect(from, y, width, h, ok ? &PASS : &FAIL, nullptr);
+            const double height = ok ? h : h * FAIL_HEIGHT;
+            c.rect(from, y + h - height, width, height, ok ? &PASS : &FAIL, nullptr);
         }
     }
 }

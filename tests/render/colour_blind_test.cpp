@@ -42,19 +42,13 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        resetGuideSettings();
-        resetGuideFrame();
-        resetReferenceBench();
-        resetPoseFilter();
+        resetGuideState();
         gColourBlindSafe = false;
     }
     void TearDown() override
     {
         gColourBlindSafe = false;
-        resetGuideSettings();
-        resetGuideFrame();
-        resetReferenceBench();
-        resetPoseFilter();
+        resetGuideState();
         RenderTest::TearDown();
     }
 };

@@ -30,10 +30,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        resetGuideSettings();
-        resetGuideFrame();
-        resetReferenceBench();
-        resetPoseFilter();
+        resetGuideState();
         // Denisyuk: mirror 1 at (2, 150), mirror 2 at (200, 150), both at -45.
         FILE *f = std::fopen(layout.c_str(), "w");
         std::fputs("[DenyusyukuHologram]\n"
@@ -46,10 +43,7 @@ protected:
     void TearDown() override
     {
         referenceLayoutPath = savedLayout;
-        resetGuideSettings();
-        resetGuideFrame();
-        resetReferenceBench();
-        resetPoseFilter();
+        resetGuideState();
         RenderTest::TearDown();
     }
 

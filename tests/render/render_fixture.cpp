@@ -11,8 +11,12 @@
 #include "assets/mqo_model.h"
 #include "assets/texture_pool.h"
 #include "evaluation/fringes.h"
+#include "guide/guide_frame.h"
+#include "guide/guide_settings.h"
+#include "guide/reference_bench.h"
 #include "markers/angle_units.h"
 #include "markers/marker_table.h"
+#include "markers/pose_filter.h"
 #include "optics/beam_trace.h"
 #include "optics/live_variables.h"
 #include "render/main_window.h"
@@ -155,6 +159,14 @@ void RenderTest::seeLaser()
     placeMarker(MK_LASER, 0, 0, 0);
     laserMarkerVisible = 1;
     laserOn = true;
+}
+
+void RenderTest::resetGuideState()
+{
+    resetGuideSettings();
+    resetGuideFrame();
+    resetReferenceBench();
+    resetPoseFilter();
 }
 
 void RenderTest::giveModel(int index, const char *fileName)

@@ -34,6 +34,9 @@ protected:
     static void placeElement(int index, double x, double y, double angle);
     // The laser marker seen (marker and laserMarkerVisible), the laser on.
     static void seeLaser();
+    // The guide's switches, frame, reference bench and steady poses back at
+    // their start values (before and after a test of the guide).
+    static void resetGuideState();
     // Loads a fixture model (tests/render/data) into marker index's entry.
     void giveModel(int index, const char *fileName);
     // Loads any model file (a path as the marker table gives it).

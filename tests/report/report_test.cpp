@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -162,6 +163,39 @@ TEST_F(Report, HtmlSvgHasTheFourCheckTracksOfEachMethod)
     // Self-contained: nothing fetched.
     EXPECT_EQ(countOf(html, "src="), 0);
     EXPECT_EQ(countOf(html, "href="), 0);
+}
+
+// A verdict on the timeline is a shape as well as a colour: within a track
+// every passing span is a full-height bar, every failing one a lower bar at
+// its foot, so a grey print tells them apart.
+TEST_F(Report, TracksTellPassFromFailByHeight)
+{
+    const std::string html = reportHtml(report);
+    const std::regex trackRe("<g class=\"(?:check|ready)-track\"[^>]*>([\\s\\S]*?)</g>");
+    const std::regex rectRe("<rect x=\"[^\"]+\" y=\"([^\"]+)\" width=\"[^\"]+\" height=\"([^\"]+)\" fill=\"(#[0-9a-f]+)\"");
+    int passing = 0, failing = 0;
+    for (auto t = std::sregex_iterator(html.begin(), html.end(), trackRe); t != std::sregex_iterator(); ++t) {
+        const std::string body = (*t)[1];
+        double rowTop = -1, rowBottom = -1, rowHeight = 0;
+        for (auto r = std::sregex_iterator(body.begin(), body.end(), rectRe); r != std::sregex_iterator(); ++r) {
+            const double y = std::stod((*r)[1]), h = std::stod((*r)[2]);
+            const std::string fill = (*r)[3];
+            if (rowTop < 0) {   // the track's ground comes first
+                rowTop = y, rowHeight = h, rowBottom = y + h;
+                continue;
+            }
+            EXPECT_NEAR(y + h, rowBottom, 0.02) << "every bar stands on the row's foot";
+            if (fill == "#4db04f") {
+                passing++;
+                EXPECT_NEAR(h, rowHeight, 0.02);
+            } else if (fill == "#e64d3d") {
+                failing++;
+                EXPECT_LT(h, rowHeight * 0.6);
+            }
+        }
+    }
+    EXPECT_GT(passing, 0);
+    EXPECT_GT(failing, 0);
 }
 
 TEST_F(Report, MarkupInTheLogIsEscaped)
