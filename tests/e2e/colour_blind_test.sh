@@ -9,14 +9,10 @@
 set -u
 binary=$1
 shots=${2:-}
+shot_prefix=colour-blind-
 . "$(dirname "$0")/trainer_session.sh"
 export OPTICORA_VIDEO=synthetic:Data/Scenes/transfer.scene
 
-shoot() {   # window picture into $work/NAME.png (and SHOT_DIR/colour-blind-NAME.png)
-  timeout 20 import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
-  [ -n "$shots" ] && cp "$work/$1.png" "$shots/colour-blind-$1.png"
-  return 0
-}
 # Pixels of NAME.png within 24 levels of the colour R G B (0-255), in the
 # scene left of the panel or (PANEL) in the panel.
 pixels() {

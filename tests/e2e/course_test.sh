@@ -12,19 +12,10 @@
 set -u
 binary=$1
 shots=${2:-}
+shot_prefix=course-
 . "$(dirname "$0")/trainer_session.sh"
 unset OPTICORA_BATCH   # the prompt and the boxes in the window, as a trainee has them
 
-# A message box or its text (the debugger output holds both) since set_box_mark.
-box_mark=0
-set_box_mark() { box_mark=$(wc -l <"$work/debug.log"); }
-expect_box() {
-  for _ in $(seq 150); do
-    tail -n +$((box_mark + 1)) "$work/debug.log" | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "expected in a message box: $1"
-}
 # A report of this method, printed after the mark, that ends "Ready to expose!!".
 expect_ready() {
   for _ in $(seq 150); do
@@ -40,11 +31,6 @@ bench() {   # chooses a bench in the panel's list
   grep -q "arVideoSwitchScene: .*$2" "$work/debug.log" || fail "the bench list did not switch to $2"
   sleep 1
 }
-shoot() {   # window picture into $work/NAME.png (and SHOT_DIR/course-NAME.png)
-  timeout 20 import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
-  [ -n "$shots" ] && cp "$work/$1.png" "$shots/course-$1.png"
-  return 0
-}
 # The mascot's pink in the scene area, left of the panel, also through a beam's
 # red: with no object on the bench it is the master's reconstructed image.
 mascot_pixels() {
@@ -55,15 +41,14 @@ mascot_pixels() {
     -fx '(r>0.55 && r-g>0.2 && b-g>0.04) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
 expose() {  # METHOD SECONDS [SHOT]: the shutter, the time typed into the prompt, the results box
-  set_mark
-  set_box_mark
+  set_mark   # the console and the boxes (the debugger output holds them)
   click $(place button "Shatter On")
   expect '^please input exposure time \[sec\]$'
-  expect_box 'message box window "Exposure"'
+  expect_debug 'message box window "Exposure"' 15
   xdotool type --delay 100 "$2"; sleep 0.2; xdotool key Return
   expect "^Set Exposure Time:$2\\[sec\\]\$"
-  expect_box "[Results] The photography optical system of $1 Hologram"
-  expect_box 'message box window "Results"'
+  expect_debug "[Results] The photography optical system of $1 Hologram" 15
+  expect_debug 'message box window "Results"' 15
   sleep 0.5
   [ -n "${3:-}" ] && shoot "$3"
   xdotool key Return

@@ -9,7 +9,7 @@ binary=$1
 
 # Pure red beam pixels in the scene area (the panel sits on the right).
 red_pixels() {
-  import -window "$wid" "$work/shot.png" 2>/dev/null
+  shoot shot
   convert "$work/shot.png" -crop 340x480+0+0 +repage -fx '(r>0.8 && g<0.3 && b<0.3) ? 1 : 0' \
     -format '%[fx:int(mean*w*h)]' info:
 }

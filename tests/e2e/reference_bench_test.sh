@@ -7,24 +7,9 @@
 # ghost.
 #   reference_bench_test.sh BINARY
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- stdout (reference bench lines)"; grep -a 'reference bench' "$work/out" | tail -20
-  echo "--- stdout (last lines)"; tail -20 "$work/out"
-  echo "--- stderr"; tail -20 "$work/err"
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
+. "$(dirname "$0")/trainer_session.sh"
+fail_details() { echo "--- stdout (reference bench lines)"; grep -a 'reference bench' "$work/out" | tail -20; }
 
 # The shipped Denisyuk scene, its components first away from their places:
 # mirror 2 lies 30 mm aside and slides home, the others come one by one.
@@ -45,29 +30,12 @@ ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
 } >"$work/rebuild.scene"
 grep -q '^marker mirror2 ' "$work/rebuild.scene" || fail "the shipped scene has no mirror2"
 
-mkfifo "$work/stdin"
-(cd "$work" && OPTICORA_VIDEO="synthetic:$work/rebuild.scene" exec "$binary" --plan-out "$work/plan.svg" \
-   <"$work/stdin" >"$work/out" 2>"$work/err") &
-pid=$!
-exec 3>"$work/stdin"
-
-wid=$(find_window $pid '^Opticora$')
-[ -n "$wid" ] || fail "no window titled Opticora"
-key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
-expect() {   # PATTERN [SECONDS]
-  for _ in $(seq $((${2:-20} * 10))); do
-    grep -aqE -- "$1" "$work/out" && return 0
-    sleep 0.1
-  done
-  fail "expected a line matching: $1"
-}
-
-expect 'Operation by a keyboard'
+OPTICORA_VIDEO="synthetic:$work/rebuild.scene" start --plan-out "$work/plan.svg"
 key g
-expect '^reference bench on$'
+expect '^reference bench on$' 20
 # Five components to place at first (the scene's clock started with the
 # window); mirror 2, tracked where it lies, is named 30 mm (+-2) from its place.
-expect '^reference bench: [45] of 5 components to place: .*mirror 2: (28|29|30|31|32) mm, [0-3]°'
+expect '^reference bench: [45] of 5 components to place: .*mirror 2: (28|29|30|31|32) mm, [0-3]°' 20
 key j
 # Then each arrival takes one off, down to none.
 for n in 3 2 1; do expect "^reference bench: $n of 5 components to place: " 30; done
@@ -86,13 +54,7 @@ grep -a '^reference bench: [0-9]* of 5' "$work/out" | sed -E 's/^reference bench
 # The shipped benches, each with its own method: everything in place, no ghost.
 for bench in denisyuk:0 fresnel:1 transfer:2; do
   scene=${bench%:*} method=${bench#*:}
-  : >"$work/out"
-  (cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/$scene.scene" exec "$binary" --method "$method" \
-     --plan-out "$work/plan-$scene.svg" <"$work/stdin" >"$work/out" 2>"$work/err") &
-  pid=$!
-  wid=$(find_window $pid '^Opticora$')
-  [ -n "$wid" ] || fail "no window for $scene"
-  expect 'Operation by a keyboard'
+  OPTICORA_VIDEO="synthetic:$src/Data/Scenes/$scene.scene" start --method "$method" --plan-out "$work/plan-$scene.svg"
   key g
   expect '^reference bench: every component in place$' 20
   grep -aq '^reference bench: [0-9]* of' "$work/out" && fail "$scene: a ghost was shown: $(grep -a '^reference bench: [0-9]* of' "$work/out" | head -1)"

@@ -6,67 +6,15 @@
 # Escape and Cancel expose nothing.
 #   window_exposure_test.sh BINARY
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- stdout (last lines)"; tail -30 "$work/out"
-  echo "--- stderr"; tail -20 "$work/err"
-  echo "--- debug log (last lines)"; tail -20 "$work/debug.log"
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
-
-export OPTICORA_DEBUG_LOG=$work/debug.log
-(cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
-pid=$!
-
-wid=$(find_window $pid '^Opticora$')
-[ -n "$wid" ] || fail "no window titled Opticora"
-
-mark=0
-dmark=0
-set_mark() { mark=$(wc -l <"$work/out"); dmark=$(wc -l <"$work/debug.log" 2>/dev/null || echo 0); }
-expect() {
-  for _ in $(seq 100); do
-    tail -n +$((mark + 1)) "$work/out" | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "expected a line matching: $1"
-}
-expect_debug() {
-  for _ in $(seq 100); do
-    tail -n +$((dmark + 1)) "$work/debug.log" | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "expected in the debugger output: $1"
-}
-expect_none() { tail -n +$((mark + 1)) "$work/out" | grep -qE -- "$1" && fail "unexpected line matching: $1"; return 0; }
-place() {   # KIND NAME -> "x y w h" of the newest entry in the debugger output
-  local entry
-  for _ in $(seq 50); do
-    entry=$(grep -F "$1 \"$2\" " "$work/debug.log" 2>/dev/null | tail -1)
-    [ -n "$entry" ] && break
-    sleep 0.1
-  done
-  [ -n "$entry" ] || fail "no place for $1 \"$2\""
-  sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry"
-}
-centre() { local x y w h; read -r x y w h <<<"$(place "$@")"; echo $((x + w / 2)) $((y + h / 2)); }
-click() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.3; }
-key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
+. "$(dirname "$0")/trainer_session.sh"
+fail_details() { echo "--- debug log (last lines)"; tail -20 "$work/debug.log"; }
+unset OPTICORA_BATCH
+session_stdin=/dev/null
 # A box is painted when its area holds more than a few colours and little black.
 painted() {   # CAPTION
   local bx by bw bh colours dark
-  read -r bx by bw bh <<<"$(place "message box window" "$1")"
+  read -r bx by bw bh <<<"$(rect "message box window" "$1")"
   for _ in $(seq 30); do
     import -window "$wid" "$work/shot.png" 2>/dev/null
     colours=$(convert "$work/shot.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
@@ -78,23 +26,22 @@ painted() {   # CAPTION
   fail "the \"$1\" box is not painted ($colours colours, $dark dark)"
 }
 
-expect 'Operation by a keyboard'
-sleep 1
+start
 key 2
 expect '^Load Fresnel Hologram$'
-click $(centre radio "Fresnel Hologram")
+click $(place radio "Fresnel Hologram")
 
 # With the laser on, "Shatter On" waits and the window says why.
 # (the panel lays itself out anew for the method first)
 sleep 1
-click $(centre button "Laser OFF")
+click $(place button "Laser OFF")
 expect_debug 'panel button "Laser ON" '
 sleep 0.5
 set_mark
-click $(centre button "Shatter On")
+click $(place button "Shatter On")
 expect_debug 'exposure status "switch the laser off to expose"'
 expect_none 'please input exposure time'
-click $(centre button "Laser ON")
+click $(place button "Laser ON")
 
 # The prompt: the console line still, the dialog in the window.
 expect '^please input exposure time \[sec\]$'
@@ -111,7 +58,7 @@ xdotool type --delay 100 2; sleep 0.2; xdotool key Return
 expect '^Set Exposure Time:2\[sec\]$'
 expect '^現在の経過時間: '
 expect_debug 'exposure status "exposing: '
-place button "Laser ON (exposing)" >/dev/null
+rect button "Laser ON (exposing)" >/dev/null
 # The progress bar's fill (the light look's amber) grows over the scene.
 bar=0
 for _ in $(seq 30); do
@@ -130,20 +77,20 @@ painted "Results"
 xdotool key Return
 for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
 [ "$(wc -l <"$work/Fringes.txt")" -eq 6 ] || fail "Fringes.txt is not six lines"
-place button "Laser OFF" >/dev/null
+rect button "Laser OFF" >/dev/null
 
 # Escape in the prompt, then its Cancel button: nothing is exposed.
 rm -f "$work/Fringes.txt"
 for how in escape cancel; do
   set_mark
-  click $(centre button "Shatter On")
+  click $(place button "Shatter On")
   expect '^please input exposure time \[sec\]$'
   expect_debug 'message box window "Exposure"'
   xdotool type --delay 100 3
   if [ $how = escape ]; then
     xdotool key Escape
   else
-    click $(centre "message box" "Exposure")
+    click $(place "message box" "Exposure")
   fi
   expect '^Exposure cancelled\. Press "Shatter On" to try again\.$'
   sleep 1

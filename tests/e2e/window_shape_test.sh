@@ -12,24 +12,10 @@
 #   mascot: key o shows the mascot seen from hologram plate 1, key o again
 #           the video.
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 mode=$2
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && { kill $pid; wait $pid; } 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL ($mode): $*"
-  echo "--- stdout (last lines)"; tail -20 "$work/out"
-  echo "--- stderr"; tail -20 "$work/err"
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
+. "$(dirname "$0")/trainer_session.sh"
+fail_details() { echo "--- mode: $mode"; }
 cam_w=640; cam_h=480
 if [ "$mode" = large-camera ]; then
   cam_w=1280; cam_h=720
@@ -40,12 +26,7 @@ fi
 args=()
 [ "$mode" = full ] && args=(full)
 
-export OPTICORA_DEBUG_LOG=$work/debug.log
-(cd "$work" && exec "$binary" "${args[@]}" >"$work/out" 2>"$work/err") &
-pid=$!
-wid=$(find_window $pid '^Opticora$')
-[ -n "$wid" ] || fail "no window titled Opticora"
-for _ in $(seq 100); do grep -q 'Operation by a keyboard' "$work/out" && break; sleep 0.1; done
+start "${args[@]}"
 
 geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
 screen_w=$(xwininfo -root | awk '/Width:/ {print $2}'); screen_h=$(xwininfo -root | awk '/Height:/ {print $2}')
@@ -60,7 +41,8 @@ panel_w=$(xwininfo -children -id "$wid" | awk '/^ +0x/ {split($0, a, /\) +/); sp
   if (g[1] + 0 > best) best = g[1] + 0} END {print best + 0}')
 [ "$panel_w" -gt 100 ] || fail "no docked panel among the window's children"
 
-shoot() { sleep 0.6; import -window "$wid" "$work/shot.png" 2>/dev/null || fail "no screenshot"; }
+# The window once the last input has been drawn, in shot.png.
+settled_shot() { sleep 0.6; shoot shot; }
 # The non-black rectangle of the scene area: "w h x y".
 video_rect() {
   convert "$work/shot.png" -crop "$1x${win_h}+0+0" +repage -bordercolor black -border 1 -fuzz 3% -trim \
@@ -96,20 +78,19 @@ steady_outlines() {   # area width
   local last now
   last=$(outlines "$(video_rect "$1")")
   for _ in 1 2 3 4 5 6; do
-    shoot
+    settled_shot
     now=$(outlines "$(video_rect "$1")")
     [ "$now" != none ] && [ "$last" != none ] && within2 "$last" "$now" && break
     last=$now
   done
   echo "$now"
 }
-key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; }
 
 case $mode in
   window)
     [ "$win_w" = $((cam_w + panel_w)) ] && [ "$win_h" = $((cam_h + 50)) ] ||
       fail "window is ${win_w}x${win_h}, want $((cam_w + panel_w))x$((cam_h + 50))"
-    shoot
+    settled_shot
     shown=$(video_rect $((win_w - panel_w)))
     [ "$shown" = "640 480 0 25" ] || fail "with the panel the video is at ($shown), want 640x480 at (0, 25)"
     reference=$(steady_outlines $((win_w - panel_w)))
@@ -117,8 +98,7 @@ case $mode in
     cp "$work/shot.png" "$work/shown.png"
 
     # "GUI Hide" from the panel: the place its layout logs.
-    entry=$(grep -F 'panel button "GUI Hide" ' "$work/debug.log" | tail -1)
-    read -r bx by bw bh <<<"$(sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry")"
+    read -r bx by bw bh <<<"$(rect button "GUI Hide")"
     [ -n "$bx" ] || fail "no place for the GUI Hide button"
     # Onto the button in two moves, as a hand does, and away only after the
     # panel has drawn the release.
@@ -126,22 +106,22 @@ case $mode in
     xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)); sleep 0.3
     xdotool mousedown 1 sleep 0.15 mouseup 1; sleep 0.3
     xdotool mousemove --window "$wid" 100 100
-    shoot
+    settled_shot
     gui_hidden=$(video_rect "$win_w")
     check_aspect "after GUI Hide" "$gui_hidden"
     close_to "after GUI Hide" "$reference" "$(steady_outlines "$win_w")"
 
-    key z; shoot
+    key z; settled_shot
     [ "$(video_rect $((win_w - panel_w)))" = "$shown" ] || fail "z did not bring the 1:1 video back"
 
-    key x; shoot
+    key x; settled_shot
     hidden=$(video_rect "$win_w")
     check_aspect "after x" "$hidden"
     close_to "after x" "$reference" "$(steady_outlines "$win_w")"
     ;;
   full)
     [ "$win_w" = "$screen_w" ] && [ "$win_h" = "$screen_h" ] || fail "full screen is ${win_w}x${win_h}"
-    shoot
+    settled_shot
     rect=$(video_rect $((win_w - panel_w)))
     check_aspect "full screen" "$rect"
     read -r w h x y <<<"$rect"
@@ -160,7 +140,7 @@ case $mode in
       fail "window ${win_w}x${win_h} does not fit the ${screen_w}x${screen_h} screen"
     [ "$win_w" -ge $((screen_w - 2)) ] || [ "$win_h" -ge $((screen_h - 2)) ] ||
       fail "window ${win_w}x${win_h} is not the largest that fits ${screen_w}x${screen_h}"
-    shoot
+    settled_shot
     rect=$(video_rect $((win_w - panel_w)))
     check_aspect "large camera" "$rect"
     [ "$(outlines "$rect")" != none ] || fail "large camera: no marker outlines"
@@ -168,7 +148,7 @@ case $mode in
   mascot)
     # Key o: the mascot seen from hologram plate 1 on the default bench, in
     # the scene's viewport, over the dark grey that replaces the video.
-    key o; shoot
+    key o; settled_shot
     rect=$(video_rect $((win_w - panel_w)))
     [ "$rect" = "640 480 0 25" ] || fail "the mascot view fills ($rect), want the 640x480 viewport at (0, 25)"
     read -r w h x y <<<"$rect"
@@ -186,14 +166,10 @@ case $mode in
     pink=$(convert "$work/view.png" -fx '(r > 0.6 && r - g > 0.12 && r - b > 0.02) ? 1 : 0' -format '%[fx:mean]' info:)
     awk -v p="$pink" 'BEGIN {exit !(p > 0.02)}' || fail "the view shows no pink mascot ($pink)"
     cp "$work/shot.png" "$work/mascot.png"
-    key o; shoot
+    key o; settled_shot
     [ "$(outlines "$(video_rect $((win_w - panel_w)))")" != none ] || fail "key o again did not bring the video back"
     ;;
 esac
 
-key Escape
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "Escape did not end the trainer"
-wait $pid; status=$?; pid=
-[ $status -eq 0 ] || fail "exit status $status"
+stop
 echo "ok ($mode): video ${cam_w}:${cam_h} kept, outlines on the markers"

@@ -4,50 +4,10 @@
 # console help and shows the help overlay, and the next key only closes it.
 #   window_texts_test.sh BINARY
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- stdout (last lines)"; tail -30 "$work/out"
-  echo "--- stderr"; tail -20 "$work/err"
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
-
-export OPTICORA_DEBUG_LOG=$work/debug.log SDL_AUDIODRIVER=dummy
-(cd "$work" && exec "$binary" </dev/null >"$work/out" 2>"$work/err") &
-pid=$!
-wid=$(find_window $pid '^Opticora$')
-[ -n "$wid" ] || fail "no window titled Opticora"
-
-expect_debug() {
-  for _ in $(seq 100); do grep -qF -- "$1" "$work/debug.log" 2>/dev/null && return 0; sleep 0.1; done
-  fail "expected in the debugger output: $1"
-}
-expect() {
-  for _ in $(seq 100); do grep -qE -- "$1" "$work/out" && return 0; sleep 0.1; done
-  fail "expected a line matching: $1"
-}
-place() {
-  local entry
-  for _ in $(seq 50); do
-    entry=$(grep -F "$1 \"$2\" " "$work/debug.log" 2>/dev/null | tail -1)
-    [ -n "$entry" ] && break
-    sleep 0.1
-  done
-  [ -n "$entry" ] || fail "no place for $1 \"$2\""
-  sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry" |
-    awk '{print $1 + int($3 / 2), $2 + int($4 / 2)}'
-}
-click() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.3; }
+. "$(dirname "$0")/trainer_session.sh"
+export SDL_AUDIODRIVER=dummy
+session_stdin=/dev/null
 # Pixels of the scene's lower strip that are near black or near white: the
 # caption's dark band and its letters.
 caption_pixels() {
@@ -56,8 +16,7 @@ caption_pixels() {
     -fx '(u < 0.12 || u > 0.95) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
 
-expect 'Operation by a keyboard'
-sleep 1
+start
 before=$(caption_pixels)
 click $(place radio "Fresnel Hologram")
 expect_debug 'caption "これからフレネルホログラムの光学系を構築していきます" / "Now we will build the optical set-up of a Fresnel hologram."'
