@@ -6,34 +6,16 @@
 # under LANG=C, and no box says anything about it.
 #   language_test.sh BINARY
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
+. "$(dirname "$0")/trainer_session.sh"
+fail_details() {
   for run in c ja none; do
     [ -f "$work/$run.out" ] && { echo "--- $run stdout (last lines)"; tail -8 "$work/$run.out"; }
     [ -f "$work/$run.err" ] && { echo "--- $run stderr"; tail -8 "$work/$run.err"; }
   done
-  exit 1
 }
+mkdir -p "$work/none"
 
-mkdir -p "$work/Data" "$work/none"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
-
-# The place the debugger output gives an item of the panel: x y w h.
-place() {
-  grep -F "panel $2 \"$3\" " "$work/$1.log" | tail -1 |
-    sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/'
-}
-
-# run NAME ENV...: the trainer on the Fresnel bench for a fixed number of
-# frames; its window is shot once the panel has been laid out.
 run() {
   local name=$1
   shift
@@ -69,9 +51,9 @@ done
 
 # The panel's items are found by their English names in every language; in
 # Japanese their labels are wider or narrower, so the panel is laid out anew.
-read -r cx cy cw ch <<<"$(place c button Exit)"
-read -r jx jy jw jh <<<"$(place ja button Exit)"
-read -r nx ny nw nh <<<"$(place none button Exit)"
+read -r cx cy cw ch <<<"$(place_log=$work/c.log rect button Exit)"
+read -r jx jy jw jh <<<"$(place_log=$work/ja.log rect button Exit)"
+read -r nx ny nw nh <<<"$(place_log=$work/none.log rect button Exit)"
 [ -n "$cx" ] && [ -n "$jx" ] && [ -n "$nx" ] || fail "the Exit button was not placed in every run"
 [ "$cx $cy $cw $ch" = "$nx $ny $nw $nh" ] || fail "without a catalogue the panel is laid out otherwise: $cx $cy $cw $ch / $nx $ny $nw $nh"
 

@@ -9,7 +9,8 @@
 #   expect RE [SECONDS]     a console line matching RE since the mark (15 s)
 #   expect_none RE          no console line matching RE since the mark
 #   expect_debug TEXT [SECONDS] a debugger line holding TEXT since the mark (10 s)
-#   rect KIND NAME          "x y w h" of a panel control (or a "message box ...")
+#   rect KIND NAME          "x y w h" of a panel control (or a "message box ..."),
+#                           from place_log when set (a run's own debugger output)
 #   place KIND NAME         its centre "x y"
 #   click X Y, key KEY      real pointer and key input into the window
 #   shoot NAME              the window into $work/NAME.png, and into
@@ -97,7 +98,7 @@ expect_debug() {
 # the boxes' "message box ...".
 newest_place() {
   awk -v panel="panel $1 \"$2\" " -v other="$1 \"$2\" " \
-    'index($0, panel) == 1 || index($0, other) == 1 { entry = $0 } END { print entry }' "$work/debug.log" 2>/dev/null
+    'index($0, panel) == 1 || index($0, other) == 1 { entry = $0 } END { print entry }' "${place_log:-$work/debug.log}" 2>/dev/null
 }
 rect() {
   local entry

@@ -3,26 +3,9 @@
 # the data so that files can be taken away.
 #   trainer_test.sh BINARY CASE
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
 case_name=$2
-src=$(pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Data/ as links, with the named file (relative to Data/) left out.
-link_data_without() {
-  local skip=$1
-  mkdir -p "$work/Data"
-  (cd "$src/Data" && find . -type f) | while read -r f; do
-    f=${f#./}
-    [ "$f" = "$skip" ] && continue
-    mkdir -p "$work/Data/$(dirname "$f")"
-    ln -s "$src/Data/$f" "$work/Data/$f"
-  done
-}
-
-fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out" 2>/dev/null; echo "--- stderr"; cat "$work/err" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/trainer_session.sh"
 
 run() {  # run the trainer in $work with a time limit; sets $status
   (cd "$work" && timeout 120 "$binary" "$@" >"$work/out" 2>"$work/err")
@@ -31,7 +14,7 @@ run() {  # run the trainer in $work with a time limit; sets $status
 
 case $case_name in
   frames)
-    link_data_without none
+    data_without none
     run --frames 30 --snapshot "$work/shot.png" --state-out "$work/state.json"
     [ $status -eq 0 ] || fail "exit status $status"
     grep -q '^30 frames displayed, [0-9.]* frames/s, first frame [0-9]* ms after start$' "$work/out" || fail "no frame-rate line"
@@ -44,7 +27,7 @@ case $case_name in
     grep -q '"elements":' "$work/state.json" || fail "state file has no elements"
     ;;
   missing-pattern)
-    link_data_without Patt/patt.Switch_OFF
+    data_without Patt/patt.Switch_OFF
     run
     [ $status -eq 0 ] || fail "exit status $status, want 0"
     grep -qF 'Pattern File load error : Data\Patt\patt.Switch_OFF' "$work/out" || fail "message does not name the file"
@@ -53,7 +36,7 @@ case $case_name in
     grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
     ;;
   missing-model)
-    link_data_without Mqo/Laser.mqo
+    data_without Mqo/Laser.mqo
     run
     [ $status -eq 0 ] || fail "exit status $status, want 0"
     grep -qF '[Error!] 3D Model load error' "$work/err" || fail "no message box"
@@ -61,7 +44,7 @@ case $case_name in
     grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
     ;;
   video-error)
-    link_data_without none
+    data_without none
     OPTICORA_VIDEO="file:$work/no-such-clip.avi" run
     [ $status -eq 0 ] || fail "exit status $status, want 0"
     grep -qx 'Video Device Error' "$work/out" || fail "no console line"
@@ -71,7 +54,7 @@ case $case_name in
   model-box|video-box)
     # Outside batch mode the failure is a box in a window of its own, found
     # by its title, painted, and closed with Enter; the run then ends as before.
-    link_data_without none
+    data_without none
     [ $case_name = model-box ] && rm "$work/Data/Mqo/Laser.mqo"
     [ $case_name = video-box ] && export OPTICORA_VIDEO="file:$work/no-such-clip.avi"
     (cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
@@ -98,7 +81,7 @@ case $case_name in
     grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
     ;;
   camera-parameters)
-    link_data_without _camera_para/camera_para_WebcamPro9000_01_091127_1925.dat
+    data_without _camera_para/camera_para_WebcamPro9000_01_091127_1925.dat
     head -c 100 "$src/Data/_camera_para/camera_para_WebcamPro9000_01_091127_1925.dat" \
       > "$work/Data/_camera_para/camera_para_WebcamPro9000_01_091127_1925.dat"
     # The virtual camera films through the same file: give it an intact copy.
@@ -110,7 +93,7 @@ case $case_name in
     grep -qF '[Error!] Error: Load of Camera Parameter was wrong.' "$work/err" || fail "no message box"
     ;;
   start-switches)
-    link_data_without none
+    data_without none
     # Laser light over the default bench: many more laser-red pixels than without.
     red() { convert "$1" -fx 'r > 0.6 && g < 0.2 && b < 0.2' -format '%[fx:round(mean * w * h)]' info:; }
     run --frames 10 --snapshot "$work/off.png"

@@ -6,21 +6,9 @@
 set -u
 trainer=$1
 report=$2
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- log"; cat "$work/run.jsonl" 2>/dev/null | cut -c1-200
-  echo "--- stderr"; tail -20 "$work/err"
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
+binary=$trainer
+. "$(dirname "$0")/../e2e/trainer_session.sh"
+fail_details() { echo "--- log"; cut -c1-200 "$work/run.jsonl" 2>/dev/null; }
 log=$work/run.jsonl
 
 expect_line() {
@@ -32,11 +20,7 @@ expect_line() {
 }
 
 # A run driven by keys, then killed as a crash would end it.
-(cd "$work" && OPTICORA_TRAINING_LOG=$log exec "$trainer" </dev/null >"$work/out" 2>"$work/err") &
-pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Opticora$' | head -1)
-[ -n "$wid" ] || fail "no window titled Opticora"
-key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key "$1"; sleep 0.3; }
+session_stdin=/dev/null OPTICORA_TRAINING_LOG=$log start
 
 expect_line '"event":"start"'
 key 2
