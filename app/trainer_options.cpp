@@ -70,11 +70,9 @@ void dropIgnoredWords(CLI::App &app, int &argc, char **argv)
     argv[argc] = nullptr;
 }
 
-}  // namespace
-
-int parseTrainerOptions(int &argc, char **argv)
+// The options bind to the variables of the modules they set.
+void buildApp(CLI::App &app)
 {
-    CLI::App app;
     commandLineInit(app, "opticora", ABOUT);
     app.footer(ENVIRONMENT);
     app.add_option("--frames", gScriptedRun.framesWanted, "end after N displayed frames and print the frame rate")
@@ -118,7 +116,17 @@ int parseTrainerOptions(int &argc, char **argv)
     app.add_flag_function(
         "--list-cameras", [](std::int64_t) { arCameraListPrint(); throw CLI::Success(); },
         "list the video capture devices (their numbers, names and sizes) and exit");
+}
 
+}  // namespace
+
+int parseTrainerOptions(int &argc, char **argv)
+{
+    // Built once (building costs more than a parse: a fuzzer parses millions
+    // of command lines).
+    static CLI::App app;
+    static const bool built = (buildApp(app), true);
+    (void)built;
     dropIgnoredWords(app, argc, argv);
     std::vector<std::string> words;
     const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);

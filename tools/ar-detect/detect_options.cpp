@@ -53,9 +53,11 @@ bool splitPatternWidth(const std::string &text, std::string &file, double &width
     return true;
 }
 
-int parseDetectOptions(int argc, char **argv, DetectOptions &o)
+namespace {
+
+// The options bind to `o` and `raw` for as long as the app lives.
+void buildApp(CLI::App &app, DetectOptions &o, std::string &raw)
 {
-    CLI::App app;
     commandLineInit(app, "ar-detect",
                     "Runs the marker detector on still images and prints what it finds, as the trainer\n"
                     "accepts reads: a refused read has id -1 and says why. Patterns load in the order\n"
@@ -66,8 +68,6 @@ int parseDetectOptions(int argc, char **argv, DetectOptions &o)
                "  ar-detect photo.jpg --patt patt.hiro:80 --patt patt.kanji:80 --json\n"
                "    reads photo.jpg with two 80 mm markers (ids 0 and 1), one JSON array of reads\n"
                "    with their poses in mm.");
-    o.camera = DEFAULT_CAMERA;
-    std::string raw;
     app.add_option("IMAGE", o.images, "image files (PNG, JPEG, ... or raw pixels with --raw)")->required();
     app.add_option("--patt", o.patterns,
                    "pattern file, with the marker's outer width in mm after a colon if wanted; give it again\n"
@@ -94,15 +94,32 @@ int parseDetectOptions(int argc, char **argv, DetectOptions &o)
                               return parseRaw(text, probe);
                           }));
     app.add_flag("--json", o.json, "one JSON array per image instead of the text");
+}
+
+}  // namespace
+
+int parseDetectOptions(int argc, char **argv, DetectOptions &o)
+{
+    // Built once (building costs more than a parse: a fuzzer parses millions
+    // of command lines); each parse starts from the caller's values.
+    static DetectOptions given;
+    static std::string raw;
+    static CLI::App app;
+    static const bool built = (buildApp(app, given, raw), true);
+    (void)built;
+    given = o;
+    given.camera = DEFAULT_CAMERA;
+    raw.clear();
     const int status = commandLineParse(app, argc, argv);
     if (status >= 0)
         return status;
     if (!raw.empty())
-        parseRaw(raw, o);
-    for (std::string &p : o.patterns) {
+        parseRaw(raw, given);
+    for (std::string &p : given.patterns) {
         double width;
         splitPatternWidth(std::string(p), p, width);
-        o.patternWidths.push_back(width);
+        given.patternWidths.push_back(width);
     }
+    o = given;
     return -1;
 }

@@ -19,15 +19,12 @@ bool readMasterFringes(const std::string &text, double values[4])
     return true;
 }
 
-}  // namespace
-
-int parseEvalOptions(int argc, char **argv, EvalOptions &o)
+// The options bind to `o` and `fringes` for as long as the app lives.
+void buildApp(CLI::App &app, EvalOptions &o, std::string &fringes)
 {
-    CLI::App app;
     commandLineInit(app, "opticora-eval",
                     "Runs the frame update --frames times on a reference layout with no marker in view\n"
                     "and prints the set-up report of the last frame.");
-    std::string fringes;
     app.add_option("--layout", o.layout,
                    "layout file (default: G:\\HolographyData.ini mapped, " + mapPath(referenceLayoutPath) + ")")
         ->type_name("PATH");
@@ -59,12 +56,27 @@ int parseEvalOptions(int argc, char **argv, EvalOptions &o)
     app.add_flag("--json", o.json, "the final state as one JSON object instead of the texts");
     app.add_option("--plan-out", o.planOut, "also write the plan view of the last frame (bench, beams, checks)")
         ->type_name("FILE.svg");
+}
 
+}  // namespace
+
+int parseEvalOptions(int argc, char **argv, EvalOptions &o)
+{
+    // Built once (building costs more than a parse: a fuzzer parses millions
+    // of command lines); each parse starts from the caller's values.
+    static EvalOptions given;
+    static std::string fringes;
+    static CLI::App app;
+    static const bool built = (buildApp(app, given, fringes), true);
+    (void)built;
+    given = o;
+    fringes.clear();
     const int status = commandLineParse(app, argc, argv);
     if (status >= 0)
         return status;
-    o.hasMasterFringes = app.count("--master-fringes") > 0 && readMasterFringes(fringes, o.masterFringes);
-    if (o.model < 0)
-        o.model = o.method + 1;
+    given.hasMasterFringes = app.count("--master-fringes") > 0 && readMasterFringes(fringes, given.masterFringes);
+    if (given.model < 0)
+        given.model = given.method + 1;
+    o = given;
     return -1;
 }
