@@ -59,9 +59,9 @@ std::string nextLine(const std::string &content, size_t &pos)
 }
 
 // ASCII-only folding: CP932 trail bytes in 0x41-0x5A must not fold.
-bool sameSectionName(const std::string &a, const std::string &b)
+bool sameSectionName(const std::string &a, const char *b)
 {
-    if (a.size() != b.size())
+    if (a.size() != std::strlen(b))
         return false;
     for (size_t i = 0; i < a.size(); i++) {
         unsigned char x = a[i], y = b[i];
@@ -129,11 +129,14 @@ int lookupProfileIndex(const ProfileIndex &index, const char *section, const cha
     const char *fallback = defaultValue ? defaultValue : "";
     if (!section || !key)
         return store(fallback, buffer, bufferSize);
-    std::string fileSection = section, fileKey = key;
+    // Converted only for a CP932 file: a lookup in a UTF-8 one copies nothing.
+    std::string cp932Section, cp932Key;
     if (index.cp932) {
-        utf8ToCp932(section, fileSection);
-        utf8ToCp932(key, fileKey);
+        utf8ToCp932(section, cp932Section);
+        utf8ToCp932(key, cp932Key);
     }
+    const char *fileSection = index.cp932 ? cp932Section.c_str() : section;
+    const char *fileKey = index.cp932 ? cp932Key.c_str() : key;
     for (const ProfileIndex::Entry &e : index.entries) {
         if (e.key != fileKey || !sameSectionName(e.section, fileSection))
             continue;
