@@ -23,8 +23,15 @@ namespace {
 const int LINE_SIZE = 256;
 // Counts above these are not a model but a damaged file; refusing them keeps
 // a stray digit from asking for gigabytes.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// A fuzzer's input of a few kilobytes fills no larger table, and every
+// declared entry costs each pass over the table: the same checks, smaller.
+const int MAX_MATERIALS = 4096;
+const int MAX_TABLE_ENTRIES = 4096;
+#else
 const int MAX_MATERIALS = 10000;
 const int MAX_TABLE_ENTRIES = 1000000;
+#endif
 
 // [SECTION] records of one file
 
