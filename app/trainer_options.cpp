@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,11 +123,8 @@ void buildApp(CLI::App &app)
 
 int parseTrainerOptions(int &argc, char **argv)
 {
-    // Built once (building costs more than a parse: a fuzzer parses millions
-    // of command lines).
-    static CLI::App app;
-    static const bool built = (buildApp(app), true);
-    (void)built;
+    static std::unique_ptr<CLI::App> built;
+    CLI::App &app = keptApp(built, buildApp);
     dropIgnoredWords(app, argc, argv);
     std::vector<std::string> words;
     const int status = commandLineParse(app, argc, argv, &words, LITERAL_WORDS);

@@ -62,6 +62,16 @@ void commandLineInit(CLI::App &app, const char *name, const char *about)
     app.get_formatter()->column_width(32);
 }
 
+CLI::App &keptApp(std::unique_ptr<CLI::App> &kept, const std::function<void(CLI::App &)> &build)
+{
+    const size_t PARSE_RECORD_MAX = 4096;
+    if (!kept || kept->parse_order().size() > PARSE_RECORD_MAX) {
+        kept.reset(new CLI::App);
+        build(*kept);
+    }
+    return *kept;
+}
+
 int commandLineParse(CLI::App &app, int argc, char **argv, std::vector<std::string> *words,
                      const std::vector<std::string> &literalWords)
 {

@@ -11,12 +11,19 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 // name: the program as messages and --version name it; about: the first
 // paragraph of --help.
 void commandLineInit(CLI::App &app, const char *name, const char *about);
+
+// The app that `kept` holds, built by `build` on the first call and kept for
+// later parses, since building costs more than parsing (a fuzzer parses
+// millions of command lines). CLI11's clear() leaves its record of parsed
+// options, so once that has grown long the app is built anew.
+CLI::App &keptApp(std::unique_ptr<CLI::App> &kept, const std::function<void(CLI::App &)> &build);
 
 // Returns -1 to go on, else the status to exit with: 0 after --help or
 // --version (printed on standard output), 2 after a bad command line (told on

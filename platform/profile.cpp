@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 const size_t PROFILE_VALUE_MAX = 127;
@@ -59,9 +60,9 @@ std::string nextLine(const std::string &content, size_t &pos)
 }
 
 // ASCII-only folding: CP932 trail bytes in 0x41-0x5A must not fold.
-bool sameSectionName(const std::string &a, const char *b)
+bool sameSectionName(const std::string &a, std::string_view b)
 {
-    if (a.size() != std::strlen(b))
+    if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); i++) {
         unsigned char x = a[i], y = b[i];
@@ -129,14 +130,16 @@ int lookupProfileIndex(const ProfileIndex &index, const char *section, const cha
     const char *fallback = defaultValue ? defaultValue : "";
     if (!section || !key)
         return store(fallback, buffer, bufferSize);
-    // Converted only for a CP932 file: a lookup in a UTF-8 one copies nothing.
-    std::string cp932Section, cp932Key;
+    // Converted only for a CP932 file, into buffers kept per thread: a lookup
+    // in a UTF-8 one copies nothing.
+    static thread_local std::string cp932Section, cp932Key;
+    std::string_view fileSection = section, fileKey = key;
     if (index.cp932) {
         utf8ToCp932(section, cp932Section);
         utf8ToCp932(key, cp932Key);
+        fileSection = cp932Section;
+        fileKey = cp932Key;
     }
-    const char *fileSection = index.cp932 ? cp932Section.c_str() : section;
-    const char *fileKey = index.cp932 ? cp932Key.c_str() : key;
     for (const ProfileIndex::Entry &e : index.entries) {
         if (e.key != fileKey || !sameSectionName(e.section, fileSection))
             continue;

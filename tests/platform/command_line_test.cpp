@@ -3,6 +3,8 @@
 // stand, free words only where a program takes them, and the number checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,34 @@ TEST(CommandLine, SizesAreTwoWholeNumbersInRange)
     ASSERT_TRUE(commandLineSize("8x6", 2, 16384, w, h));
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 6);
+}
+
+// Kept for many parses, an app is built once, every parse gets its own
+// values, and what CLI11 keeps of past parses stays bounded.
+TEST(CommandLine, AKeptAppIsBuiltOnceAndStaysBounded)
+{
+    std::unique_ptr<CLI::App> kept;
+    int builds = 0, count = 1;
+    const auto build = [&](CLI::App &app) {
+        builds++;
+        commandLineInit(app, "probe", "A probe.");
+        app.add_option("--count", count, "a count")->check(wholeIn(1, 3));
+    };
+    size_t longest = 0;
+    for (int i = 0; i < 10000; i++) {
+        CLI::App &app = keptApp(kept, build);
+        std::string program = "probe", name = "--count", value = std::to_string(1 + i % 3);
+        char *argv[] = {&program[0], &name[0], &value[0], nullptr};
+        count = 0;
+        ASSERT_EQ(commandLineParse(app, i % 2 ? 3 : 1, argv), -1);
+        ASSERT_EQ(count, i % 2 ? 1 + i % 3 : 0) << "parse " << i;
+        longest = std::max(longest, app.parse_order().size());
+        if (i == 99) {
+            EXPECT_EQ(builds, 1);
+        }
+    }
+    EXPECT_LE(longest, 4097u);
+    EXPECT_GE(builds, 2);
 }
 
 }  // namespace

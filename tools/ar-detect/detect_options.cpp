@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -100,13 +101,12 @@ void buildApp(CLI::App &app, DetectOptions &o, std::string &raw)
 
 int parseDetectOptions(int argc, char **argv, DetectOptions &o)
 {
-    // Built once (building costs more than a parse: a fuzzer parses millions
-    // of command lines); each parse starts from the caller's values.
+    // The kept app's options bind to these; each parse starts from the
+    // caller's values.
     static DetectOptions given;
     static std::string raw;
-    static CLI::App app;
-    static const bool built = (buildApp(app, given, raw), true);
-    (void)built;
+    static std::unique_ptr<CLI::App> kept;
+    CLI::App &app = keptApp(kept, [](CLI::App &fresh) { buildApp(fresh, given, raw); });
     given = o;
     given.camera = DEFAULT_CAMERA;
     raw.clear();

@@ -4,6 +4,8 @@
 #include "platform/command_line.h"
 #include "platform/paths.h"
 
+#include <memory>
+
 namespace {
 
 // "L,R,IMAGE,REPRODUCTION": four finite numbers.
@@ -62,13 +64,12 @@ void buildApp(CLI::App &app, EvalOptions &o, std::string &fringes)
 
 int parseEvalOptions(int argc, char **argv, EvalOptions &o)
 {
-    // Built once (building costs more than a parse: a fuzzer parses millions
-    // of command lines); each parse starts from the caller's values.
+    // The kept app's options bind to these; each parse starts from the
+    // caller's values.
     static EvalOptions given;
     static std::string fringes;
-    static CLI::App app;
-    static const bool built = (buildApp(app, given, fringes), true);
-    (void)built;
+    static std::unique_ptr<CLI::App> kept;
+    CLI::App &app = keptApp(kept, [](CLI::App &fresh) { buildApp(fresh, given, fringes); });
     given = o;
     fringes.clear();
     const int status = commandLineParse(app, argc, argv);
