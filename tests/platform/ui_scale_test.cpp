@@ -1,10 +1,13 @@
 // The UI scale's steps, its setting in the configuration and the line that
 // keeps it, and the profile edit under it that keeps every other byte.
+#include "platform/paths.h"
 #include "platform/profile_edit.h"
 #include "platform/ui_scale.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,6 +112,32 @@ TEST_F(UiScale, KeptInTheWindowSectionWithEveryOtherLine)
     keepUiScale(path.c_str(), 0);
     EXPECT_EQ(readAll(path), original) << "0 takes the line out again";
     EXPECT_FALSE(std::ifstream(path + ".tmp").good()) << "no temporary file left";
+}
+
+// An installed configuration is never written: the user's copy in the state
+// folder gets its lines and the scale, and is what the next start reads.
+TEST_F(UiScale, KeptInTheUsersCopyOfAnInstalledConfiguration)
+{
+    ScratchDir dir;
+    const auto old = std::filesystem::current_path();
+    for (const char *d : {"cwd", "install/Data", "state"})
+        std::filesystem::create_directories(dir.file(d));
+    std::filesystem::current_path(dir.file("cwd"));
+    setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    setInstallDataDir(dir.file("install"));
+    const char *config = "Data\\Opticora.ini";
+    const std::string installed = "[Window]\n;Language=ja\n[LiveView]\n;Token=\n";
+    writeAll(dir.file("install/Data/Opticora.ini"), installed);
+
+    const std::string kept = keepUiScale(config, 175);
+    EXPECT_EQ(kept, dir.file("state") + "/opticora/Data/Opticora.ini");
+    EXPECT_EQ(readAll(kept), "[Window]\n;Language=ja\nUiScale=175\n[LiveView]\n;Token=\n");
+    EXPECT_EQ(readAll(dir.file("install/Data/Opticora.ini")), installed);
+    EXPECT_EQ(uiScaleSetting(config), 175) << "the next start reads the copy";
+
+    std::filesystem::current_path(old);
+    unsetenv("XDG_STATE_HOME");
+    resetInstallDataDir();
 }
 
 TEST_F(UiScale, ABadSettingIsNoSetting)

@@ -6,11 +6,11 @@
 // answers, its method, its readiness and which checks fail; the laser or a
 // value moving within its bound is no change.
 
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-const size_t STATE_REPLY_MAX = 1 << 20;   // bytes of /state.json; a bench sends some 10 k
+const size_t STATE_REPLY_MAX = 1 << 20;   // bytes of /state.json; a bench sends some 16 KB
 const size_t PLAN_REPLY_MAX = 1 << 20;    // bytes of /plan.svg
 
 enum StationStatus {
