@@ -347,7 +347,7 @@ bool cellsAgree(const double *cells, unsigned short ink, double contrast)
 // cells would smear.
 const int PIXELS_MAX = 1600;       // pattern-area pixels
 const int BOX_MAX = 2800;          // the box round them that the lens blur reaches
-const double PIXELS_BELOW = 40.0;  // px, mean side
+const double PIXELS_BELOW = 56.0;  // px, mean side
 const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself gives
 const int LENS_LEVELS = 5;
 const double LENS_SIGMA[LENS_LEVELS] = {0.0, 0.5, 0.75, 1.0, 1.3};  // px
