@@ -40,12 +40,11 @@ const double LEVEL_SIGMA[LEVELS] = {0.0, 0.3, 0.5, 0.7, 0.9, 1.1, 1.35, 1.6, 1.9
 const double PSF_MIN = 0.4, PSF_MAX = 1.3;  // px
 const double PIXEL_PSF_MIN = 0.25;        // px: the least blur a pixel's footprint gives
 
-const int RING = 8;
+const int RING = 8;  // samples per side of the border and margin rings
 
-// The pattern area in a frame of border ink PAD cells wide, for looking up
-// templates anywhere from inside the border to the area's middle.
+// The pattern area in its whole border of ink, PAD cells wide: the lens blur
+// carries the border's edge into a small square's area.
 const int PAD = 8, PADDED = AR_PATT_SIZE_X + 2 * PAD;
-  // samples per side of the border and margin rings
 
 struct Templates {
     int loaded, active;
@@ -347,7 +346,7 @@ bool cellsAgree(const double *cells, unsigned short ink, double contrast)
 // cells would smear.
 const int PIXELS_MAX = 1600;       // pattern-area pixels
 const int BOX_MAX = 2800;          // the box round them that the lens blur reaches
-const double PIXELS_BELOW = 40.0;  // px, mean side
+const double PIXELS_BELOW = 56.0;  // px, mean side
 const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself gives
 const int LENS_LEVELS = 5;
 const double LENS_SIGMA[LENS_LEVELS] = {0.0, 0.5, 0.75, 1.0, 1.3};  // px

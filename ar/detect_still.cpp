@@ -1,11 +1,13 @@
 #include "ar/detect_still.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <opencv2/imgproc.hpp>
 
 #include "ar/detect.h"
 #include "ar/pose.h"
+#include "ar/table_plane.h"
 
 namespace {
 
@@ -102,9 +104,21 @@ int arDetectStill(const unsigned char *image, int w, int h, const ARParam &camer
     return 0;
 }
 
-double arStillPose(const ARStillRead &read, int w, int h, const ARParam &camera, double width, double conv[3][4])
+void arStillPoses(const std::vector<ARStillRead> &reads, int w, int h, const ARParam &camera,
+                  std::vector<ARStillPose> &poses)
 {
-    if (!useCopyCamera(camera, copySize(w, h, read.level))) return -1.0;
+    std::vector<ARPosePair> pairs(reads.size());
+    std::vector<int> choice(reads.size(), 0);
     const double center[2] = {0.0, 0.0};
-    return arGetTransMat(&read.copyInfo, center, width, conv);
+    for (size_t i = 0; i < reads.size(); i++) {
+        ARPosePair &p = pairs[i];
+        p.count = 0;
+        if (reads[i].info.id < 0 || !useCopyCamera(camera, copySize(w, h, reads[i].level))) continue;
+        p.count = arGetTransMatPair(&reads[i].copyInfo, center, poses[i].width, p.conv, p.err, p.edge);
+    }
+    arChoosePosesOnTable(pairs.data(), (int)pairs.size(), choice.data());
+    for (size_t i = 0; i < reads.size(); i++) {
+        poses[i].err = pairs[i].count > 0 ? pairs[i].err[choice[i]] : -1.0;
+        if (pairs[i].count > 0) std::memcpy(poses[i].conv, pairs[i].conv[choice[i]], sizeof poses[i].conv);
+    }
 }

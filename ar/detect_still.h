@@ -26,6 +26,15 @@ struct ARStillRead {
 int arDetectStill(const unsigned char *image, int w, int h, const ARParam &camera, int thresh,
                   std::vector<ARStillRead> &reads);
 
-// Pose of a read (see ar/pose.h), on the copy it was read on: that copy's
-// camera is made current. -1 as arGetTransMat.
-double arStillPose(const ARStillRead &read, int w, int h, const ARParam &camera, double width, double conv[3][4]);
+struct ARStillPose {
+    double width;       // in: the read's marker width, mm
+    double conv[3][4];  // out: its pose
+    double err;         // out: as arGetTransMat returns it; -1 for none (as for a read without an id)
+};
+
+// Poses of all reads of one image, poses[i] for reads[i] (see ar/pose.h),
+// each on the copy it was read on (the last copy's camera stays current):
+// of a square's two poses each read keeps the one on the table the reads
+// agree on (ar/table_plane.h), else the one arGetTransMat gives.
+void arStillPoses(const std::vector<ARStillRead> &reads, int w, int h, const ARParam &camera,
+                  std::vector<ARStillPose> &poses);

@@ -129,7 +129,7 @@ TEST_F(LetterReadsTest, DesignsOneCharacterApartAreNeverConfusedAt16px)
     }
     EXPECT_EQ(t.placed, 500);
     EXPECT_EQ(t.wrong, 0);
-    EXPECT_GT(t.found, t.placed / 2) << "most are read at all";
+    EXPECT_GE(t.found, t.placed * 95 / 100) << "nearly all are read at all";
 }
 
 TEST_F(LetterReadsTest, BlurredMarkerOf22pxIsFound)
@@ -144,7 +144,7 @@ TEST_F(LetterReadsTest, BlurredMarkerOf22pxIsFound)
         score(frame, placed, t);
     }
     EXPECT_EQ(t.wrong, 0);
-    EXPECT_GE(t.found, t.placed * 85 / 100) << t.found << " of " << t.placed;
+    EXPECT_GE(t.found, t.placed * 99 / 100) << t.found << " of " << t.placed;
 }
 
 }  // namespace

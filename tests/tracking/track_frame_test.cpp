@@ -129,6 +129,40 @@ TEST_F(TrackFrame, TheRunsFirstPoseIsFreshAndANewcomerContinuesFromAnAllZeroPose
     EXPECT_EQ(m_infoSwitch, 1000);
 }
 
+// All markers lie on one table: a small marker's pose continued from its
+// mirror image (a flipped fresh pose, kept by continuing frames) is turned
+// back onto the table the other markers show.
+TEST_F(TrackFrame, APoseContinuedMirroredOffTheTableIsTurnedBackOntoIt)
+{
+    static Scene scene;
+    frontViewScene(&scene);
+    const int laser = sceneAddMarker(&scene, "laser", gMarkerObjects[MK_LASER].m_pattName, 29.3, 0, 0, 0);
+    sceneAddMarker(&scene, "mirror1", gMarkerObjects[MK_MIRROR_1].m_pattName, 29.3, 120, 80, 30);
+    sceneAddMarker(&scene, "mirror2", gMarkerObjects[MK_MIRROR_2].m_pattName, 29.3, -60, 120, 60);
+    const int small = sceneAddMarker(&scene, "pbs", gMarkerObjects[MK_PBS].m_pattName, 12.0, 60, 150, 20);
+    ASSERT_TRUE(startTracking(syntheticSource(sceneFile(scene, "table.scene")), gCameraParam.m_cparamName));
+    trackFrame();  // frame 0
+    CObject &entry = gMarkerObjects[MK_PBS];
+    ASSERT_EQ(entry.m_visible, 1);
+    ASSERT_EQ(gMarkerObjects[MK_LASER].m_visible, 1);
+    // The printed width is the scene's, so that poses compare with the truth.
+    entry.m_pattWidth = 12.0;
+    double pair[2][3][4], err[2], edge[2];
+    ASSERT_EQ(arGetTransMatPair(&gMarkerInfo[MK_PBS], entry.m_pattCenter, entry.m_pattWidth, pair, err, edge), 2);
+    double truth[3][4];
+    ASSERT_EQ(vcamMarkerPose(small, 0, truth), 1);
+    const int mirrored = rotationErrorDeg(pair[0], truth) < rotationErrorDeg(pair[1], truth) ? 1 : 0;
+    ASSERT_GT(rotationErrorDeg(pair[mirrored], truth), 20.0);
+    std::memcpy(entry.m_pattTrans, pair[mirrored], sizeof entry.m_pattTrans);
+
+    trackFrame();  // frame 1: the same view
+    ASSERT_EQ(entry.m_visible, 1);
+    expectTruePose(gMarkerObjects[MK_LASER].m_pattTrans, laser, 1);
+    double seen[3][4];
+    ASSERT_EQ(vcamMarkerPose(small, 1, seen), 1);
+    EXPECT_LT(rotationErrorDeg(entry.m_pattTrans, seen), 10.0);
+}
+
 // Two prints of the laser's pattern on one still image: pixel-identical
 // copies (filmed through a lens without distortion, straight from above, and
 // pasted at whole-pixel offsets, so their detections match equally well), or

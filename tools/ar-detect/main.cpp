@@ -87,15 +87,12 @@ std::string jsonText(const std::string &text)
     return out + "\"";
 }
 
-struct Image {
-    int w, h;
-    const ARParam *camera;
-};
 
-void printText(const std::string &name, const std::vector<ARStillRead> &reads, const Image &im, const DetectOptions &o)
+void printText(const std::string &name, const std::vector<ARStillRead> &reads, const std::vector<ARStillPose> &poses, const DetectOptions &o)
 {
     std::printf("%s: %zu detection%s\n", name.c_str(), reads.size(), reads.size() == 1 ? "" : "s");
-    for (const ARStillRead &r : reads) {
+    for (size_t i = 0; i < reads.size(); i++) {
+        const ARStillRead &r = reads[i];
         const ARMarkerInfo &m = r.info;
         std::printf("  id %d%s%s%s  dir %d  cf %.4f  area %d  pos (%.3f, %.3f)\n", m.id, m.id >= 0 ? " (" : "",
                     patternName(m.id, o).c_str(), m.id >= 0 ? ")" : "", m.dir, m.cf, m.area, m.pos[0], m.pos[1]);
@@ -109,20 +106,18 @@ void printText(const std::string &name, const std::vector<ARStillRead> &reads, c
                             r.check.runnerUp);
             continue;
         }
-        double T[3][4];
-        const double width = patternWidth(m.id, o);
-        const double err = arStillPose(r, im.w, im.h, *im.camera, width, T);
-        if (err < 0.0) {
+        const double(*T)[4] = poses[i].conv;
+        if (poses[i].err < 0.0) {
             std::printf("    pose: none\n");
             continue;
         }
-        std::printf("    pose (width %.1f mm, error %.4f)\n", width, err);
+        std::printf("    pose (width %.1f mm, error %.4f)\n", poses[i].width, poses[i].err);
         for (int row = 0; row < 3; row++)
             std::printf("      %10.6f %10.6f %10.6f %10.4f\n", T[row][0], T[row][1], T[row][2], T[row][3]);
     }
 }
 
-void printJson(const std::vector<ARStillRead> &reads, const Image &im, const DetectOptions &o)
+void printJson(const std::vector<ARStillRead> &reads, const std::vector<ARStillPose> &poses, const DetectOptions &o)
 {
     std::printf("[");
     for (size_t i = 0; i < reads.size(); i++) {
@@ -134,11 +129,9 @@ void printJson(const std::vector<ARStillRead> &reads, const Image &im, const Det
         std::printf("],\"pattern\":%s,\"read\":\"%s\",\"best\":%d,\"score\":%.4f,\"runner_up\":%.4f",
                     m.id >= 0 ? jsonText(patternName(m.id, o)).c_str() : "null", arReadVerdictName(c.verdict), c.id,
                     c.score, c.runnerUp);
-        double T[3][4];
-        const double width = patternWidth(m.id, o);
-        const double err = m.id >= 0 ? arStillPose(reads[i], im.w, im.h, *im.camera, width, T) : -1.0;
-        if (err >= 0.0) {
-            std::printf(",\"width\":%.3f,\"error\":%.6f,\"pose\":[", width, err);
+        const double(*T)[4] = poses[i].conv;
+        if (poses[i].err >= 0.0) {
+            std::printf(",\"width\":%.3f,\"error\":%.6f,\"pose\":[", poses[i].width, poses[i].err);
             for (int r = 0; r < 3; r++)
                 std::printf("%s[%.6f,%.6f,%.6f,%.4f]", r ? "," : "", T[r][0], T[r][1], T[r][2], T[r][3]);
             std::printf("]");
@@ -193,11 +186,13 @@ int main(int argc, char **argv)
             status = 1;
             continue;
         }
-        const Image im = {image.cols, image.rows, &camera};
+        std::vector<ARStillPose> poses(reads.size());
+        for (size_t i = 0; i < reads.size(); i++) poses[i].width = patternWidth(reads[i].info.id, o);
+        arStillPoses(reads, image.cols, image.rows, camera, poses);
         if (o.json)
-            printJson(reads, im, o);
+            printJson(reads, poses, o);
         else
-            printText(name, reads, im, o);
+            printText(name, reads, poses, o);
     }
     return status;
 }
