@@ -9,6 +9,9 @@
 #include <list>
 #include <mutex>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,10 +28,14 @@ thread_local bool tBeyondLimit = false;
 // one of the spare ones.
 class ClientPool : public httplib::TaskQueue {
 public:
-    ClientPool(int clients, int threads) : m_clients(clients)
+    ClientPool(int clients, int threads, bool behindOthers) : m_clients(clients)
     {
         for (int i = 0; i < threads; i++)
-            m_threads.emplace_back([this] { work(); });
+            m_threads.emplace_back([this, behindOthers] {
+                if (behindOthers)
+                    runBehindOtherThreads();
+                work();
+            });
     }
     void enqueue(std::function<void()> fn) override
     {
@@ -156,7 +163,10 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
 void guardHttpServer(httplib::Server &server, const HttpLimits &limits, const std::string &token)
 {
     const int clients = limits.maxClients;
-    server.new_task_queue = [clients] { return new ClientPool(clients, clients + SPARE_THREADS); };
+    const bool behindOthers = limits.behindOthers;
+    server.new_task_queue = [clients, behindOthers] {
+        return new ClientPool(clients, clients + SPARE_THREADS, behindOthers);
+    };
     server.set_read_timeout(limits.readTimeoutSeconds, 0);
     server.set_write_timeout(limits.writeTimeoutSeconds, 0);
     server.set_keep_alive_timeout(limits.keepAliveSeconds);
@@ -184,6 +194,13 @@ bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPa
         });
     }
     return true;
+}
+
+void runBehindOtherThreads()
+{
+    // Linux keeps a nice value per thread; PRIO_PROCESS with a thread's id sets it.
+    const int SERVING_NICE = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), SERVING_NICE);
 }
 
 int bindHttpServer(httplib::Server &server, const ServeAddress &address, const char *who)

@@ -16,6 +16,7 @@ struct HttpLimits {
     int readTimeoutSeconds = 5;    // for each read of a request
     int writeTimeoutSeconds = 5;
     int keepAliveSeconds = 2;      // an idle kept-alive connection closes after it
+    bool behindOthers = false;     // serving threads yield the CPU to the process's others
 };
 
 // Sets the server's threads, timeouts and size limits and screens every
@@ -35,6 +36,10 @@ struct WebPage {
 // cannot be read.
 bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPage *pages, size_t count,
                  const char *who);
+
+// The calling thread runs behind the process's other threads when the CPU is
+// short (a higher nice value, for this thread only).
+void runBehindOtherThreads();
 
 // Binds the server to the address (port 0: one the system picks). The port
 // bound, or 0 after saying why on standard error after who.

@@ -106,6 +106,8 @@ bool startServe(const ServeSettings &settings)
     limits.readTimeoutSeconds = settings.readTimeoutSeconds;
     limits.writeTimeoutSeconds = settings.writeTimeoutSeconds;
     limits.keepAliveSeconds = settings.keepAliveSeconds;
+    // The frame loop comes first: a room of clients must not cost it frames.
+    limits.behindOthers = true;
     guardHttpServer(*gServer, limits, settings.token);
     if (!addWebPages(*gServer, settings.webDir, PAGE_FILES, sizeof PAGE_FILES / sizeof PAGE_FILES[0], "--serve")) {
         delete gServer;
@@ -119,7 +121,10 @@ bool startServe(const ServeSettings &settings)
         gServer = nullptr;
         return false;
     }
-    gListener = std::thread([] { gServer->listen_after_bind(); });
+    gListener = std::thread([] {
+        runBehindOtherThreads();
+        gServer->listen_after_bind();
+    });
     return true;
 }
 
