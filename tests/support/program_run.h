@@ -3,6 +3,7 @@
 // output, and standard error (kept in a file of the given scratch folder).
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,12 @@ inline ProgramRun runProgram(const std::string &command, const ScratchDir &dir)
 {
     const std::string errPath = dir.file("stderr.txt");
     ProgramRun run{-1, "", ""};
-    FILE *pipe = popen((command + " 2>'" + errPath + "'").c_str(), "r");
+    // Under the sanitizers: the GL driver kept loaded to the program's end,
+    // so that its leaks keep the names tests/lsan.supp knows them by.
+    const char *preload = std::getenv("OPTICORA_TEST_PRELOAD");
+    const std::string env =
+        preload ? std::string("LD_PRELOAD='") + preload + "' ASAN_OPTIONS=verify_asan_link_order=0 " : "";
+    FILE *pipe = popen((env + command + " 2>'" + errPath + "'").c_str(), "r");
     if (!pipe)
         return run;
     char chunk[4096];

@@ -30,9 +30,15 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("OPENCV_LOG_LEVEL", "ERROR", 0);
     setenv("OPTICORA_SOURCE_DIR", OPTICORA_SOURCE_DIR_DEFAULT, 0);
+#ifdef OPTICORA_LSAN_SUPPRESSIONS
+    // For the programs a test runs: the options above are this binary's own.
+    setenv("LSAN_OPTIONS", __lsan_default_options(), 0);
+#endif
 #ifdef OPTICORA_MESA_DRIVER
-    // Never unloaded, so the leak check at exit can still name its frames.
+    // Never unloaded, so the leak check at exit can still name its frames;
+    // runProgram preloads it into the programs a test runs, for the same reason.
     dlopen(OPTICORA_MESA_DRIVER, RTLD_NOW | RTLD_NODELETE);
+    setenv("OPTICORA_TEST_PRELOAD", OPTICORA_MESA_DRIVER, 0);
 #endif
     testing::InitGoogleMock(&argc, argv);
     std::unique_ptr<ScratchDir> scratch;
