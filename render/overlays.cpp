@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "ar/util.h"
 #include "assets/mqo_bounds.h"
@@ -12,9 +14,11 @@
 #include "markers/pose_filter.h"
 #include "optics/power_polarisation.h"
 #include "platform/palette.h"
+#include "platform/translate.h"
 #include "render/component_model.h"
 #include "render/pose_matrix.h"
 #include "render/main_window.h"
+#include "render/scene_text.h"
 
 namespace {
 
@@ -78,15 +82,16 @@ void drawTextBox(const char *text)
     glColor3d(0, 0, 0);
     glPushMatrix();
     glTranslated(TEXT_ORIGIN_X, TEXT_ORIGIN_Y, 0);
-    glRasterPos2d(0, 0);
     glDisable(GL_DEPTH_TEST);
-    for (const char *c = text; *c; c++) {
-        if (*c == '\n') {
-            glTranslated(0, -LINE_STEP, 0);
-            glRasterPos2d(0, 0);
-        } else {
-            glutBitmapCharacter(GLUT_BITMAP_TIMES_ROMAN_24, static_cast<unsigned char>(*c));
-        }
+    for (const char *line = text;; line++) {
+        const char *end = std::strchr(line, '\n');
+        const std::string part(line, end ? end - line : std::strlen(line));
+        glRasterPos2d(0, 0);
+        drawSceneText(GLUT_BITMAP_TIMES_ROMAN_24, part.c_str());
+        if (!end)
+            break;
+        glTranslated(0, -LINE_STEP, 0);
+        line = end;
     }
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -97,7 +102,7 @@ void drawPowerText()
     if (opticalPower == 0)
         return;
     char text[POWER_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "opticalPower:%.2f[uW/cm2]", opticalPower);
+    std::snprintf(text, sizeof text, sceneWord(N_("opticalPower:%.2f[uW/cm2]")), opticalPower);
     drawTextBox(text);
 }
 
