@@ -30,6 +30,7 @@ const int POWER_TEXT_SIZE = 50;     // at most 49 characters and the terminator
 const double TEXT_ORIGIN_X = -0.98;
 const double TEXT_ORIGIN_Y = 0.93;
 const double BOX_SCALE = 0.02;
+const double BOX_LEFT = -1, BOX_RIGHT = 26, BOX_BOTTOM = -1, BOX_TOP = 3;   // in BOX_SCALE units
 const double LINE_STEP = 0.07;
 
 }  // namespace
@@ -72,12 +73,14 @@ void drawTextBox(const char *text)
     glTranslated(TEXT_ORIGIN_X, TEXT_ORIGIN_Y, 0);
     glScaled(BOX_SCALE, BOX_SCALE, 0.1);
     glBegin(GL_QUADS);
-    glVertex2d(-1, -1);
-    glVertex2d(-1, 3);
-    glVertex2d(26, 3);
-    glVertex2d(26, -1);
+    glVertex2d(BOX_LEFT, BOX_BOTTOM);
+    glVertex2d(BOX_LEFT, BOX_TOP);
+    glVertex2d(BOX_RIGHT, BOX_TOP);
+    glVertex2d(BOX_RIGHT, BOX_BOTTOM);
     glEnd();
     glPopMatrix();
+    coverSceneTexts(TEXT_ORIGIN_X + BOX_LEFT * BOX_SCALE, TEXT_ORIGIN_Y + BOX_BOTTOM * BOX_SCALE,
+                    TEXT_ORIGIN_X + BOX_RIGHT * BOX_SCALE, TEXT_ORIGIN_Y + BOX_TOP * BOX_SCALE);
 
     glColor3d(0, 0, 0);
     glPushMatrix();

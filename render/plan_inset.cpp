@@ -175,6 +175,7 @@ void drawPlanInset()
     glGetIntegerv(GL_VIEWPORT, scene);
     const int size = static_cast<int>(PLAN_CANVAS_SIZE);
     glViewport(scene[0] + scene[2] - size - INSET_MARGIN, scene[1] + scene[3] - size - INSET_MARGIN, size, size);
+    coverSceneTexts(-1, -1, 1, 1);
     // Canvas px, y down.
     beginFlatOverlay(0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, 0);
 

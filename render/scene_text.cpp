@@ -9,6 +9,8 @@
 
 SceneText gSceneTexts[SCENE_TEXT_MAX];
 int gSceneTextCount = 0;
+SceneCover gSceneCovers[SCENE_COVER_MAX];
+int gSceneCoverCount = 0;
 float (*gSceneTextWidth)(const char *text, float size) = nullptr;
 
 namespace {
@@ -62,4 +64,15 @@ int sceneTextWidth(void *font, const char *text)
     if (!sceneTextsTranslated())
         return bitmapTextWidth(font, text);
     return static_cast<int>(std::ceil(gSceneTextWidth(text, pixelSize(font))));
+}
+
+void coverSceneTexts(double x0, double y0, double x1, double y1)
+{
+    if (!sceneTextsTranslated() || gSceneTextCount == 0 || gSceneCoverCount >= SCENE_COVER_MAX)
+        return;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto windowX = [&](double x) { return static_cast<float>(viewport[0] + (x + 1) / 2 * viewport[2]); };
+    auto windowY = [&](double y) { return static_cast<float>(viewport[1] + (y + 1) / 2 * viewport[3]); };
+    gSceneCovers[gSceneCoverCount++] = {windowX(x0), windowY(y0), windowX(x1), windowY(y1), gSceneTextCount};
 }

@@ -32,11 +32,27 @@ struct SceneText {
     char text[SCENE_TEXT_SIZE];
 };
 
-// The frame's texts in the order drawn; the overlay draws and clears them.
+// The frame's texts in the order drawn; the overlay draws and clears them
+// and their covers.
 // Texts beyond the table are dropped.
 const int SCENE_TEXT_MAX = 128;
 extern SceneText gSceneTexts[SCENE_TEXT_MAX];
 extern int gSceneTextCount;
+
+// An opaque rectangle GL draws over the texts queued before it (the power
+// box, the plan inset): they stay hidden under it, as GLUT's would be.
+// Window pixels, y up; texts with an index below before lie under it.
+struct SceneCover {
+    float x0, y0, x1, y1;
+    int before;
+};
+const int SCENE_COVER_MAX = 4;
+extern SceneCover gSceneCovers[SCENE_COVER_MAX];
+extern int gSceneCoverCount;
+
+// Covers the texts queued so far with the rectangle x0..x1, y0..y1 in the
+// current viewport's normalised coordinates, while the overlay draws them.
+void coverSceneTexts(double x0, double y0, double x1, double y1);
 
 // Set by the overlay that draws them: the width of text at size px in its font.
 extern float (*gSceneTextWidth)(const char *text, float size);

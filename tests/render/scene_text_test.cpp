@@ -4,7 +4,7 @@
 // the frame is the one GLUT draws, overlay or none.
 #include "render_fixture.h"
 
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -18,6 +18,7 @@
 #include "optics/reference_layout.h"
 #include "panel/scene_overlay.h"
 #include "platform/translate.h"
+#include "render/flat_overlay.h"
 #include "render/scene.h"
 #include "render/scene_text.h"
 #include "support/scratch_dir.h"
@@ -264,6 +265,39 @@ TEST_F(SceneTextTest, GhostLabelInJapaneseAtTheEnglishLabelsPlace)
     const int letters = inkIn(japanese, label, light).pixels, boxes = inkIn(tofu, label, light).pixels;
     EXPECT_GT(letters, boxes * 5 / 4) << letters << " / " << boxes;
     EXPECT_GT(differing(japanese, tofu, label), 60);
+}
+
+// GL's opaque drawings over the texts (the plan inset, the power box) hide
+// them as they hide GLUT's: a text half under a rectangle drawn after it
+// shows beside the rectangle only.
+TEST_F(SceneTextTest, WhatGLDrawsOverATextHidesIt)
+{
+    startTranslation("ja", catalogueDir());
+    glViewport(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginFlatOverlay(0, VIEW_WIDTH, 0, VIEW_HEIGHT);
+    glColor3f(1, 1, 1);
+    glRasterPos2i(100, 240);
+    drawSceneText(GLUT_BITMAP_HELVETICA_18, "台の上にありません");
+    const Area cover = {150, 190, 399, 289};   // window pixels, y down
+    glColor3f(0.2f, 0.4f, 0.8f);
+    glRecti(cover.x0, VIEW_HEIGHT - 1 - cover.y1, cover.x1 + 1, VIEW_HEIGHT - cover.y0);
+    coverSceneTexts(cover.x0 * 2.0 / VIEW_WIDTH - 1, 1 - (cover.y1 + 1) * 2.0 / VIEW_HEIGHT,
+                    (cover.x1 + 1) * 2.0 / VIEW_WIDTH - 1, 1 - cover.y0 * 2.0 / VIEW_HEIGHT);
+    endFlatOverlay();
+    drawSceneOverlay();
+    const GlPixels frame = glHarnessReadBack();
+    glHarnessWritePng(frame, glHarnessOutputDir() + "/scene_text_covered.png");
+    EXPECT_GT(inkIn(frame, {100, 200, cover.x0 - 1, 250}, light).pixels, 40) << "beside the rectangle";
+    const unsigned char blue[3] = {51, 102, 204};
+    int other = 0;
+    for (int y = cover.y0; y <= cover.y1; y++)
+        for (int x = cover.x0; x <= cover.x1; x++)
+            other += !std::equal(blue, blue + 3, frame.at(x, y));
+    EXPECT_EQ(other, 0) << "nothing of the text over it";
+    EXPECT_EQ(gSceneTextCount, 0);
+    EXPECT_EQ(gSceneCoverCount, 0);
 }
 
 }  // namespace
