@@ -136,14 +136,8 @@ void drawGuideCaptions()
     else if (comparing && !gFrameGhosts.hasSection)
         lines[count++] = sceneWord(N_("The layout file has no reference bench for this method"));
     // Over the video only while the light is on; the panel lists them always.
-    static char translated[BEAM_COUNT][STRAY_WARNING_SIZE];
-    const char(*warnings)[STRAY_WARNING_SIZE] = gStrayWarnings;
-    int strays = laserOn ? gStrayWarningCount : 0;
-    if (strays > 0 && sceneTextsTranslated()) {
-        strays = findStrayBeams(gTableArea, translated, true);
-        warnings = translated;
-    }
-    for (int i = 0; i < strays; i++)
+    const char(*warnings)[STRAY_WARNING_SIZE] = strayWarningsShown(sceneTextsTranslated());
+    for (int i = 0; laserOn && i < gStrayWarningCount; i++)
         lines[count++] = warnings[i];
     if (count == 0)
         return;

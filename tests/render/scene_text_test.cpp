@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ar/video_watch.h"
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/marker_table.h"
@@ -17,6 +18,7 @@
 #include "optics/power_polarisation.h"
 #include "optics/reference_layout.h"
 #include "panel/scene_overlay.h"
+#include "platform/app_clock.h"
 #include "platform/translate.h"
 #include "render/flat_overlay.h"
 #include "render/scene.h"
@@ -265,6 +267,38 @@ TEST_F(SceneTextTest, GhostLabelInJapaneseAtTheEnglishLabelsPlace)
     const int letters = inkIn(japanese, label, light).pixels, boxes = inkIn(tofu, label, light).pixels;
     EXPECT_GT(letters, boxes * 5 / 4) << letters << " / " << boxes;
     EXPECT_GT(differing(japanese, tofu, label), 60);
+}
+
+// The captions' bands and backdrops are sized by the Japanese text: the
+// camera-lost line centred in its band, the hint's backdrop just wider
+// than its text.
+TEST_F(SceneTextTest, CaptionsInJapaneseFitTheirBands)
+{
+    gVideoWatch.lost = 1;
+    gVideoWatch.lastFrame = platform::clock() - 3500;
+    std::vector<std::string> texts = japaneseTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    expectGlyphs(texts, "途絶えて");
+    GlPixels frame = windowFrame("camera_lost_ja", true);
+    const Ink line = inkIn(frame, {0, 222, VIEW_WIDTH - 1, 257}, light);
+    ASSERT_GT(line.pixels, 300);
+    EXPECT_LT(std::abs((line.left + line.right) / 2 - VIEW_WIDTH / 2), 12) << line.left << ".." << line.right;
+    videoWatchReset();
+
+    gShowReferenceBench = true;
+    updateGuide();
+    texts = japaneseTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    expectGlyphs(texts, "レーザー");
+    frame = windowFrame("laser_needed_ja", true);
+    // The first caption line: its baseline 24 px above the scene's bottom.
+    const Area row = {0, VIEW_HEIGHT - 40, VIEW_WIDTH - 1, VIEW_HEIGHT - 20};
+    const Ink text = inkIn(frame, row, [](const unsigned char *p) { return p[0] > 150 && p[1] > 120 && p[2] < 100; });
+    const Ink backdrop = inkIn(frame, {0, VIEW_HEIGHT - 28, VIEW_WIDTH - 1, VIEW_HEIGHT - 28},
+                               [](const unsigned char *p) { return p[0] < 18; });
+    ASSERT_GT(text.pixels, 100);
+    EXPECT_GT(backdrop.right, text.right) << "the text within its backdrop";
+    EXPECT_LT(backdrop.right, text.right + 16);
 }
 
 // GL's opaque drawings over the texts (the plan inset, the power box) hide
