@@ -17,12 +17,21 @@ namespace {
 ImGuiContext *gOverlayContext = nullptr;
 ImGuiGlutInput gNoInput = {};
 
-// The atlas font nearest above size px (the captions' for their size and
-// more): scaled down it stays sharp.
+// The smallest of the atlas's fonts at least size px (scaled down a font
+// stays sharp), else the largest.
 ImFont *sceneFont(float size)
 {
-    const ImVector<ImFont *> &fonts = ImGui::GetIO().Fonts->Fonts;
-    return fonts.Size > 1 && size >= CAPTION_FONT_SIZE ? fonts[1] : fonts[0];
+    ImFont *best = nullptr;
+    for (ImFont *font : ImGui::GetIO().Fonts->Fonts) {
+        if (!best) {
+            best = font;
+            continue;
+        }
+        const bool larger = font->FontSize > best->FontSize;
+        if (best->FontSize < size ? larger : !larger && font->FontSize >= size)
+            best = font;
+    }
+    return best;
 }
 
 float sceneTextWidthInOverlay(const char *text, float size)
