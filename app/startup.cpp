@@ -24,7 +24,6 @@
 #include "render/main_window.h"
 #include "render/scene.h"
 #include "render/scene_viewport.h"
-#include "render/video_caption.h"
 #include "training/training_stream.h"
 
 #include <GL/freeglut.h>
@@ -215,7 +214,6 @@ void displayFrame()
     refreshPanelAfterFrame();
     long long updated = scriptedRunNow();
     drawScene();
-    drawVideoCaption();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
     benchServeFrameDone();

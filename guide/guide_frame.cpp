@@ -55,6 +55,16 @@ void updateGuide()
     gStrayWarningCount = gWarnStrayBeams ? findStrayBeams(gTableArea, gStrayWarnings) : 0;
 }
 
+const char (*strayWarningsShown(bool translated))[STRAY_WARNING_SIZE]
+{
+    static char worded[BEAM_COUNT][STRAY_WARNING_SIZE];
+    if (!translated || gStrayWarningCount == 0)
+        return gStrayWarnings;
+    for (int i = findStrayBeams(gTableArea, worded, true); i < BEAM_COUNT; i++)
+        worded[i][0] = '\0';
+    return worded;
+}
+
 const GhostList *frameGhosts()
 {
     return gShowReferenceBench ? &gFrameGhosts : nullptr;

@@ -13,6 +13,10 @@ extern char gStrayWarnings[BEAM_COUNT][STRAY_WARNING_SIZE];
 
 void updateGuide();
 
+// The frame's stray-beam warnings as a window shows them: gStrayWarnings, or
+// the same beams' worded anew in the window's language when translated.
+const char (*strayWarningsShown(bool translated))[STRAY_WARNING_SIZE];
+
 // The ghosts of this frame, or null while the hint is off (for the plan).
 const GhostList *frameGhosts();
 

@@ -10,6 +10,7 @@
 #include "markers/angle_units.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
+#include "platform/translate.h"
 
 // [SECTION] index
 //   symbols: the strokes of each kind, in table mm
@@ -26,7 +27,7 @@ const double PLAN_MARGIN = 30;          // mm around what is shown
 const double PLAN_MIN_SPAN = 200;       // mm, so a bare table is not blown up
 const double LABEL_GAP = 2;             // px between a symbol and its label
 
-const char *const METHOD_NAMES[3] = {"Denisyuk", "Fresnel", "Transfer"};
+const char *const METHOD_NAMES[3] = {N_("Denisyuk"), N_("Fresnel"), N_("Transfer")};
 
 const double LEGEND_LINE = 12;           // px between legend lines
 const double LEGEND_COLUMN = 122;        // px: the second stray-beam warning
@@ -394,14 +395,15 @@ void makeMark(PlanText &t, bool ok)
 
 // Under the bench: the method and its verdict with the scale bar, the four
 // checks one a line, then the beams that leave the table.
-void buildLegend(PlanView &plan)
+void buildLegend(PlanView &plan, bool translated)
 {
+    auto word = [translated](const char *text) { return translateIf(translated, text); };
     plan.legendCount = 0;
     const double top = PLAN_BENCH_HEIGHT + LEGEND_LINE - 1;
     const bool known = plan.method >= 0 && plan.method <= 2;
     PlanText &title = addText(plan, PLAN_TEXT_PLAIN, 4, top);
-    std::snprintf(title.text, sizeof title.text, "%s: %s", known ? METHOD_NAMES[plan.method] : "no method",
-                  readinessText(plan.ready));
+    std::snprintf(title.text, sizeof title.text, "%s: %s", word(known ? METHOD_NAMES[plan.method] : N_("no method")),
+                  word(readinessText(plan.ready)));
 
     const double barRight = PLAN_CANVAS_SIZE - 6;
     const double barLeft = barRight - PLAN_SCALE_BAR * plan.scale;
@@ -420,7 +422,7 @@ void buildLegend(PlanView &plan)
             t.check = i;
             makeMark(t, c.ok);
             std::snprintf(t.text, sizeof t.text, "%s %s %s", c.ok ? "\xE2\x9C\x93" : "\xE2\x9C\x97",
-                          c.ok ? "OK" : "NG", c.name);
+                          word(c.ok ? N_("OK") : N_("NG")), word(c.name));
         }
 
     double x = 4;
@@ -429,7 +431,7 @@ void buildLegend(PlanView &plan)
         if (!end.leavesTable || plan.beam[b].sameAsBeam0 || plan.legendCount >= PLAN_LEGEND_TEXTS)
             continue;
         PlanText &t = addText(plan, PLAN_TEXT_WARNING, x, top + LEGEND_LINE * 5);
-        std::snprintf(t.text, sizeof t.text, "! beam %d off past %s", b + 1, benchParts[end.pastElement].label);
+        std::snprintf(t.text, sizeof t.text, word(N_("! beam %d off past %s")), b + 1, benchParts[end.pastElement].label);
         x += LEGEND_COLUMN;
     }
 }
@@ -459,16 +461,17 @@ void toCanvas(const PlanView &plan, const double mm[2], double px[2])
 
 double planTextWidth(const char *text)
 {
-    int glyphs = 0;
+    // Kana, kanji and the full-width forms (U+3000 up) take a whole em.
+    double ems = 0;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++)
         if ((*p & 0xC0) != 0x80)
-            glyphs++;
-    return glyphs * PLAN_FONT_SIZE * 0.6;
+            ems += *p >= 0xE3 ? 1.0 : 0.6;
+    return ems * PLAN_FONT_SIZE;
 }
 
 // [SECTION] buildPlanView
 
-void buildPlanView(const GhostList *ghosts, PlanView &plan)
+void buildPlanView(const GhostList *ghosts, PlanView &plan, bool translated)
 {
     plan.method = hologramMethod;
     plan.ready = hologramSetup.readyToExpose;
@@ -521,5 +524,5 @@ void buildPlanView(const GhostList *ghosts, PlanView &plan)
     for (int i = 0; i < plan.symbolCount; i++)
         if (plan.symbol[i].label)
             placeLabel(plan, i);
-    buildLegend(plan);
+    buildLegend(plan, translated);
 }

@@ -122,7 +122,9 @@ struct PlanView {
 };
 
 // The plan of the current frame. ghosts may be null (no reference bench).
-void buildPlanView(const GhostList *ghosts, PlanView &plan);
+// The legend's words are in the window's language when translated; the
+// SVG, the report and the live view keep them English.
+void buildPlanView(const GhostList *ghosts, PlanView &plan, bool translated = false);
 
 // Table mm to canvas px.
 void toCanvas(const PlanView &plan, const double mm[2], double px[2]);

@@ -11,8 +11,9 @@
 #include "markers/marker_table.h"
 #include "optics/reference_layout.h"
 #include "platform/paths.h"
+#include "platform/translate.h"
 
-const char LASER_MARKER_NEEDED[] = "The reference bench needs the laser marker in view";
+const char LASER_MARKER_NEEDED[] = N_("The reference bench needs the laser marker in view");
 
 namespace {
 
@@ -88,21 +89,28 @@ void compareOne(const OpticalElement &laidOut, int element, bool laserSeen, Ghos
     g.distance = 0;
     g.angleError = 0;
     g.inPlace = false;
-    if (!g.seen) {
-        std::snprintf(g.label, sizeof g.label, "%s: not on the table", benchParts[element].name);
-        return;
+    if (g.seen) {
+        g.nowX = marker.m_laserRel.x;
+        g.nowY = marker.m_laserRel.y;
+        g.nowAngle = marker.m_laserRel.meanAngle;
+        g.distance = std::hypot(g.x - g.nowX, g.y - g.nowY);
+        g.angleError = wrapDegrees(g.nowAngle - g.angle);
+        g.inPlace = g.distance <= GHOST_DISTANCE_TOLERANCE && std::fabs(g.angleError) <= GHOST_ANGLE_TOLERANCE;
     }
-    g.nowX = marker.m_laserRel.x;
-    g.nowY = marker.m_laserRel.y;
-    g.nowAngle = marker.m_laserRel.meanAngle;
-    g.distance = std::hypot(g.x - g.nowX, g.y - g.nowY);
-    g.angleError = wrapDegrees(g.nowAngle - g.angle);
-    g.inPlace = g.distance <= GHOST_DISTANCE_TOLERANCE && std::fabs(g.angleError) <= GHOST_ANGLE_TOLERANCE;
-    std::snprintf(g.label, sizeof g.label, "%s: %.0f mm, %.0f\xC2\xB0", benchParts[element].name, g.distance,
-                  std::fabs(g.angleError));
+    formatGhostLabel(g, false, g.label, sizeof g.label);
 }
 
 }  // namespace
+
+void formatGhostLabel(const Ghost &g, bool translated, char *out, size_t size)
+{
+    const char *name = translateIf(translated, benchParts[g.element].name);
+    if (!g.seen)
+        std::snprintf(out, size, translateIf(translated, N_("%s: not on the table")), name);
+    else
+        std::snprintf(out, size, translateIf(translated, N_("%s: %.0f mm, %.0f\xC2\xB0")), name, g.distance,
+                      std::fabs(g.angleError));
+}
 
 void compareWithReferenceBench(int method, GhostList &list)
 {

@@ -4,6 +4,8 @@
 // pose of the last frame). What is missing or misplaced becomes a ghost at
 // its laid-out place. Reads the layout file and the marker table; no GL.
 
+#include <cstddef>
+
 #include "optics/element_table.h"
 
 const int GHOST_LABEL_SIZE = 64;
@@ -32,6 +34,10 @@ struct GhostList {
 // is read from the reference layout file (again only when the file or the
 // method changed); the element table is left as it was.
 void compareWithReferenceBench(int method, GhostList &list);
+
+// The ghost's label, as in its label field or, translated, in the window's
+// language (its distance and angle as numbers alike).
+void formatGhostLabel(const Ghost &g, bool translated, char *out, size_t size);
 
 // The text shown while the laser marker is out of view.
 extern const char LASER_MARKER_NEEDED[];

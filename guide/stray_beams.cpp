@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guide/bench_parts.h"
+#include "platform/translate.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void findBeamEnd(int b, const double area[4], BeamEnd &end)
     }
 }
 
-int findStrayBeams(const double area[4], char warnings[BEAM_COUNT][STRAY_WARNING_SIZE])
+int findStrayBeams(const double area[4], char warnings[BEAM_COUNT][STRAY_WARNING_SIZE], bool translated)
 {
     int count = 0;
     for (int b = 0; b < BEAM_COUNT; b++) {
@@ -106,9 +107,10 @@ int findStrayBeams(const double area[4], char warnings[BEAM_COUNT][STRAY_WARNING
         findBeamEnd(b, area, end);
         if (!end.leavesTable)
             continue;
+        const char *past = end.pastElement == MK_LASER ? N_("the laser") : benchParts[end.pastElement].name;
         std::snprintf(warnings[count], STRAY_WARNING_SIZE,
-                      "beam %d leaves the table past %s \xE2\x80\x94 place the shielding slab", b + 1,
-                      end.pastElement == MK_LASER ? "the laser" : benchParts[end.pastElement].name);
+                      translateIf(translated, N_("beam %d leaves the table past %s \xE2\x80\x94 place the shielding slab")),
+                      b + 1, translateIf(translated, past));
         count++;
     }
     return count;

@@ -19,9 +19,10 @@ struct BeamEnd {
 // makes the beam leave there.
 void findBeamEnd(int b, const double area[4], BeamEnd &end);
 
-const int STRAY_WARNING_SIZE = 128;
+const int STRAY_WARNING_SIZE = 192;   // room for a translation's wider characters
 
 // The safety warnings of the current trace, one per leaving beam (a beam on
 // the same path as beam 0 is not listed twice): "beam 1 leaves the table past
-// mirror 3 — place the shielding slab". Returns the number written (0..2).
-int findStrayBeams(const double area[4], char warnings[BEAM_COUNT][STRAY_WARNING_SIZE]);
+// mirror 3 — place the shielding slab", in the window's language when
+// translated. Returns the number written (0..2).
+int findStrayBeams(const double area[4], char warnings[BEAM_COUNT][STRAY_WARNING_SIZE], bool translated = false);

@@ -72,10 +72,11 @@ bool updateGuideSection()
 
 void drawStrayWarnings()
 {
+    const char(*warnings)[STRAY_WARNING_SIZE] = strayWarningsShown(translating());
     for (int i = 0; i < gStrayWarningCount; i++) {
         ImGui::PushStyleColor(ImGuiCol_Text, warningColour());
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::Text(_("Safety: %s"), gStrayWarnings[i]);
+        ImGui::Text(_("Safety: %s"), warnings[i]);
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
     }

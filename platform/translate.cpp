@@ -194,6 +194,11 @@ const char *translate(const char *text)
     return translated;
 }
 
+const char *translateIf(bool translated, const char *text)
+{
+    return translated ? translate(text) : text;
+}
+
 bool translating()
 {
     return gOn;

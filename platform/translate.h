@@ -46,6 +46,10 @@ std::string languageSetting(const char *path);
 const char *translate(const char *text);
 #define _(text) translate(text)
 
+// The text in the window's language when translated is set, else as it is:
+// for texts built alike for the window and for the console or the files.
+const char *translateIf(bool translated, const char *text);
+
 // Whether a catalogue is in use.
 bool translating();
 

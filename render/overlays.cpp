@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "ar/util.h"
 #include "assets/mqo_bounds.h"
@@ -12,9 +14,11 @@
 #include "markers/pose_filter.h"
 #include "optics/power_polarisation.h"
 #include "platform/palette.h"
+#include "platform/translate.h"
 #include "render/component_model.h"
 #include "render/pose_matrix.h"
 #include "render/main_window.h"
+#include "render/scene_text.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ const int POWER_TEXT_SIZE = 50;     // at most 49 characters and the terminator
 const double TEXT_ORIGIN_X = -0.98;
 const double TEXT_ORIGIN_Y = 0.93;
 const double BOX_SCALE = 0.02;
+const double BOX_LEFT = -1, BOX_RIGHT = 26, BOX_BOTTOM = -1, BOX_TOP = 3;   // in BOX_SCALE units
 const double LINE_STEP = 0.07;
 
 }  // namespace
@@ -68,25 +73,28 @@ void drawTextBox(const char *text)
     glTranslated(TEXT_ORIGIN_X, TEXT_ORIGIN_Y, 0);
     glScaled(BOX_SCALE, BOX_SCALE, 0.1);
     glBegin(GL_QUADS);
-    glVertex2d(-1, -1);
-    glVertex2d(-1, 3);
-    glVertex2d(26, 3);
-    glVertex2d(26, -1);
+    glVertex2d(BOX_LEFT, BOX_BOTTOM);
+    glVertex2d(BOX_LEFT, BOX_TOP);
+    glVertex2d(BOX_RIGHT, BOX_TOP);
+    glVertex2d(BOX_RIGHT, BOX_BOTTOM);
     glEnd();
     glPopMatrix();
+    coverSceneTexts(TEXT_ORIGIN_X + BOX_LEFT * BOX_SCALE, TEXT_ORIGIN_Y + BOX_BOTTOM * BOX_SCALE,
+                    TEXT_ORIGIN_X + BOX_RIGHT * BOX_SCALE, TEXT_ORIGIN_Y + BOX_TOP * BOX_SCALE);
 
     glColor3d(0, 0, 0);
     glPushMatrix();
     glTranslated(TEXT_ORIGIN_X, TEXT_ORIGIN_Y, 0);
-    glRasterPos2d(0, 0);
     glDisable(GL_DEPTH_TEST);
-    for (const char *c = text; *c; c++) {
-        if (*c == '\n') {
-            glTranslated(0, -LINE_STEP, 0);
-            glRasterPos2d(0, 0);
-        } else {
-            glutBitmapCharacter(GLUT_BITMAP_TIMES_ROMAN_24, static_cast<unsigned char>(*c));
-        }
+    for (const char *line = text;; line++) {
+        const char *end = std::strchr(line, '\n');
+        const std::string part(line, end ? end - line : std::strlen(line));
+        glRasterPos2d(0, 0);
+        drawSceneText(GLUT_BITMAP_TIMES_ROMAN_24, part.c_str());
+        if (!end)
+            break;
+        glTranslated(0, -LINE_STEP, 0);
+        line = end;
     }
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -97,7 +105,7 @@ void drawPowerText()
     if (opticalPower == 0)
         return;
     char text[POWER_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "opticalPower:%.2f[uW/cm2]", opticalPower);
+    std::snprintf(text, sizeof text, sceneWord(N_("opticalPower:%.2f[uW/cm2]")), opticalPower);
     drawTextBox(text);
 }
 

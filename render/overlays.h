@@ -13,12 +13,13 @@ void drawMarkerFrame(const double pose[3][4], double w, double r, double g, doub
 void drawMarkerOutlines();
 
 // A fixed white box at the upper left (normalised x -1.0 to -0.46, y 0.91 to
-// 0.99) with text in black Times Roman 24; a line feed starts a new line
-// below, even outside the box. Leaves identity projection and model-view
-// matrices and the depth test enabled.
+// 0.99) with text in black Times Roman 24 (a scene text, render/scene_text.h);
+// a line feed starts a new line below, even outside the box. Leaves identity
+// projection and model-view matrices and the depth test enabled.
 void drawTextBox(const char *text);
 
-// "opticalPower:%.2f[uW/cm2]" in the text box, only for a non-zero reading.
+// "opticalPower:%.2f[uW/cm2]" in the text box, in the window's language,
+// only for a non-zero reading.
 void drawPowerText();
 
 // Clears the scene's viewport (colour and depth) to dark grey and draws the

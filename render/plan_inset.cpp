@@ -5,13 +5,14 @@
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "guide/plan_view.h"
-#include "render/bitmap_text.h"
 #include "render/flat_overlay.h"
+#include "render/scene_text.h"
 
 namespace {
 
 const int INSET_MARGIN = 8;   // px from the scene's corner
 void *const INSET_FONT = GLUT_BITMAP_HELVETICA_10;
+const int MARK_BYTES = 3;     // a check line's tick or cross in UTF-8
 
 PlanView gInsetPlan;          // rebuilt each frame; too large for the stack
 
@@ -120,7 +121,8 @@ void drawBeamEnds(const PlanView &plan)
     }
 }
 
-// The bitmap font has no tick or cross: the mark is drawn in its place.
+// The tick or cross as a shape, alike in every font (GLUT's has neither):
+// the texts leave theirs out.
 void drawMark(const PlanMark &m)
 {
     glLineWidth(1.5f);
@@ -141,7 +143,7 @@ void drawTexts(const PlanView &plan)
         if (!sym.label)
             continue;
         glRasterPos2d(sym.labelX, sym.labelY);
-        drawBitmapText(INSET_FONT, sym.label);
+        drawSceneText(INSET_FONT, sym.label);
     }
     glLineWidth(1.0f);
     for (int i = 0; i < plan.legendCount; i++) {
@@ -150,7 +152,7 @@ void drawTexts(const PlanView &plan)
         drawMark(t.mark);
         // The mark stands in for the text's first glyph.
         glRasterPos2d(t.x + (t.check >= 0 ? 5 : 0), t.y);
-        drawBitmapText(INSET_FONT, t.text);
+        drawSceneText(INSET_FONT, t.check >= 0 ? t.text + MARK_BYTES : t.text);
     }
     colour(planTextColour(PLAN_TEXT_PLAIN));
     glLineWidth(2.0f);
@@ -166,13 +168,14 @@ void drawPlanInset()
 {
     if (!gShowPlanView)
         return;
-    buildPlanView(frameGhosts(), gInsetPlan);
+    buildPlanView(frameGhosts(), gInsetPlan, sceneTextsTranslated());
     const PlanView &plan = gInsetPlan;
 
     GLint scene[4];
     glGetIntegerv(GL_VIEWPORT, scene);
     const int size = static_cast<int>(PLAN_CANVAS_SIZE);
     glViewport(scene[0] + scene[2] - size - INSET_MARGIN, scene[1] + scene[3] - size - INSET_MARGIN, size, size);
+    coverSceneTexts(-1, -1, 1, 1);
     // Canvas px, y down.
     beginFlatOverlay(0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, 0);
 

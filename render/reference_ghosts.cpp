@@ -8,9 +8,10 @@
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "platform/palette.h"
-#include "render/bitmap_text.h"
+#include "platform/translate.h"
 #include "render/component_model.h"
 #include "render/flat_overlay.h"
+#include "render/scene_text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const double RING_HALF = 18.0;            // mm, half the side of the in-place r
 void *const LABEL_FONT = GLUT_BITMAP_HELVETICA_12;
 void *const CAPTION_FONT = GLUT_BITMAP_HELVETICA_18;
 const int CAPTION_LINE = 24;              // px
-const char *const IN_PLACE_WORD = "OK";   // beside the ring of a component in place
+const char *const IN_PLACE_WORD = N_("OK");   // beside the ring of a component in place
 
 void drawGhostModel(const Ghost &g)
 {
@@ -66,17 +67,17 @@ void drawLabel(double x, double y, const char *text)
     glColor3f(0.0f, 0.0f, 0.0f);
     glRasterPos3d(x, y, LABEL_HEIGHT);
     glBitmap(0, 0, 0, 0, 1, -1, nullptr);
-    drawBitmapText(LABEL_FONT, text);
+    drawSceneText(LABEL_FONT, text);
     glColor3f(1.0f, 1.0f, 1.0f);
     glRasterPos3d(x, y, LABEL_HEIGHT);
-    drawBitmapText(LABEL_FONT, text);
+    drawSceneText(LABEL_FONT, text);
 }
 
 void drawGhostMarks(const Ghost &g)
 {
     if (g.inPlace) {
         drawRing(g, COLOUR_IN_PLACE, false);
-        drawLabel(g.x + RING_HALF, g.y + RING_HALF, IN_PLACE_WORD);
+        drawLabel(g.x + RING_HALF, g.y + RING_HALF, sceneWord(IN_PLACE_WORD));
         return;
     }
     setColour(COLOUR_GHOST);
@@ -89,18 +90,20 @@ void drawGhostMarks(const Ghost &g)
     }
     if (!gMarkerObjects[g.element].m_model)
         drawRing(g, COLOUR_GHOST, true);
-    drawLabel(g.x, g.y, g.label);
+    char label[SCENE_TEXT_SIZE];
+    formatGhostLabel(g, sceneTextsTranslated(), label, sizeof label);
+    drawLabel(g.x, g.y, label);
 }
 
 void drawCaption(int line, const char *text)
 {
     glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
-    const int width = bitmapTextWidth(CAPTION_FONT, text);
+    const int width = sceneTextWidth(CAPTION_FONT, text);
     const int y = CAPTION_LINE * (line + 1);
     glRecti(4, y - 18, 16 + width, y + 6);
     glColor3f(1.0f, 0.85f, 0.2f);
     glRasterPos2i(10, y);
-    drawBitmapText(CAPTION_FONT, text);
+    drawSceneText(CAPTION_FONT, text);
 }
 
 }  // namespace
@@ -129,12 +132,13 @@ void drawGuideCaptions()
     int count = 0;
     const bool comparing = gShowReferenceBench && gFrameGhosts.method >= 0;
     if (comparing && !gFrameGhosts.laserSeen)
-        lines[count++] = LASER_MARKER_NEEDED;
+        lines[count++] = sceneWord(LASER_MARKER_NEEDED);
     else if (comparing && !gFrameGhosts.hasSection)
-        lines[count++] = "The layout file has no reference bench for this method";
+        lines[count++] = sceneWord(N_("The layout file has no reference bench for this method"));
     // Over the video only while the light is on; the panel lists them always.
+    const char(*warnings)[STRAY_WARNING_SIZE] = strayWarningsShown(sceneTextsTranslated());
     for (int i = 0; laserOn && i < gStrayWarningCount; i++)
-        lines[count++] = gStrayWarnings[i];
+        lines[count++] = warnings[i];
     if (count == 0)
         return;
 

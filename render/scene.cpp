@@ -17,6 +17,7 @@
 #include "render/pose_matrix.h"
 #include "render/reconstructed_image.h"
 #include "render/reference_ghosts.h"
+#include "render/video_caption.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void drawScene()
     drawPlanInset();
     drawGuideCaptions();
     drawPowerText();
+    drawVideoCaption();
     if (gDrawOverScene)
         gDrawOverScene();
     glutSwapBuffers();

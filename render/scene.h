@@ -1,7 +1,7 @@
 #pragma once
 // The drawing of one frame over the video: marker outlines, the components'
-// models, the beams, the reconstructed image, the mascot view and the power
-// text, ending with the buffer swap. Drawing only reads the core's state
+// models, the beams, the reconstructed image, the mascot view, the power
+// text and the camera-lost caption, ending with the buffer swap. Drawing only reads the core's state
 // (it writes masterFringes' reproduction angle, which the exposure reads).
 
 // The whole drawing of a frame, with the projection the display step set.

@@ -2,18 +2,20 @@
 
 #include "ar/video_watch.h"
 #include "platform/app_clock.h"
-#include "render/bitmap_text.h"
+#include "platform/translate.h"
 #include "render/flat_overlay.h"
+#include "render/scene_text.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
 
 const char *videoCaptionText(long now)
 {
-    static char text[128];
+    static char text[SCENE_TEXT_SIZE];
     if (!gVideoWatch.lost)
         return "";
-    std::snprintf(text, sizeof text, "Camera lost: no frame for %ld s. Trying to open it again every second...",
+    std::snprintf(text, sizeof text,
+                  sceneWord(N_("Camera lost: no frame for %ld s. Trying to open it again every second...")),
                   (now - gVideoWatch.lastFrame) / 1000);
     return text;
 }
@@ -35,10 +37,10 @@ void drawVideoCaption()
     glVertex2d(w, h * 0.54);
     glVertex2d(0, h * 0.54);
     glEnd();
-    const int width = bitmapTextWidth(GLUT_BITMAP_HELVETICA_18, text);
+    const int width = sceneTextWidth(GLUT_BITMAP_HELVETICA_18, text);
     glColor3d(1, 1, 1);
     glRasterPos2d(width < w ? (w - width) / 2 : 0, h * 0.5 - 6);
-    drawBitmapText(GLUT_BITMAP_HELVETICA_18, text);
+    drawSceneText(GLUT_BITMAP_HELVETICA_18, text);
     endFlatOverlay();
     glEnable(GL_DEPTH_TEST);
 }
