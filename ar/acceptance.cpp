@@ -448,20 +448,35 @@ bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
     return true;
 }
 
-// One pass of the lens blur over the box, along rows (step 1) or columns
-// (step boxW); the box's edge pixels repeat beyond it.
+// out[x] += weight * (a[x] + b[x]): one pair of taps of the lens blur along a
+// row, in a loop the compiler can vectorise.
+void addTaps(float *out, const float *a, const float *b, float weight, int w)
+{
+    for (int x = 0; x < w; x++) out[x] += weight * (a[x] + b[x]);
+}
+
+// One pass of the lens blur over the box, along rows or columns; the box's
+// edge pixels repeat beyond it. Row by row, each pixel's taps still sum
+// nearest first, so the sums are those of one pixel at a time to the bit.
 void lensPass(const float *in, float *out, int w, int h, bool alongRows, const float *weight, int radius)
 {
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            float acc = weight[0] * in[y * w + x];
-            for (int k = 1; k <= radius; k++) {
-                const int a = alongRows ? y * w + std::max(0, x - k) : std::max(0, y - k) * w + x;
-                const int b = alongRows ? y * w + std::min(w - 1, x + k) : std::min(h - 1, y + k) * w + x;
-                acc += weight[k] * (in[a] + in[b]);
+    static float edged[BOX_MAX + 2 * LENS_REACH];  // one row and its repeated edge pixels
+    for (int j = 0; j < w * h; j++) out[j] = weight[0] * in[j];
+    for (int y = 0; y < h; y++) {
+        float *row = out + y * w;
+        if (alongRows) {
+            const float *from = in + y * w;
+            for (int x = 0; x < LENS_REACH; x++) {
+                edged[x] = from[0];
+                edged[LENS_REACH + w + x] = from[w - 1];
             }
-            out[y * w + x] = acc;
+            for (int x = 0; x < w; x++) edged[LENS_REACH + x] = from[x];
+            for (int k = 1; k <= radius; k++) addTaps(row, edged + LENS_REACH - k, edged + LENS_REACH + k, weight[k], w);
+        } else {
+            for (int k = 1; k <= radius; k++)
+                addTaps(row, in + std::max(0, y - k) * w, in + std::min(h - 1, y + k) * w, weight[k], w);
         }
+    }
 }
 
 // Cosine of the pixels with the template seen through lens blur level lens,
