@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -198,9 +198,12 @@ bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPa
 
 void runBehindOtherThreads()
 {
-    // Linux keeps a nice value per thread; PRIO_PROCESS with a thread's id sets it.
-    const int SERVING_NICE = 10;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), SERVING_NICE);
+    // Linux's idle class: the thread runs when the process's others wait, and
+    // its wake-ups never preempt them (a nice value alone still lets each of
+    // a room's requests cut into a frame).
+    sched_param param{};
+    param.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 }
 
 int bindHttpServer(httplib::Server &server, const ServeAddress &address, const char *who)
