@@ -674,11 +674,12 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
+    check.evidence = (check.score - check.runnerUp) * shortest * shortest;
     if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN))
         check.verdict = AR_READ_WEAK;
     else if ((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
-             (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN)
+             check.evidence < EVIDENCE_MIN)
         check.verdict = AR_READ_AMBIGUOUS;
     else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;
@@ -712,7 +713,7 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
-        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0};
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, 0.0};
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
         const Remembered *r = m.id >= 0 ? &gRemembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
@@ -724,12 +725,19 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         judge(image, m, r && r->valid && r->cf == m.cf, c);
         if (c.id < 0) c.id = m.id, c.dir = m.dir;  // judged by its look alone
     }
-    // One read per id: the best match stays.
+    // One read per id: the clearest stays. Scores alone would let a small
+    // blurred square that fits two designs almost alike beat a large one that
+    // tells them apart.
+    auto clearer = [&](int j, int i) {
+        const ARReadCheck &a = check[j], &b = check[i];
+        if (a.evidence != b.evidence) return a.evidence > b.evidence;
+        return a.score > b.score || (a.score == b.score && j < i);
+    };
     for (int i = 0; i < count; i++) {
         if (check[i].verdict != AR_READ_ACCEPTED) continue;
         for (int j = 0; j < count; j++) {
             if (j == i || check[j].verdict != AR_READ_ACCEPTED || check[j].id != check[i].id) continue;
-            if (check[j].score > check[i].score || (check[j].score == check[i].score && j < i)) {
+            if (clearer(j, i)) {
                 check[i].verdict = AR_READ_DUPLICATE;
                 break;
             }

@@ -20,7 +20,9 @@
 //     the match before that);
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
-//   - it is the best read of its id in the frame.
+//   - of the reads of its id in the frame, it names its pattern most clearly
+//     (the gap to its runner-up over the square's area: a small square that
+//     barely tells two designs apart does not take the id from a large one).
 // This step reads every square itself: a square the detector left below 0.5
 // (as under blur) or named otherwise takes the pattern and turn read here and
 // that match as its cf. Refused reads get id -1, cf and dir staying the
@@ -42,7 +44,7 @@ enum ARReadVerdict {
     AR_READ_WEAK,       // best match below the floor
     AR_READ_AMBIGUOUS,  // another pattern or turn matches within the margin
     AR_READ_CELLS,      // the grid's cells do not read as the design's
-    AR_READ_DUPLICATE,  // a better read of the same id in the frame
+    AR_READ_DUPLICATE,  // a clearer read of the same id in the frame
     AR_READ_VERDICT_COUNT
 };
 
@@ -51,6 +53,7 @@ struct ARReadCheck {
     int id, dir;      // the pattern and turn this step reads (-1: none)
     double score;     // its area-sampled match (0 when not reached)
     double runnerUp;  // best match of any other pattern or turn
+    double evidence;  // (score - runnerUp) x the square's shortest side squared (px^2)
 };
 
 // 1 (default): arAcceptMarkers judges; 0: every read passes unchanged.
