@@ -351,6 +351,9 @@ const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself giv
 const int LENS_LEVELS = 5;
 const double LENS_SIGMA[LENS_LEVELS] = {0.0, 0.5, 0.75, 1.0, 1.3};  // px
 const int LENS_REACH = 4;          // px, 3 sigma of the widest
+const int PIXEL_DOF = 4;           // fitted per comparison: offset, two gradients, gain
+const double LIKELIHOOD_MIN = 30.0;
+const double RESIDUAL_FIT_MIN = 0.95;  // score
 
 struct PixelView {
     int n, boxW, boxH;
@@ -585,6 +588,19 @@ void bestAt(Score score, ARReadCheck &check)
     }
 }
 
+// A small square compared pixel by pixel may leave a gap to the runner-up
+// below what its size shows in general and still be clear: the runner-up's
+// excess residual over the best's, in units of the best's residual per pixel
+// (the log-likelihood ratio were that residual white noise). The model's own
+// misfit is part of that residual; and only a close fit has a residual that
+// can stand for noise at all (phantoms fit every pattern loosely).
+bool clearOverResidual(const ARReadCheck &c, int pixels)
+{
+    if (pixels <= PIXEL_DOF || c.score < RESIDUAL_FIT_MIN) return false;
+    const double best = c.score * c.score, second = c.runnerUp * c.runnerUp;
+    return (pixels - PIXEL_DOF) * (best - second) >= 2.0 * LIKELIHOOD_MIN * (1.0 - best);
+}
+
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
 {
     double x[4], y[4], side, shortest;
@@ -622,7 +638,9 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
     double floorScore = -1.0;  // the score the floors judge: before any alignment
+    int pixels = 0;
     if (!clear && side < PIXELS_BELOW && check.id >= 0 && viewPixels(image, map, gView)) {
+        pixels = gView.n;
         // Pixel by pixel: the level at which the cells' best fits best, then
         // every pattern and turn at that level. The pixel's footprint is part
         // of the template's blur here.
@@ -677,9 +695,9 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     check.evidence = (check.score - check.runnerUp) * shortest * shortest;
     if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN))
         check.verdict = AR_READ_WEAK;
-    else if ((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
+    else if (((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
-             check.evidence < EVIDENCE_MIN)
+             check.evidence < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
     else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;

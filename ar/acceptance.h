@@ -13,11 +13,13 @@
 //     with each pattern blurred to the scale it is seen at (mean and shading
 //     gradient removed), matches one pattern and turn best, above a floor and
 //     leaving clearly less misfit than every other pattern and turn, by a gap
-//     that the square's size in pixels can show; a small square is compared
-//     pixel by pixel, the template blurred by the lens on the sensor (round
-//     there, not on an obliquely seen print), the leading candidates each on
-//     the shift and scale of the corners that fit it best (the floors judge
-//     the match before that);
+//     that the square's size in pixels can show, or, compared pixel by pixel,
+//     by a runner-up's excess residual that the best's own residual (noise and
+//     the model's misfit alike) makes unlikely by chance; a small square is
+//     compared pixel by pixel, the template blurred by the lens on the sensor
+//     (round there, not on an obliquely seen print), the leading candidates
+//     each on the shift and scale of the corners that fit it best (the floors
+//     judge the match before that);
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
 //   - of the reads of its id in the frame, it names its pattern most clearly
