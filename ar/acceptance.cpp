@@ -588,17 +588,23 @@ void bestAt(Score score, ARReadCheck &check)
     }
 }
 
+// The runner-up's excess residual over the best's in units of the best's
+// residual per pixel, over pixels.
+double residualRatio(const ARReadCheck &c, double pixels)
+{
+    if (pixels <= PIXEL_DOF) return 0.0;
+    const double best = c.score * c.score, second = c.runnerUp * c.runnerUp;
+    return (pixels - PIXEL_DOF) * (best - second) / (2.0 * std::max(1e-9, 1.0 - best));
+}
+
 // A small square compared pixel by pixel may leave a gap to the runner-up
-// below what its size shows in general and still be clear: the runner-up's
-// excess residual over the best's, in units of the best's residual per pixel
-// (the log-likelihood ratio were that residual white noise). The model's own
-// misfit is part of that residual; and only a close fit has a residual that
-// can stand for noise at all (phantoms fit every pattern loosely).
+// below what its size shows in general and still be clear by its residuals.
+// The model's own misfit is part of the best's residual; and only a close fit
+// has a residual that can stand for noise at all (phantoms fit every pattern
+// loosely).
 bool clearOverResidual(const ARReadCheck &c, int pixels)
 {
-    if (pixels <= PIXEL_DOF || c.score < RESIDUAL_FIT_MIN) return false;
-    const double best = c.score * c.score, second = c.runnerUp * c.runnerUp;
-    return (pixels - PIXEL_DOF) * (best - second) >= 2.0 * LIKELIHOOD_MIN * (1.0 - best);
+    return c.score >= RESIDUAL_FIT_MIN && residualRatio(c, pixels) >= LIKELIHOOD_MIN;
 }
 
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
@@ -692,12 +698,11 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
-    check.evidence = (check.score - check.runnerUp) * shortest * shortest;
     if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN))
         check.verdict = AR_READ_WEAK;
     else if (((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
-             check.evidence < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
+             (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
     else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;
@@ -731,7 +736,7 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
-        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, 0.0};
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0};
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
         const Remembered *r = m.id >= 0 ? &gRemembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
@@ -747,9 +752,8 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     // blurred square that fits two designs almost alike beat a large one that
     // tells them apart.
     auto clearer = [&](int j, int i) {
-        const ARReadCheck &a = check[j], &b = check[i];
-        if (a.evidence != b.evidence) return a.evidence > b.evidence;
-        return a.score > b.score || (a.score == b.score && j < i);
+        const double a = arReadClarity(check[j], info[j].area), b = arReadClarity(check[i], info[i].area);
+        return a > b || (a == b && j < i);
     };
     for (int i = 0; i < count; i++) {
         if (check[i].verdict != AR_READ_ACCEPTED) continue;
@@ -782,6 +786,11 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         std::memcpy(r.vertex, m.vertex, sizeof r.vertex);
     }
     return accepted;
+}
+
+double arReadClarity(const ARReadCheck &check, int area)
+{
+    return residualRatio(check, area / 4.0);
 }
 
 void arAcceptMarkersReset()

@@ -23,8 +23,8 @@
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
 //   - of the reads of its id in the frame, it names its pattern most clearly
-//     (the gap to its runner-up over the square's area: a small square that
-//     barely tells two designs apart does not take the id from a large one).
+//     (arReadClarity: a small square that barely tells two designs apart does
+//     not take the id from a large one, nor a blotted print from a clean one).
 // This step reads every square itself: a square the detector left below 0.5
 // (as under blur) or named otherwise takes the pattern and turn read here and
 // that match as its cf. Refused reads get id -1, cf and dir staying the
@@ -55,7 +55,6 @@ struct ARReadCheck {
     int id, dir;      // the pattern and turn this step reads (-1: none)
     double score;     // its area-sampled match (0 when not reached)
     double runnerUp;  // best match of any other pattern or turn
-    double evidence;  // (score - runnerUp) x the square's shortest side squared (px^2)
 };
 
 // 1 (default): arAcceptMarkers judges; 0: every read passes unchanged.
@@ -69,6 +68,12 @@ const char *arReadVerdictName(int verdict);
 // (same camera parameters, patterns loaded). check (may be null) gets one
 // entry per read. Returns the number accepted.
 int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check);
+
+// How clearly a read names its pattern: the runner-up's excess residual over
+// the best's, in units of the best's residual per pixel of the pattern area
+// (a quarter of the square's area, in pixels), as the log-likelihood ratio of
+// the two were that residual white noise.
+double arReadClarity(const ARReadCheck &check, int area);
 
 // Forgets the remembered verdicts (with arDetectMarkerReset).
 void arAcceptMarkersReset();
