@@ -85,7 +85,7 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
     for (BenchFrame &f : frames) {
         ARMarkerInfo *info;
         const int count = readFrame(f.pixels.data(), &info, checks);
-        // Poses as the frame gives them: each read's pair, chosen by the table.
+        // Poses as the frame gives them: each read's pair, chosen and settled by the table.
         static ARPosePair pairs[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
         static int choice[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
         const double center[2] = {0.0, 0.0};
@@ -93,7 +93,11 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
             ARPosePair &p = pairs[i];
             p.count = info[i].id >= 0 ? arGetTransMatPair(&info[i], center, 10.0, p.conv, p.err, p.edge) : 0;
         }
-        arChoosePosesOnTable(pairs, count, choice);
+        double table[3];
+        if (arChoosePosesOnTable(pairs, count, choice, table))
+            for (int i = 0; i < count; i++)
+                if (pairs[i].count > 0)
+                    arSettleOnTable(&info[i], center, 10.0, table, pairs[i].conv[choice[i]], &pairs[i].err[choice[i]]);
         bool found[MARKER_COUNT] = {};
         for (int i = 0; i < count; i++) {
             const ARMarkerInfo &m = info[i];
