@@ -740,7 +740,9 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
         const Remembered *r = m.id >= 0 ? &gRemembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
-            c.score = m.cf;  // the detector repeats a read it lost
+            // The detector repeats a read it lost: no evidence of its own in
+            // this frame, so any fresh read of the id is clearer.
+            c.score = c.runnerUp = m.cf;
             continue;
         }
         c.verdict = AR_READ_ACCEPTED;
