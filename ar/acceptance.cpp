@@ -351,6 +351,9 @@ const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself giv
 const int LENS_LEVELS = 5;
 const double LENS_SIGMA[LENS_LEVELS] = {0.0, 0.5, 0.75, 1.0, 1.3};  // px
 const int LENS_REACH = 4;          // px, 3 sigma of the widest
+const int PIXEL_DOF = 4;           // fitted per comparison: offset, two gradients, gain
+const double LIKELIHOOD_MIN = 30.0;
+const double RESIDUAL_FIT_MIN = 0.95;  // score
 
 struct PixelView {
     int n, boxW, boxH;
@@ -585,6 +588,25 @@ void bestAt(Score score, ARReadCheck &check)
     }
 }
 
+// The runner-up's excess residual over the best's in units of the best's
+// residual per pixel, over pixels.
+double residualRatio(const ARReadCheck &c, double pixels)
+{
+    if (pixels <= PIXEL_DOF) return 0.0;
+    const double best = c.score * c.score, second = c.runnerUp * c.runnerUp;
+    return (pixels - PIXEL_DOF) * (best - second) / (2.0 * std::max(1e-9, 1.0 - best));
+}
+
+// A small square compared pixel by pixel may leave a gap to the runner-up
+// below what its size shows in general and still be clear by its residuals.
+// The model's own misfit is part of the best's residual; and only a close fit
+// has a residual that can stand for noise at all (phantoms fit every pattern
+// loosely).
+bool clearOverResidual(const ARReadCheck &c, int pixels)
+{
+    return c.score >= RESIDUAL_FIT_MIN && residualRatio(c, pixels) >= LIKELIHOOD_MIN;
+}
+
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
 {
     double x[4], y[4], side, shortest;
@@ -622,7 +644,9 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
     double floorScore = -1.0;  // the score the floors judge: before any alignment
+    int pixels = 0;
     if (!clear && side < PIXELS_BELOW && check.id >= 0 && viewPixels(image, map, gView)) {
+        pixels = gView.n;
         // Pixel by pixel: the level at which the cells' best fits best, then
         // every pattern and turn at that level. The pixel's footprint is part
         // of the template's blur here.
@@ -676,9 +700,9 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     if (floorScore < 0.0) floorScore = check.score;
     if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN))
         check.verdict = AR_READ_WEAK;
-    else if ((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
+    else if (((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
-             (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN)
+             (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
     else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;
@@ -716,7 +740,9 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
         const Remembered *r = m.id >= 0 ? &gRemembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
-            c.score = m.cf;  // the detector repeats a read it lost
+            // The detector repeats a read it lost: no evidence of its own in
+            // this frame, so any fresh read of the id is clearer.
+            c.score = c.runnerUp = m.cf;
             continue;
         }
         c.verdict = AR_READ_ACCEPTED;
@@ -724,12 +750,18 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         judge(image, m, r && r->valid && r->cf == m.cf, c);
         if (c.id < 0) c.id = m.id, c.dir = m.dir;  // judged by its look alone
     }
-    // One read per id: the best match stays.
+    // One read per id: the clearest stays. Scores alone would let a small
+    // blurred square that fits two designs almost alike beat a large one that
+    // tells them apart.
+    auto clearer = [&](int j, int i) {
+        const double a = arReadClarity(check[j], info[j].area), b = arReadClarity(check[i], info[i].area);
+        return a > b || (a == b && j < i);
+    };
     for (int i = 0; i < count; i++) {
         if (check[i].verdict != AR_READ_ACCEPTED) continue;
         for (int j = 0; j < count; j++) {
             if (j == i || check[j].verdict != AR_READ_ACCEPTED || check[j].id != check[i].id) continue;
-            if (check[j].score > check[i].score || (check[j].score == check[i].score && j < i)) {
+            if (clearer(j, i)) {
                 check[i].verdict = AR_READ_DUPLICATE;
                 break;
             }
@@ -756,6 +788,11 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         std::memcpy(r.vertex, m.vertex, sizeof r.vertex);
     }
     return accepted;
+}
+
+double arReadClarity(const ARReadCheck &check, int area)
+{
+    return residualRatio(check, area / 4.0);
 }
 
 void arAcceptMarkersReset()

@@ -13,14 +13,18 @@
 //     with each pattern blurred to the scale it is seen at (mean and shading
 //     gradient removed), matches one pattern and turn best, above a floor and
 //     leaving clearly less misfit than every other pattern and turn, by a gap
-//     that the square's size in pixels can show; a small square is compared
-//     pixel by pixel, the template blurred by the lens on the sensor (round
-//     there, not on an obliquely seen print), the leading candidates each on
-//     the shift and scale of the corners that fit it best (the floors judge
-//     the match before that);
+//     that the square's size in pixels can show, or, compared pixel by pixel,
+//     by a runner-up's excess residual that the best's own residual (noise and
+//     the model's misfit alike) makes unlikely by chance; a small square is
+//     compared pixel by pixel, the template blurred by the lens on the sensor
+//     (round there, not on an obliquely seen print), the leading candidates
+//     each on the shift and scale of the corners that fit it best (the floors
+//     judge the match before that);
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
-//   - it is the best read of its id in the frame.
+//   - of the reads of its id in the frame, it names its pattern most clearly
+//     (arReadClarity: a small square that barely tells two designs apart does
+//     not take the id from a large one, nor a blotted print from a clean one).
 // This step reads every square itself: a square the detector left below 0.5
 // (as under blur) or named otherwise takes the pattern and turn read here and
 // that match as its cf. Refused reads get id -1, cf and dir staying the
@@ -42,7 +46,7 @@ enum ARReadVerdict {
     AR_READ_WEAK,       // best match below the floor
     AR_READ_AMBIGUOUS,  // another pattern or turn matches within the margin
     AR_READ_CELLS,      // the grid's cells do not read as the design's
-    AR_READ_DUPLICATE,  // a better read of the same id in the frame
+    AR_READ_DUPLICATE,  // a clearer read of the same id in the frame
     AR_READ_VERDICT_COUNT
 };
 
@@ -64,6 +68,12 @@ const char *arReadVerdictName(int verdict);
 // (same camera parameters, patterns loaded). check (may be null) gets one
 // entry per read. Returns the number accepted.
 int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check);
+
+// How clearly a read names its pattern: the runner-up's excess residual over
+// the best's, in units of the best's residual per pixel of the pattern area
+// (a quarter of the square's area, in pixels), as the log-likelihood ratio of
+// the two were that residual white noise.
+double arReadClarity(const ARReadCheck &check, int area);
 
 // Forgets the remembered verdicts (with arDetectMarkerReset).
 void arAcceptMarkersReset();

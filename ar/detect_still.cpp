@@ -90,16 +90,18 @@ int arDetectStill(const unsigned char *image, int w, int h, const ARParam &camer
             if (level == 0 || !covered(reads, before, r)) reads.push_back(r);
         }
     }
-    // One read per id over all copies.
+    // One read per id over all copies, the clearest on the copy it was read on.
     for (ARStillRead &r : reads) {
         if (r.info.id < 0) continue;
-        for (const ARStillRead &o : reads)
-            if (&o != &r && o.info.id == r.info.id &&
-                (o.check.score > r.check.score || (o.check.score == r.check.score && &o < &r))) {
+        const double clarity = arReadClarity(r.check, r.copyInfo.area);
+        for (const ARStillRead &o : reads) {
+            const double other = arReadClarity(o.check, o.copyInfo.area);
+            if (&o != &r && o.info.id == r.info.id && (other > clarity || (other == clarity && &o < &r))) {
                 r.info.id = r.copyInfo.id = -1;
                 r.check.verdict = AR_READ_DUPLICATE;
                 break;
             }
+        }
     }
     return 0;
 }
@@ -116,9 +118,13 @@ void arStillPoses(const std::vector<ARStillRead> &reads, int w, int h, const ARP
         if (reads[i].info.id < 0 || !useCopyCamera(camera, copySize(w, h, reads[i].level))) continue;
         p.count = arGetTransMatPair(&reads[i].copyInfo, center, poses[i].width, p.conv, p.err, p.edge);
     }
-    arChoosePosesOnTable(pairs.data(), (int)pairs.size(), choice.data());
+    double table[3];
+    const bool onTable = arChoosePosesOnTable(pairs.data(), (int)pairs.size(), choice.data(), table);
     for (size_t i = 0; i < reads.size(); i++) {
-        poses[i].err = pairs[i].count > 0 ? pairs[i].err[choice[i]] : -1.0;
-        if (pairs[i].count > 0) std::memcpy(poses[i].conv, pairs[i].conv[choice[i]], sizeof poses[i].conv);
+        ARPosePair &p = pairs[i];
+        if (p.count > 0 && onTable && useCopyCamera(camera, copySize(w, h, reads[i].level)))
+            arSettleOnTable(&reads[i].copyInfo, center, poses[i].width, table, p.conv[choice[i]], &p.err[choice[i]]);
+        poses[i].err = p.count > 0 ? p.err[choice[i]] : -1.0;
+        if (p.count > 0) std::memcpy(poses[i].conv, p.conv[choice[i]], sizeof poses[i].conv);
     }
 }

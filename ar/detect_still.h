@@ -5,8 +5,8 @@
 // copies halved in turn while the image is larger than that camera, so that a
 // marker filling a large photo is found too. A marker read on several copies
 // counts once, from the largest copy that reads it; of two reads of one id
-// the better match stays. An image of camera size is read as the trainer
-// reads a frame.
+// the clearer stays (arReadClarity). An image of camera size is read as the
+// trainer reads a frame.
 
 #include <vector>
 
@@ -35,6 +35,7 @@ struct ARStillPose {
 // Poses of all reads of one image, poses[i] for reads[i] (see ar/pose.h),
 // each on the copy it was read on (the last copy's camera stays current):
 // of a square's two poses each read keeps the one on the table the reads
-// agree on (ar/table_plane.h), else the one arGetTransMat gives.
+// agree on, settled onto it where its corners allow (ar/table_plane.h), else
+// the one arGetTransMat gives.
 void arStillPoses(const std::vector<ARStillRead> &reads, int w, int h, const ARParam &camera,
                   std::vector<ARStillPose> &poses);

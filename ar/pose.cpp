@@ -18,6 +18,12 @@ struct Pose {
     double t[3];
 };
 
+// Cosine between the pose's face (its z axis) and direction d.
+double faceAlong(const Pose &p, const double d[3])
+{
+    return p.R[0][2] * d[0] + p.R[1][2] * d[1] + p.R[2][2] * d[2];
+}
+
 struct Target {
     double model[4][3];  // marker frame, mm
     double image[4][2];  // ideal pixels
@@ -122,10 +128,13 @@ void rotateBy(Pose &p, const double w[3])
         for (int col = 0; col < 3; col++) p.R[r][col] = R[r][col];
 }
 
-// Levenberg-Marquardt on rotation (left increment) and translation. Returns
-// the final sum of squared residuals, or -1 when the start is unusable.
-double refine(Pose &p, const Target &tg)
+// Levenberg-Marquardt on rotation (left increment) and translation. With an
+// axis (camera frame, unit) the rotation turns about it alone, so the
+// marker's direction along it stays. Returns the final sum of squared
+// residuals, or -1 when the start is unusable.
+double refine(Pose &p, const Target &tg, const double *axis = nullptr)
 {
+    const int n = axis ? 4 : 6;  // unknowns: rotation (3, or 1 about the axis), translation
     double err = residual(p, tg);
     if (err < 0.0) return -1.0;
     double lambda = 1e-3;
@@ -148,32 +157,35 @@ double refine(Pose &p, const Target &tg)
             for (int e = 0; e < 2; e++) {
                 const double *g = rows[e];
                 // g . (w x q) = w . (q x g)
-                double J[6];
-                cross(q, g, J);
-                J[3] = g[0];
-                J[4] = g[1];
-                J[5] = g[2];
-                for (int a = 0; a < 6; a++) {
+                double J[6], w[3];
+                cross(q, g, w);
+                if (axis) J[0] = w[0] * axis[0] + w[1] * axis[1] + w[2] * axis[2];
+                else for (int k = 0; k < 3; k++) J[k] = w[k];
+                for (int k = 0; k < 3; k++) J[n - 3 + k] = g[k];
+                for (int a = 0; a < n; a++) {
                     Jtr[a] += J[a] * res[e];
-                    for (int b = 0; b < 6; b++) JtJ[a * 6 + b] += J[a] * J[b];
+                    for (int b = 0; b < n; b++) JtJ[a * n + b] += J[a] * J[b];
                 }
             }
         }
         bool improved = false;
         for (int attempt = 0; attempt < LM_ATTEMPTS && !improved; attempt++) {
             double A[36], delta[6];
-            for (int k = 0; k < 36; k++) A[k] = JtJ[k];
-            for (int k = 0; k < 6; k++) {
-                A[k * 6 + k] += lambda * (JtJ[k * 6 + k] + 1e-9);
+            for (int k = 0; k < n * n; k++) A[k] = JtJ[k];
+            for (int k = 0; k < n; k++) {
+                A[k * n + k] += lambda * (JtJ[k * n + k] + 1e-9);
                 delta[k] = -Jtr[k];
             }
-            if (!solve(A, delta, 6)) {
+            if (!solve(A, delta, n)) {
                 lambda *= 10.0;
                 continue;
             }
             Pose trial = p;
-            rotateBy(trial, delta);
-            for (int k = 0; k < 3; k++) trial.t[k] += delta[3 + k];
+            double w[3] = {delta[0], delta[1], delta[2]};
+            if (axis)
+                for (int k = 0; k < 3; k++) w[k] = delta[0] * axis[k];
+            rotateBy(trial, w);
+            for (int k = 0; k < 3; k++) trial.t[k] += delta[n - 3 + k];
             const double e = residual(trial, tg);
             if (e >= 0.0 && e < err) {
                 // Converged when a step gains next to nothing.
@@ -433,6 +445,36 @@ int arGetTransMatPair(const ARMarkerInfo *marker_info, const double center[2], d
         err[k] = fitError(pose[k], tg, sum[k]);
     }
     return n;
+}
+
+double arGetTransMatOnPlane(const ARMarkerInfo *marker_info, const double center[2], double width,
+                            const double normal[3], double conv[3][4])
+{
+    if (!usableInput(marker_info, center, width) || !normal || !conv) return -1.0;
+    const double len = norm3(normal);
+    if (!(len > 1e-12)) return -1.0;
+    const double z[3] = {normal[0] / len, normal[1] / len, normal[2] / len};
+    Target tg;
+    makeTarget(marker_info, center, width, &tg);
+    Pose pose[2];
+    double sum[2], edge[2];
+    const int n = freshPair(tg, pose, sum, edge);
+    if (n == 0) return -1.0;
+    // From the pose of the pair whose face is nearer, turned the shortest way onto the normal.
+    const int k = n == 2 && faceAlong(pose[1], z) > faceAlong(pose[0], z) ? 1 : 0;
+    Pose p = pose[k];
+    const double face[3] = {p.R[0][2], p.R[1][2], p.R[2][2]};
+    double w[3];
+    cross(face, z, w);
+    const double s = norm3(w), c = faceAlong(p, z);
+    if (s > 1e-12)
+        for (int r = 0; r < 3; r++) w[r] *= std::atan2(s, c) / s;
+    rotateBy(p, w);
+    if (!solveTranslation(p, tg)) return -1.0;
+    const double fit = refine(p, tg, z);
+    if (fit < 0.0) return -1.0;
+    store(p, conv);
+    return fitError(p, tg, fit);
 }
 
 double arGetTransMatCont(const ARMarkerInfo *marker_info, const double prev_conv[3][4], const double center[2],

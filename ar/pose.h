@@ -35,3 +35,9 @@ double arGetTransMatCont(const ARMarkerInfo *marker_info, const double prev_conv
 // them). Returns how many poses were formed: 0, 1 or 2.
 int arGetTransMatPair(const ARMarkerInfo *marker_info, const double center[2], double width, double conv[2][3][4],
                       double err[2], double edge[2]);
+
+// The pose whose face points along normal (camera frame: the marker's z axis,
+// as conv[.][2]), with its turn about it and its place fitted to the corners;
+// for a marker known to lie on a plane. Error as arGetTransMat returns it.
+double arGetTransMatOnPlane(const ARMarkerInfo *marker_info, const double center[2], double width,
+                            const double normal[3], double conv[3][4]);

@@ -1,12 +1,17 @@
 #include "ar/table_plane.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "ar/pose.h"
 
 namespace {
 
 const double AGREE_COS = 0.978;   // cos 12 degrees: two faces on one table
 const double CHOOSE_COS = 0.940;  // cos 20 degrees
 const double EDGE_RATIO = 4.0, EDGE_SLACK = 0.5;
+const double SETTLE_COS = 0.9962;  // cos 5 degrees
+const double SETTLE_SLACK = 0.25;  // px^2, mean per corner
 
 void normalOf(const double conv[3][4], double n[3])
 {
@@ -34,7 +39,7 @@ int nearest(const ARPosePair &p, const double c[3], double *cosine)
 
 }  // namespace
 
-int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice)
+int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice, double tableOut[3])
 {
     for (int i = 0; i < count; i++) choice[i] = 0;
     // The face that most markers have a pose near; ties to the earlier.
@@ -71,5 +76,21 @@ int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice)
         const double c0 = dot3(n0, table), c1 = dot3(n1, table);
         if (c1 > c0 && c1 >= CHOOSE_COS && p.edge[1] <= EDGE_RATIO * p.edge[0] + EDGE_SLACK) choice[i] = 1;
     }
+    if (tableOut)
+        for (int r = 0; r < 3; r++) tableOut[r] = table[r];
+    return 1;
+}
+
+int arSettleOnTable(const ARMarkerInfo *info, const double center[2], double width, const double table[3],
+                    double conv[3][4], double *err)
+{
+    double n[3];
+    normalOf(conv, n);
+    if (dot3(n, table) >= SETTLE_COS) return 0;
+    double on[3][4];
+    const double e = arGetTransMatOnPlane(info, center, width, table, on);
+    if (e < 0.0 || e > *err + SETTLE_SLACK) return 0;
+    std::memcpy(conv, on, sizeof on);
+    *err = e;
     return 1;
 }

@@ -5,6 +5,8 @@
 // does, and the table's turn is what the frame's markers agree on: the other
 // pose of each is mirrored about its own line of sight, so those scatter.
 
+#include "ar/marker_info.h"
+
 struct ARPosePair {
     int count;             // poses formed: 0, 1 or 2 (arGetTransMatPair)
     double conv[2][3][4];  // camera-from-marker, the better edge fit first
@@ -15,5 +17,16 @@ struct ARPosePair {
 // only when its face lies within 20 degrees of the table's and nearer than the
 // first's, and its edges fit the square almost as well (at most four times the
 // first's residual and half a squared pixel). Without a table that at least
-// two markers agree on every choice is 0. Returns 1 when there was a table.
-int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice);
+// two markers agree on every choice is 0. Returns 1 when there was a table,
+// and then table (may be null) gets its face's direction (camera frame, unit).
+int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice, double table[3] = nullptr);
+
+// A kept pose (conv, with its error err as arGetTransMat gives it) whose face
+// lies more than 5 degrees off the table is replaced by the pose with its face
+// on the table when that fits the square's corners nearly as well (a mean
+// squared corner error at most a quarter of a pixel squared above err): a small
+// square's tilt is poorly seen, the table's is what many squares agree on,
+// and a square tilted off the table truly fits such a pose clearly worse.
+// Returns 1 when replaced.
+int arSettleOnTable(const ARMarkerInfo *info, const double center[2], double width, const double table[3],
+                    double conv[3][4], double *err);

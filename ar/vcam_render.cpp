@@ -376,6 +376,71 @@ int chooseLevel(const VcamTexture &t, double x, double y)
     return std::clamp(level, 0, t.levelNum - 1);
 }
 
+// Bilinear lookup of a texture level at texel coordinates (fs, ft): alpha in
+// 0..1, premultiplied colour added to colour with weight. False off the level.
+inline bool lookUp(const unsigned char *tex, int size, double fs, double ft, float weight, float *alpha, float colour[3])
+{
+    if (fs < 0.0 || ft < 0.0 || fs >= size - 1 || ft >= size - 1) return false;
+    int i0 = static_cast<int>(fs), j0 = static_cast<int>(ft);
+    float ax = static_cast<float>(fs - i0), ay = static_cast<float>(ft - j0);
+    const unsigned char *p = tex + (static_cast<size_t>(j0) * size + i0) * 4;
+    const unsigned char *q = p + static_cast<size_t>(size) * 4;
+    float wa = (1 - ax) * (1 - ay) * weight, wb = ax * (1 - ay) * weight, wc = (1 - ax) * ay * weight, wd = ax * ay * weight;
+    *alpha += (wa * p[3] + wb * p[7] + wc * q[3] + wd * q[7]) * (1.0f / 255.0f);
+    for (int k = 0; k < 3; k++) colour[k] += wa * p[k] + wb * p[4 + k] + wc * q[k] + wd * q[4 + k];
+    return true;
+}
+
+// The marker's pixels in box of the frame being made, from texture level
+// level. AREA: each the mean of n x n lookups spread over its footprint on the
+// print (a level n times finer); else the one lookup at its centre.
+template <bool AREA>
+void drawMarkerPixels(const VcamTexture &t, int level, double x, double y, double c, double s, const int box[4])
+{
+    const int n = AREA ? gVcam.samples : 1;
+    int size = t.size[level];
+    double perTexel = 1.0 / (t.texel0 * (t.size[0] / size));
+    const unsigned char *tex = t.level[level].data();
+    int w = gVcam.param.xsize, h = gVcam.param.ysize;
+    const float weight = 1.0f / (n * n);
+    for (int v = box[1]; v <= box[3]; v++) {
+        size_t row = static_cast<size_t>(v) * w;
+        for (int u = box[0]; u <= box[2]; u++) {
+            size_t i = row + u;
+            float X = gVcam.mapX[i];
+            if (!(X == X)) continue;
+            // The footprint: the table's steps to the next pixel right and down.
+            double step[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+            if (AREA && u + 1 < w && v + 1 < h && gVcam.mapX[i + 1] == gVcam.mapX[i + 1] &&
+                gVcam.mapX[i + w] == gVcam.mapX[i + w]) {
+                step[0][0] = gVcam.mapX[i + 1] - X;
+                step[0][1] = gVcam.mapY[i + 1] - gVcam.mapY[i];
+                step[1][0] = gVcam.mapX[i + w] - X;
+                step[1][1] = gVcam.mapY[i + w] - gVcam.mapY[i];
+            }
+            float alpha = 0.0f, colour[3] = {0.0f, 0.0f, 0.0f};
+            bool on = true;
+            for (int b = 0; b < n && on; b++)
+                for (int a = 0; a < n && on; a++) {
+                    const double ou = AREA ? (a + 0.5) / n - 0.5 : 0.0, ov = AREA ? (b + 0.5) / n - 0.5 : 0.0;
+                    double dx = X + ou * step[0][0] + ov * step[1][0] - x;
+                    double dy = gVcam.mapY[i] + ou * step[0][1] + ov * step[1][1] - y;
+                    // Marker frame: x along (c, s), y along (-s, c); texture row 0 is the top.
+                    double fs = (dx * c + dy * s + t.halfExtent) * perTexel - 0.5;
+                    double ft = (t.halfExtent - (-dx * s + dy * c)) * perTexel - 0.5;
+                    on = lookUp(tex, size, fs, ft, weight, &alpha, colour);
+                }
+            if (!on || alpha <= 0.0f) continue;
+            float gain = gVcam.gain[i];
+            unsigned char *out = &gVcam.compose[i * 3];
+            for (int k = 0; k < 3; k++) {
+                float value = out[k] * (1.0f - alpha) + colour[k] * gain;
+                out[k] = static_cast<unsigned char>(value >= 255.0f ? 255 : static_cast<int>(value + 0.5f));
+            }
+        }
+    }
+}
+
 // The marker's paper over rows rowBegin..rowEnd-1 of the frame being made.
 void drawMarker(int marker, long frame, int rowBegin, int rowEnd)
 {
@@ -389,37 +454,12 @@ void drawMarker(int marker, long frame, int rowBegin, int rowEnd)
     box[3] = std::min(box[3], rowEnd - 1);
     if (box[1] > box[3]) return;
     int level = chooseLevel(t, x, y);
-    int size = t.size[level];
-    double perTexel = 1.0 / (t.texel0 * (t.size[0] / size));
-    const unsigned char *tex = t.level[level].data();
-    int w = gVcam.param.xsize;
-    for (int v = box[1]; v <= box[3]; v++) {
-        size_t row = static_cast<size_t>(v) * w;
-        for (int u = box[0]; u <= box[2]; u++) {
-            size_t i = row + u;
-            float X = gVcam.mapX[i];
-            if (!(X == X)) continue;
-            double dx = X - x, dy = gVcam.mapY[i] - y;
-            // Marker frame: x along (c, s), y along (-s, c); texture row 0 is the top.
-            double fs = (dx * c + dy * s + t.halfExtent) * perTexel - 0.5;
-            double ft = (t.halfExtent - (-dx * s + dy * c)) * perTexel - 0.5;
-            if (fs < 0.0 || ft < 0.0 || fs >= size - 1 || ft >= size - 1) continue;
-            int i0 = static_cast<int>(fs), j0 = static_cast<int>(ft);
-            float ax = static_cast<float>(fs - i0), ay = static_cast<float>(ft - j0);
-            const unsigned char *p = tex + (static_cast<size_t>(j0) * size + i0) * 4;
-            const unsigned char *q = p + static_cast<size_t>(size) * 4;
-            float wa = (1 - ax) * (1 - ay), wb = ax * (1 - ay), wc = (1 - ax) * ay, wd = ax * ay;
-            float alpha = (wa * p[3] + wb * p[7] + wc * q[3] + wd * q[7]) * (1.0f / 255.0f);
-            if (alpha <= 0.0f) continue;
-            float gain = gVcam.gain[i];
-            unsigned char *out = &gVcam.compose[i * 3];
-            for (int k = 0; k < 3; k++) {
-                float colour = wa * p[k] + wb * p[4 + k] + wc * q[k] + wd * q[4 + k];
-                float value = out[k] * (1.0f - alpha) + colour * gain;
-                out[k] = static_cast<unsigned char>(value >= 255.0f ? 255 : static_cast<int>(value + 0.5f));
-            }
-        }
+    if (gVcam.samples == 1) {
+        drawMarkerPixels<false>(t, level, x, y, c, s, box);
+        return;
     }
+    for (int k = gVcam.samples; k > 1 && level > 0; k /= 2) level--;
+    drawMarkerPixels<true>(t, level, x, y, c, s, box);
 }
 
 // Both blur passes keep 16-bit sums of 8-bit values with weights summing to

@@ -41,6 +41,7 @@ struct VcamState {
     int blurRadius;
     uint16_t blurWeight[16];                 // sums to 256 over -radius..radius
     std::vector<int8_t> noiseTable;          // N(0, noise) in grey levels
+    int samples;                             // per pixel side over the print (vcamSetSampling)
     VcamTexture texture[SCENE_MARKER_MAX];
     VcamPlacement placement[SCENE_MARKER_MAX];
 };

@@ -237,6 +237,7 @@ int vcamOpen(const Scene *scene)
         vcamClose();
         return -1;
     }
+    gVcam.samples = 1;
     gVcam.open = 1;
     return 0;
 }
@@ -269,6 +270,7 @@ void vcamReset()
     std::memset(gVcam.camFromTable, 0, sizeof(gVcam.camFromTable));
     std::memset(gVcam.tableToIdeal, 0, sizeof(gVcam.tableToIdeal));
     gVcam.blurRadius = 0;
+    gVcam.samples = 1;
 }
 
 int vcamIsOpen()
@@ -318,6 +320,13 @@ int vcamSetImaging(double noise, double blur)
     gVcam.scene.noise = noise;
     gVcam.scene.blur = blur;
     vcamBuildImaging();
+    return 0;
+}
+
+int vcamSetSampling(int perSide)
+{
+    if (!gVcam.open || (perSide != 1 && perSide != 2 && perSide != 4 && perSide != 8)) return -1;
+    gVcam.samples = perSide;
     return 0;
 }
 

@@ -39,6 +39,12 @@ int vcamRender(long frame, unsigned char *image);
 int vcamSetCamera(const double eye[3], const double target[3], double roll);
 // Sensor noise (grey levels) and blur (pixels) of later frames. 0 / -1.
 int vcamSetImaging(double noise, double blur);
+// Samples per pixel side over the printed markers of later frames: 1 (the
+// default of every scene opened) one lookup at the pixel's centre in the texture
+// level just finer than its footprint; 2, 4 or 8: as many lookups spread over
+// the footprint in a level that much finer, as a sensor integrates its
+// pixel's area (slower). 0 / -1.
+int vcamSetSampling(int perSide);
 // Puts marker at (x, y, angle) for every frame, or off the table (onTable 0);
 // its timeline keys no longer apply. 0 / -1.
 int vcamPlaceMarker(int marker, int onTable, double x, double y, double angle);

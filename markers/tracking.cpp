@@ -42,7 +42,8 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
 
 // All markers lie on one table: a pose mirrored off it (a small square's
 // fresh pose, which continuing frames would then keep) takes the other pose
-// of its square's pair when that one lies on the table the others agree on.
+// of its square's pair when that one lies on the table the others agree on,
+// and a pose still tilted off it settles onto it where the corners allow.
 void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
 {
     static ARPosePair pairs[MARKER_COUNT];
@@ -75,15 +76,17 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
         entryOf[count] = i;
         count++;
     }
-    if (!arChoosePosesOnTable(pairs, count, choice))
+    double table[3];
+    if (!arChoosePosesOnTable(pairs, count, choice, table))
         return;
     for (int n = 0; n < count; n++) {
-        if (!choice[n])
-            continue;
-        CObject &entry = gMarkerObjects[entryOf[n]];
+        const int i = entryOf[n];
+        CObject &entry = gMarkerObjects[i];
         for (int r = 0; r < 3; r++)
             for (int c = 0; c < 4; c++)
-                entry.m_pattTrans[r][c] = pairs[n].conv[1][r][c];
+                entry.m_pattTrans[r][c] = pairs[n].conv[choice[n]][r][c];
+        double err = pairs[n].err[choice[n]];
+        arSettleOnTable(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth, table, entry.m_pattTrans, &err);
     }
 }
 

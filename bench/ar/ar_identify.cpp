@@ -5,10 +5,14 @@
 // markers, found and wrong; and the time per frame beside OpenCV's ArUco
 // detector on the same frames, in this process.
 //
-//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--verbose]
+//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--verbose]
 //     LAYOUTS frames per condition and set (default 50), N letter sets
 //     (seeds K..K+N-1, default 4 from 1), DIR the real photographs (default
 //     ../shared/testdata/real-photos beside the source tree; skipped when absent).
+//     --area renders the sets with 4 x 4 samples over each pixel, as a sensor
+//     integrates its area, instead of the virtual camera's one texture lookup a
+//     pixel: what the reader does on a camera's pixels and what on the
+//     renderer's own interpolation.
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +89,7 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
     for (BenchFrame &f : frames) {
         ARMarkerInfo *info;
         const int count = readFrame(f.pixels.data(), &info, checks);
-        // Poses as the frame gives them: each read's pair, chosen by the table.
+        // Poses as the frame gives them: each read's pair, chosen and settled by the table.
         static ARPosePair pairs[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
         static int choice[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
         const double center[2] = {0.0, 0.0};
@@ -93,7 +97,11 @@ void scoreLetters(std::vector<BenchFrame> &frames, Bucket buckets[BUCKETS])
             ARPosePair &p = pairs[i];
             p.count = info[i].id >= 0 ? arGetTransMatPair(&info[i], center, 10.0, p.conv, p.err, p.edge) : 0;
         }
-        arChoosePosesOnTable(pairs, count, choice);
+        double table[3];
+        if (arChoosePosesOnTable(pairs, count, choice, table))
+            for (int i = 0; i < count; i++)
+                if (pairs[i].count > 0)
+                    arSettleOnTable(&info[i], center, 10.0, table, pairs[i].conv[choice[i]], &pairs[i].err[choice[i]]);
         bool found[MARKER_COUNT] = {};
         for (int i = 0; i < count; i++) {
             const ARMarkerInfo &m = info[i];
@@ -400,18 +408,21 @@ int main(int argc, char **argv)
             sets = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--first-set") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             firstSet = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--area") == 0) {
+            identifySamples = 4;
         } else if (std::strcmp(argv[i], "--photos") == 0 && i + 1 < argc) {
             photos = argv[++i];
         } else if (std::atoi(argv[i]) > 0) {
             layouts = std::atoi(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--verbose]\n");
+            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--verbose]\n");
             return 1;
         }
     }
     cv::setNumThreads(1);
-    std::printf("%d letter sets of 25 designs (seeds %d..%d), %d layouts each per condition; edges = shortest side in px\n\n",
-                sets, firstSet, firstSet + sets - 1, layouts);
+    std::printf("%d letter sets of 25 designs (seeds %d..%d), %d layouts each per condition; edges = shortest side in px%s\n\n",
+                sets, firstSet, firstSet + sets - 1, layouts,
+                identifySamples > 1 ? "; rendered with 4 x 4 samples a pixel" : "");
     std::printf("| condition | edge | in view | found | wrong ids | flips > %.0f deg | misses: why |\n|---|---|---|---|---|---|---|\n",
                 FLIP_DEG);
     Bucket total[IDENTIFY_CONDITION_COUNT][BUCKETS];

@@ -20,6 +20,8 @@ const IdentifyCondition IDENTIFY_CONDITIONS[IDENTIFY_CONDITION_COUNT] = {
     {"noise 3, blur 1", 3.0, 1.0},
 };
 
+int identifySamples = 1;
+
 const char *const NEGATIVE_KIND_NAMES[NEG_KIND_COUNT] = {"chessboard", "other fiducial", "dark blocks", "text",
                                                          "mount or box"};
 
@@ -64,7 +66,7 @@ bool openScene(const IdentifyCondition &condition, int table, const std::vector<
         scene.marker[m].design = designs[m];
         scene.marker[m].designSize = SIDE;
     }
-    if (vcamOpen(&scene) < 0) return false;
+    if (vcamOpen(&scene) < 0 || vcamSetSampling(identifySamples) < 0) return false;
     return arInitCparam(vcamParam()) == 0;
 }
 

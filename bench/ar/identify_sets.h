@@ -23,6 +23,10 @@ extern const IdentifyCondition IDENTIFY_CONDITIONS[IDENTIFY_CONDITION_COUNT];
 enum NegativeKind { NEG_CHESSBOARD, NEG_FIDUCIAL, NEG_BLOCKS, NEG_TEXT, NEG_MOUNT, NEG_KIND_COUNT };
 extern const char *const NEGATIVE_KIND_NAMES[NEG_KIND_COUNT];
 
+// Samples per pixel side the virtual camera renders the sets with
+// (vcamSetSampling); 1 by default.
+extern int identifySamples;
+
 // count frames of the set's markers (truth[i] = designs[i]); layouts follow
 // seed, the same for every condition. Makes the camera current for detection.
 bool makeLetterFrames(const std::vector<LetterDesign> &designs, const IdentifyCondition &condition, int count,

@@ -3,7 +3,11 @@
 #include <opencv2/aruco.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,37 @@ TEST_F(AcceptanceTest, TwoSquaresOfOneIdKeepTheBetter)
     int duplicates = 0;
     for (const ARReadCheck &c : f.checks) duplicates += c.verdict == AR_READ_DUPLICATE;
     EXPECT_EQ(duplicates, 1);
+}
+
+// A small square can fit its pattern as well as a large one while barely
+// telling it from the others; the id stays with the square that tells them apart.
+TEST_F(AcceptanceTest, OfTwoSquaresOfOneIdTheClearerStays)
+{
+    int side;
+    const std::string path = arRepoFile(gMarkerObjects[2].m_pattName);
+    const std::vector<unsigned char> image = markerImage(path.c_str(), 8, &side);
+    MarkerPlacement large{&image, side, 40.0, {}}, small = large;
+    small.width = 20.0;
+    markerPose(-60.0, 0.0, 500.0, 60.0, 20.0, large.pose);
+    markerPose(60.0, 0.0, 500.0, 0.0, 0.0, small.pose);
+    std::vector<unsigned char> frame = renderFrame({large, small}, nullptr);
+    // The large one in grainy light fits worse than the small one, yet clearly.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> grain(0.0, 40.0);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 320; x++)
+            for (int c = 0; c < 3; c++) {
+                unsigned char &v = frame[(y * 640 + x) * 3 + c];
+                v = (unsigned char)std::clamp((int)std::lround(v + grain(rng)), 0, 255);
+            }
+    const Frame f = detectAndAccept(frame);
+    ASSERT_EQ(f.raw, 2);
+    const int l = f.info[0].pos[0] < 320.0 ? 0 : 1, s = 1 - l;
+    ASSERT_LT(f.checks[l].score, f.checks[s].score) << "the small one must fit better, or this shows nothing";
+    EXPECT_EQ(f.checks[l].verdict, AR_READ_ACCEPTED);
+    EXPECT_EQ(f.info[l].id, 2);
+    EXPECT_EQ(f.checks[s].verdict, AR_READ_DUPLICATE);
+    EXPECT_EQ(f.info[s].id, -1);
 }
 
 TEST(AcceptanceNames, EveryVerdictHasAName)

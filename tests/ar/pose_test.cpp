@@ -9,6 +9,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
+#include "ar/table_plane.h"
 #include "ar_test_support.h"
 #include "support/pose_error.h"
 
@@ -192,6 +193,73 @@ TEST_F(PoseTest, ErrorIsMeasuredInTheFittingModesCoordinates)
     EXPECT_GT(observed, 0.0);
     EXPECT_NE(ideal, observed);
     EXPECT_NEAR(observed, ideal, ideal * 0.2);
+}
+
+TEST_F(PoseTest, PoseOnAPlaneKeepsTheGivenFaceAndFitsTheRest)
+{
+    const struct {
+        double x, y, z, tilt, spin, width;
+    } cases[] = {{40, -30, 450, 35, 20, 29.3}, {-60, 50, 600, 50, 170, 15.0}, {0, 0, 500, 0, 0, 80}};
+    for (const auto &c : cases) {
+        double truth[3][4];
+        markerPose(c.x, c.y, c.z, c.tilt, c.spin, truth);
+        const double face[3] = {truth[0][2], truth[1][2], truth[2][2]};
+        for (int dir = 0; dir < 4; dir++) {
+            const ARMarkerInfo info = exactDetection(truth, c.width, dir);
+            double T[3][4];
+            const double err = arGetTransMatOnPlane(&info, CENTER, c.width, face, T);
+            EXPECT_GE(err, 0.0);
+            EXPECT_LT(err, 1e-8);
+            EXPECT_LT(rotationErrorDeg(T, truth), 1e-4) << c.z << " tilt " << c.tilt << " dir " << dir;
+            EXPECT_LT(translationError(T, truth), 1e-3) << c.z << " tilt " << c.tilt << " dir " << dir;
+        }
+    }
+}
+
+// A small square's corners a few tenths of a pixel off can tilt its own pose
+// far from the table; the table's face, where the corners allow it, puts it
+// back. A square truly tilted off the table keeps its own pose.
+TEST_F(PoseTest, PosesSettleOnTheTableOnlyWhereTheCornersAllow)
+{
+    double table[3][4];
+    markerPose(0, 0, 500, 45, 0, table);
+    const double face[3] = {table[0][2], table[1][2], table[2][2]};
+    const struct {
+        const char *what;
+        double tilt, width, noise;  // the marker's own tilt; the table's is 45
+        bool onTable, flipsAlone;   // flipsAlone: some of its own poses lie over 10 degrees off
+    } cases[] = {
+        {"small, on the table, corners off", 45, 12.0, 0.4, true, true},
+        {"large, on the table, corners off", 45, 40.0, 0.4, true, false},
+        {"large, tilted 20 degrees off the table", 25, 40.0, 0.05, false, false},
+        {"small, standing upright", 0, 12.0, 0.05, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        double truth[3][4];
+        markerPose(20, -10, 500, c.tilt, 30, truth);
+        int flipsBefore = 0, flipsAfter = 0, settled = 0;
+        for (int trial = 0; trial < 20; trial++) {
+            ARMarkerInfo info = exactDetection(truth, c.width, trial % 4);
+            for (int k = 0; k < 4; k++) {
+                info.vertex[k][0] += c.noise * std::sin(trial * 3.1 + k * 1.7);
+                info.vertex[k][1] += c.noise * std::cos(trial * 2.3 + k * 0.9);
+            }
+            double T[3][4];
+            double err = arGetTransMat(&info, CENTER, c.width, T);
+            ASSERT_GE(err, 0.0);
+            flipsBefore += rotationErrorDeg(T, truth) > 10.0;
+            settled += arSettleOnTable(&info, CENTER, c.width, face, T, &err);
+            EXPECT_GE(err, 0.0);
+            flipsAfter += rotationErrorDeg(T, truth) > 10.0;
+        }
+        EXPECT_EQ(flipsBefore > 0, c.flipsAlone) << flipsBefore;
+        if (c.onTable) {
+            EXPECT_EQ(flipsAfter, 0);
+        } else {
+            EXPECT_EQ(settled, 0);
+        }
+    }
 }
 
 // Poses from rendered frames: the detector's corners and the pose together.
