@@ -18,32 +18,32 @@ std::string gFringeFileText;
 
 namespace {
 
-const char DENISYUK_RESULTS[] =
+const char *const DENISYUK_RESULTS = N_(
     "The photography optical system of Denisyuk Hologram\n"
     "angle of incidence of object light=%.1lf [deg]\n"
     "angle of incidence of reference light=%.1lf [deg]\n"
     "optical path difference=%.1lf [mm]\n"
-    "exposure value=%.1lf[μJ/cm2]";
+    "exposure value=%.1lf[μJ/cm2]");
 
-const char FRESNEL_RESULTS[] =
+const char *const FRESNEL_RESULTS = N_(
     "The photography optical system of Fresnel Hologram\n"
     "angle of incidence of object light=%.1lf [deg]\n"
     "angle of incidence of reference light=%.1lf [deg]\n"
-    "optical path difference=%.1lf [mm] (%s is longer)";
+    "optical path difference=%.1lf [mm] (%s is longer)");
 
-const char TRANSFER_RESULTS[] =
+const char *const TRANSFER_RESULTS = N_(
     "The photography optical system of Transfer Hologram\n"
     "angle of incidence of object light=%.1lf [deg]\n"
     "angle of incidence of reference light=%.1lf [deg]\n"
     "optical path difference=%.1lf [mm] (%s is longer)\n"
     "exposure value=%.1lf[μJ/cm2]\n"
     "the ratio of reproduction light and reference light=1:%.1lf\n"
-    "%s";
+    "%s");
 
 const char *const VERDICT_TEXT[3] = {
-    "angle of polarization[OK]",
-    "angle of polarization[OK](A clear image will be obtained if you use P polarization. )",
-    "angle of polarization{NG]",
+    N_("angle of polarization[OK]"),
+    N_("angle of polarization[OK](A clear image will be obtained if you use P polarization. )"),
+    N_("angle of polarization{NG]"),
 };
 
 // printf into a string of exactly the printed length: a huge exposure time
@@ -64,14 +64,14 @@ std::string formatText(const char *format, ...)
     return std::string(buffer.data());
 }
 
-const char *longerBeamName(double pathDifference)
+const char *longerBeamName(double pathDifference, bool translated)
 {
-    return pathDifference >= 0 ? "object light" : "reference light";
+    return translateIf(translated, pathDifference >= 0 ? N_("object light") : N_("reference light"));
 }
 
-const char *verdictText(int verdict)
+const char *verdictText(int verdict, bool translated)
 {
-    return verdict >= 0 && verdict <= 2 ? VERDICT_TEXT[verdict] : "";
+    return verdict >= 0 && verdict <= 2 ? translateIf(translated, VERDICT_TEXT[verdict]) : "";
 }
 
 } // namespace
@@ -81,23 +81,23 @@ double exposureValue(double t)
     return (hologramSetup.objectIrradiance + hologramSetup.referenceIrradiance) * t;
 }
 
-bool formatExposureResults(double t, std::string &text)
+bool formatExposureResults(double t, std::string &text, bool translated)
 {
     const HologramSetup &s = hologramSetup;
     const double exposure = exposureValue(t);
     switch (hologramMethod) {
     case 0:
-        text = formatText(DENISYUK_RESULTS, s.objectIncidence, s.referenceIncidence, s.pathDifference,
-                          exposure);
+        text = formatText(translateIf(translated, DENISYUK_RESULTS), s.objectIncidence, s.referenceIncidence,
+                          s.pathDifference, exposure);
         return true;
     case 1:
-        text = formatText(FRESNEL_RESULTS, s.objectIncidence, s.referenceIncidence,
-                          std::fabs(s.pathDifference), longerBeamName(s.pathDifference));
+        text = formatText(translateIf(translated, FRESNEL_RESULTS), s.objectIncidence, s.referenceIncidence,
+                          std::fabs(s.pathDifference), longerBeamName(s.pathDifference, translated));
         return true;
     case 2:
-        text = formatText(TRANSFER_RESULTS, s.objectIncidence, s.referenceIncidence,
-                          std::fabs(s.pathDifference), longerBeamName(s.pathDifference), exposure,
-                          s.beamRatio, verdictText(polarisationVerdict()));
+        text = formatText(translateIf(translated, TRANSFER_RESULTS), s.objectIncidence, s.referenceIncidence,
+                          std::fabs(s.pathDifference), longerBeamName(s.pathDifference, translated), exposure,
+                          s.beamRatio, verdictText(polarisationVerdict(), translated));
         return true;
     default:
         text.clear();
@@ -111,7 +111,10 @@ bool showExposureResults(double t)
     if (!formatExposureResults(t, text))
         return true;
     gResultsText = text;
-    showMessageBox(text.c_str(), N_("Results"));
+    std::string windowText;
+    if (translating())
+        formatExposureResults(t, windowText, true);
+    showMessageBox(text.c_str(), N_("Results"), windowText.empty() ? nullptr : windowText.c_str());
 
     const HologramSetup &s = hologramSetup;
     if (hologramMethod == 1) {

@@ -30,11 +30,11 @@ void setMessageBoxHandler(MessageBoxHandler handler)
     gMessageBoxHandler = handler;
 }
 
-void showMessageBox(const char *text, const char *caption)
+void showMessageBox(const char *text, const char *caption, const char *windowText)
 {
     debugPrint("[%s] %s\n", caption, text);
     if (gMessageBoxHandler && !isBatchMode()) {
-        gMessageBoxHandler(text, caption);
+        gMessageBoxHandler(windowText ? windowText : text, caption);
         return;
     }
     std::fflush(stdout);

@@ -1,10 +1,13 @@
 // The results box of each method and what the recording leaves behind.
 #include "evaluation/exposure_results.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "evaluation/core_fixture.h"
 #include "optics/hologram_setup.h"
+#include "platform/message_box.h"
+#include "platform/translate.h"
 
 namespace {
 
@@ -206,4 +209,57 @@ TEST_F(ExposureResults, DenisyukLeavesTheFringesAlone)
     EXPECT_EQ(masterFringes.leftDiffractionAngle, 0);
     EXPECT_EQ(transferFringes.leftDiffractionAngle, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+namespace {
+std::string gBoxText;
+void keepBoxText(const char *text, const char *)
+{
+    gBoxText = text;
+}
+} // namespace
+
+// The box speaks the window's language; the console, the log and the live
+// view read gResultsText, which stays the English of every run.
+TEST_F(ExposureResults, TheBoxInTheWindowsLanguageTheRecordInEnglish)
+{
+    hologramMethod = 2;
+    setup.objectIncidence = -180;
+    setup.referenceIncidence = -180;
+    setup.pathDifference = -35.66;
+    setup.objectIrradiance = 3.5;
+    setup.referenceIrradiance = 33.1;
+    setup.beamRatio = 2.996;
+    setPolarisation(setup.objectBeam, -90);
+    setPolarisation(setup.referenceBeam, 0);
+    std::string english;
+    ASSERT_TRUE(formatExposureResults(3, english));
+
+    const std::string batch = std::getenv("OPTICORA_BATCH") ? std::getenv("OPTICORA_BATCH") : "";
+    setenv("OPTICORA_BATCH", "0", 1);
+    setMessageBoxHandler(keepBoxText);
+    const struct {
+        const char *language;
+        bool japanese;
+    } cases[] = {{"", false}, {"ja", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        startTranslation(c.language, catalogueDir());
+        gBoxText.clear();
+        EXPECT_TRUE(showExposureResults(3));
+        EXPECT_EQ(gResultsText, english);
+        if (c.japanese)
+            EXPECT_EQ(gBoxText, "トランスファホログラムの撮影光学系\n"
+                                "物体光の入射角=-180.0 [deg]\n"
+                                "参照光の入射角=-180.0 [deg]\n"
+                                "光路差=35.7 [mm]（参照光の方が長い）\n"
+                                "露光量=109.8[μJ/cm2]\n"
+                                "再生光と参照光の強度比=1:3.0\n"
+                                "偏光の角度[NG]");
+        else
+            EXPECT_EQ(gBoxText, english);
+    }
+    stopTranslation();
+    setMessageBoxHandler(nullptr);
+    setenv("OPTICORA_BATCH", batch.c_str(), 1);
 }
