@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ar/border_edges.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/square_map.h"
@@ -645,7 +646,17 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
     double floorScore = -1.0;  // the score the floors judge: before any alignment
     int pixels = 0;
-    if (!clear && side < PIXELS_BELOW && check.id >= 0 && viewPixels(image, map, gView)) {
+    // A small square is compared on the corners its border's edges give.
+    ARBorderFit edges;
+    ARSquareMap fine;
+    const bool small = !clear && side < PIXELS_BELOW && check.id >= 0;
+    if (small && arFitBorderEdges(image, x, y, &edges) == 0 && arSquareMapMake(edges.x, edges.y, &fine) == 0) {
+        std::copy(edges.x, edges.x + 4, x);
+        std::copy(edges.y, edges.y + 4, y);
+    } else {
+        fine = map;
+    }
+    if (small && viewPixels(image, fine, gView)) {
         pixels = gView.n;
         // Pixel by pixel: the level at which the cells' best fits best, then
         // every pattern and turn at that level. The pixel's footprint is part

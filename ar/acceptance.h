@@ -16,7 +16,8 @@
 //     that the square's size in pixels can show, or, compared pixel by pixel,
 //     by a runner-up's excess residual that the best's own residual (noise and
 //     the model's misfit alike) makes unlikely by chance; a small square is
-//     compared pixel by pixel, the template blurred by the lens on the sensor
+//     compared pixel by pixel, on the corners its border's outer edges fit
+//     (ar/border_edges.h), the template blurred by the lens on the sensor
 //     (round there, not on an obliquely seen print), the leading candidates
 //     each on the shift and scale of the corners that fit it best (the floors
 //     judge the match before that);

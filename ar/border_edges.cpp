@@ -1,0 +1,157 @@
+#include "ar/border_edges.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ar/param.h"
+
+namespace {
+
+// Across each edge: from this far out into the margin (the paper round a
+// marker is an eighth of its width) to the border's middle, of the side; along
+// it, clear of the corners.
+const double OUT_DEPTH = 0.11, IN_DEPTH = 0.125;
+const double ALONG_FROM = 0.15, ALONG_TO = 0.85;
+const int SAMPLES_MAX = 4096;
+const int PARAMS = 11;  // per edge an offset and a turn; blur; ink and paper levels
+const int ITERATIONS = 10;
+const double SIGMA_MIN = 0.15, SIGMA_MAX = 3.0;  // px
+const double CONTRAST_MIN = 20.0;
+const double CORNER_MOVE_MAX = 2.0;  // px
+
+struct Sample {
+    int side;
+    float along, depth, grey;  // along: -0.5..0.5 of the side; depth: px into the square
+};
+Sample gSamples[SAMPLES_MAX];
+
+// Squared misfit of p over the samples; with jtj and jtr when given.
+double misfit(const Sample *s, int n, const double *p, double *jtj, double *jtr)
+{
+    if (jtj) std::fill(jtj, jtj + PARAMS * PARAMS, 0.0), std::fill(jtr, jtr + PARAMS, 0.0);
+    double cost = 0.0;
+    const double step = p[9] - p[10];
+    for (int i = 0; i < n; i++) {
+        const Sample &q = s[i];
+        const double z = (q.depth - p[q.side] - p[4 + q.side] * q.along) / p[8];
+        const double cdf = 0.5 * std::erfc(-z / std::sqrt(2.0));
+        const double r = q.grey - (p[10] + step * cdf);
+        cost += r * r;
+        if (!jtj) continue;
+        const double slope = step * std::exp(-0.5 * z * z) / std::sqrt(2.0 * M_PI) / p[8];
+        double j[PARAMS] = {};
+        j[q.side] = -slope;
+        j[4 + q.side] = -slope * q.along;
+        j[8] = -slope * z;
+        j[9] = cdf;
+        j[10] = 1.0 - cdf;
+        for (int a = 0; a < PARAMS; a++) {
+            if (j[a] == 0.0) continue;
+            jtr[a] += j[a] * r;
+            for (int b = 0; b < PARAMS; b++) jtj[a * PARAMS + b] += j[a] * j[b];
+        }
+    }
+    return cost;
+}
+
+// Solves m x = v in place (v becomes x); false when singular.
+bool solve(double *m, double *v, int n)
+{
+    for (int c = 0; c < n; c++) {
+        int pivot = c;
+        for (int r = c + 1; r < n; r++)
+            if (std::fabs(m[r * n + c]) > std::fabs(m[pivot * n + c])) pivot = r;
+        if (std::fabs(m[pivot * n + c]) < 1e-12) return false;
+        for (int k = 0; k < n; k++) std::swap(m[c * n + k], m[pivot * n + k]);
+        std::swap(v[c], v[pivot]);
+        for (int r = c + 1; r < n; r++) {
+            const double f = m[r * n + c] / m[c * n + c];
+            for (int k = c; k < n; k++) m[r * n + k] -= f * m[c * n + k];
+            v[r] -= f * v[c];
+        }
+    }
+    for (int c = n - 1; c >= 0; c--) {
+        for (int k = c + 1; k < n; k++) v[c] -= m[c * n + k] * v[k];
+        v[c] /= m[c * n + c];
+    }
+    return true;
+}
+
+}  // namespace
+
+int arFitBorderEdges(const ARUint8 *image, const double x[4], const double y[4], ARBorderFit *fit)
+{
+    double cx = 0.0, cy = 0.0, side = 0.0;
+    for (int i = 0; i < 4; i++) {
+        cx += x[i] / 4, cy += y[i] / 4;
+        side += std::hypot(x[(i + 1) % 4] - x[i], y[(i + 1) % 4] - y[i]) / 4;
+    }
+    // Edge s runs from corner s to s + 1; its unit normal points into the square.
+    double ex[4], ey[4], nx[4], ny[4], len[4];
+    for (int s = 0; s < 4; s++) {
+        const int t = (s + 1) % 4;
+        len[s] = std::hypot(x[t] - x[s], y[t] - y[s]);
+        if (len[s] <= 0.0) return -1;
+        ex[s] = (x[t] - x[s]) / len[s], ey[s] = (y[t] - y[s]) / len[s];
+        nx[s] = -ey[s], ny[s] = ex[s];
+        if (nx[s] * (cx - x[s]) + ny[s] * (cy - y[s]) < 0.0) nx[s] = -nx[s], ny[s] = -ny[s];
+    }
+    const double out = OUT_DEPTH * side, in = IN_DEPTH * side;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < 4; i++)
+        x0 = std::min(x0, x[i]), x1 = std::max(x1, x[i]), y0 = std::min(y0, y[i]), y1 = std::max(y1, y[i]);
+    const int xa = std::max(0, (int)std::floor(x0 - out)), xb = std::min(arParam.xsize - 1, (int)std::ceil(x1 + out));
+    const int ya = std::max(0, (int)std::floor(y0 - out)), yb = std::min(arParam.ysize - 1, (int)std::ceil(y1 + out));
+    int n = 0;
+    for (int py = ya; py <= yb; py++)
+        for (int px = xa; px <= xb; px++)
+            for (int s = 0; s < 4; s++) {
+                const double along = ((px - x[s]) * ex[s] + (py - y[s]) * ey[s]) / len[s];
+                const double depth = (px - x[s]) * nx[s] + (py - y[s]) * ny[s];
+                if (along < ALONG_FROM || along > ALONG_TO || depth < -out || depth > in) continue;
+                if (n == SAMPLES_MAX) return -1;
+                const ARUint8 *p = image + ((size_t)py * arParam.xsize + px) * 3;
+                gSamples[n++] = {s, (float)(along - 0.5), (float)depth, (float)((p[0] + p[1] + p[2]) / 3.0)};
+            }
+    if (n < 4 * 8) return -1;
+    double lo = 255.0, hi = 0.0;
+    for (int i = 0; i < n; i++) lo = std::min(lo, (double)gSamples[i].grey), hi = std::max(hi, (double)gSamples[i].grey);
+    double p[PARAMS] = {0, 0, 0, 0, 0, 0, 0, 0, 0.7, lo, hi};
+    double cost = misfit(gSamples, n, p, nullptr, nullptr), damping = 1e-3;
+    for (int it = 0; it < ITERATIONS; it++) {
+        double jtj[PARAMS * PARAMS], jtr[PARAMS];
+        misfit(gSamples, n, p, jtj, jtr);
+        for (int a = 0; a < PARAMS; a++) jtj[a * PARAMS + a] *= 1.0 + damping;
+        if (!solve(jtj, jtr, PARAMS)) return -1;
+        double q[PARAMS];
+        for (int a = 0; a < PARAMS; a++) q[a] = p[a] + jtr[a];
+        q[8] = std::clamp(q[8], SIGMA_MIN, SIGMA_MAX);
+        const double c = misfit(gSamples, n, q, nullptr, nullptr);
+        if (c < cost) {
+            std::copy(q, q + PARAMS, p);
+            cost = c;
+            damping *= 0.3;
+        } else {
+            damping *= 10.0;
+        }
+    }
+    if (p[10] - p[9] < CONTRAST_MIN || p[8] <= SIGMA_MIN || p[8] >= SIGMA_MAX) return -1;
+    // Edge s: the points at depth p[s] + p[4 + s] along, i.e. A . q = c.
+    double ax[4], ay[4], ac[4];
+    for (int s = 0; s < 4; s++) {
+        const double turn = p[4 + s] / len[s];
+        ax[s] = nx[s] - turn * ex[s];
+        ay[s] = ny[s] - turn * ey[s];
+        ac[s] = ax[s] * x[s] + ay[s] * y[s] + p[s] - 0.5 * p[4 + s];
+    }
+    for (int i = 0; i < 4; i++) {
+        const int s = (i + 3) % 4;  // corner i is where edges i - 1 and i meet
+        const double det = ax[s] * ay[i] - ay[s] * ax[i];
+        if (std::fabs(det) < 1e-9) return -1;
+        fit->x[i] = (ac[s] * ay[i] - ay[s] * ac[i]) / det;
+        fit->y[i] = (ax[s] * ac[i] - ac[s] * ax[i]) / det;
+        if (std::hypot(fit->x[i] - x[i], fit->y[i] - y[i]) > CORNER_MOVE_MAX) return -1;
+    }
+    fit->sigma = p[8];
+    return 0;
+}
