@@ -37,6 +37,18 @@ protected:
         setup.object.y = 210;
         setDirectionAngle(setup.referenceBeam.direction, 0);
     }
+
+    // A Transfer bench's last evaluation, the reference beam the longer.
+    void layTransferBench()
+    {
+        hologramMethod = 2;
+        setup.objectIncidence = -180;
+        setup.referenceIncidence = -180;
+        setup.pathDifference = -35.66;
+        setup.objectIrradiance = 3.5;
+        setup.referenceIrradiance = 33.1;
+        setup.beamRatio = 2.996;
+    }
 };
 
 TEST_F(ExposureResults, DenisyukShowsTheExposureValue)
@@ -83,13 +95,7 @@ TEST_F(ExposureResults, FresnelNamesTheLongerBeam)
 
 TEST_F(ExposureResults, TransferAddsRatioAndPolarisationVerdict)
 {
-    hologramMethod = 2;
-    setup.objectIncidence = -180;
-    setup.referenceIncidence = -180;
-    setup.pathDifference = -35.66;
-    setup.objectIrradiance = 3.5;
-    setup.referenceIrradiance = 33.1;
-    setup.beamRatio = 2.996;
+    layTransferBench();
     const struct {
         double objectAngle, referenceAngle;
         const char *verdict;
@@ -223,13 +229,7 @@ void keepBoxText(const char *text, const char *)
 // view read gResultsText, which stays the English of every run.
 TEST_F(ExposureResults, TheBoxInTheWindowsLanguageTheRecordInEnglish)
 {
-    hologramMethod = 2;
-    setup.objectIncidence = -180;
-    setup.referenceIncidence = -180;
-    setup.pathDifference = -35.66;
-    setup.objectIrradiance = 3.5;
-    setup.referenceIrradiance = 33.1;
-    setup.beamRatio = 2.996;
+    layTransferBench();
     setPolarisation(setup.objectBeam, -90);
     setPolarisation(setup.referenceBeam, 0);
     std::string english;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "evaluation/core_fixture.h"
+#include "support/file_text.h"
 
 namespace {
 
@@ -22,19 +23,6 @@ OpticalElement elementAt(double x, double y)
     e.x = x;
     e.y = y;
     return e;
-}
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 } // namespace

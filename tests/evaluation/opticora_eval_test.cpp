@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "support/file_text.h"
 #include "support/program_run.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
@@ -18,14 +19,6 @@
 namespace {
 
 using EvalRun = ProgramRun;
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The paths handed over come from the scratch directory and the source tree
 // only, so plain quoting is enough.

@@ -14,17 +14,10 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/file_text.h"
 #include "support/scratch_dir.h"
 
 namespace {
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Standard output of opticora-eval with these arguments (paths from the
 // scratch folder only, so plain quoting is enough); -1 status on failure.

@@ -13,22 +13,10 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "support/file_text.h"
 #include "support/scratch_dir.h"
 
 namespace {
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class UiScale : public testing::Test {
 protected:

@@ -14,20 +14,13 @@
 #include "app/layout_scene.h"
 #include "ar/scene.h"
 #include "ar/virtual_camera.h"
+#include "support/file_text.h"
 #include "support/scratch_dir.h"
 #include "markers/marker_table.h"
 #include "optics/reference_layout.h"
 #include "platform/paths.h"
 
 namespace {
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class MakeScenes : public ::testing::Test {
 protected:
