@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "ar/util.h"
 #include "assets/mqo_bounds.h"
@@ -88,9 +87,11 @@ void drawTextBox(const char *text)
     glDisable(GL_DEPTH_TEST);
     for (const char *line = text;; line++) {
         const char *end = std::strchr(line, '\n');
-        const std::string part(line, end ? end - line : std::strlen(line));
+        // Drawn every frame the power shows: a line of its own without the heap.
+        char part[SCENE_TEXT_SIZE];
+        std::snprintf(part, sizeof part, "%.*s", static_cast<int>(end ? end - line : std::strlen(line)), line);
         glRasterPos2d(0, 0);
-        drawSceneText(GLUT_BITMAP_TIMES_ROMAN_24, part.c_str());
+        drawSceneText(GLUT_BITMAP_TIMES_ROMAN_24, part);
         if (!end)
             break;
         glTranslated(0, -LINE_STEP, 0);
