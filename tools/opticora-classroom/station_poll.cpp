@@ -141,8 +141,7 @@ long long pollClockMs()
 void startPolling(const std::vector<Station> &stations, const PollTimes &times)
 {
     stopPolling();
-    gTimes = times;
-    gStopping = false;
+    std::vector<Poller> pollers;
     for (size_t i = 0; i < stations.size(); i++) {
         Poller poller;
         poller.station = stations[i];
@@ -150,7 +149,14 @@ void startPolling(const std::vector<Station> &stations, const PollTimes &times)
         poller.tile.name = stations[i].name;
         poller.tile.sinceMs = pollClockMs();
         poller.tile.sinceWallMs = wallMs();
-        gPollers.push_back(poller);
+        pollers.push_back(poller);
+    }
+    {
+        // The page may already be asking for the tiles.
+        std::lock_guard<std::mutex> lock(gMutex);
+        gTimes = times;
+        gStopping = false;
+        gPollers.swap(pollers);
     }
     for (size_t i = 0; i < gPollers.size(); i++)
         gThreads.emplace_back(poll, i);
@@ -172,6 +178,7 @@ void stopPolling()
     if (gWatchdog.joinable())
         gWatchdog.join();
     gThreads.clear();
+    std::lock_guard<std::mutex> lock(gMutex);
     gPollers.clear();
 }
 
