@@ -3,13 +3,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace {
 
 std::mutex gMutex;
 std::condition_variable gAdded;
-std::deque<ServeEvent> gEvents;
+// Shared, so that a reader copies pointers under the lock the frame loop
+// takes too, and the texts after it.
+std::deque<std::shared_ptr<const ServeEvent>> gEvents;
 long long gNextId = 1;
 bool gClosing = false;
 
@@ -19,7 +22,7 @@ void addServeEvent(const std::string &json)
 {
     {
         std::lock_guard<std::mutex> lock(gMutex);
-        gEvents.push_back({gNextId++, json});
+        gEvents.push_back(std::make_shared<const ServeEvent>(ServeEvent{gNextId++, json}));
         if (gEvents.size() > EVENT_KEEP)
             gEvents.pop_front();
     }
@@ -28,18 +31,23 @@ void addServeEvent(const std::string &json)
 
 long long waitServeEvents(long long &next, std::vector<ServeEvent> &out, int milliseconds)
 {
-    std::unique_lock<std::mutex> lock(gMutex);
-    gAdded.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return gClosing || gNextId > next; });
-    if (gClosing)
-        return -1;
+    std::vector<std::shared_ptr<const ServeEvent>> taken;
     long long skipped = 0;
-    if (!gEvents.empty() && gEvents.front().id > next) {
-        skipped = gEvents.front().id - next;
-        next = gEvents.front().id;
+    {
+        std::unique_lock<std::mutex> lock(gMutex);
+        gAdded.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return gClosing || gNextId > next; });
+        if (gClosing)
+            return -1;
+        if (!gEvents.empty() && gEvents.front()->id > next) {
+            skipped = gEvents.front()->id - next;
+            next = gEvents.front()->id;
+        }
+        for (const auto &e : gEvents)
+            if (e->id >= next)
+                taken.push_back(e);
     }
-    for (const ServeEvent &e : gEvents)
-        if (e.id >= next)
-            out.push_back(e);
+    for (const auto &e : taken)
+        out.push_back(*e);
     if (!out.empty())
         next = out.back().id + 1;
     return skipped;

@@ -38,7 +38,8 @@ bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPa
                  const char *who);
 
 // The calling thread runs behind the process's other threads when the CPU is
-// short (a higher nice value, for this thread only).
+// short (Linux's idle class, for this thread only; left as it was where the
+// system refuses).
 void runBehindOtherThreads();
 
 // Binds the server to the address (port 0: one the system picks). The port
