@@ -13,6 +13,7 @@
 #include "guide/guide_config.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "serve/serve_address.h"
 #include "serve/serve_events.h"
 #include "serve/serve_server.h"
 #include "serve/serve_token.h"
@@ -193,8 +194,7 @@ bool startBenchServe()
         return false;
     std::atexit(stopServe);
     addTrainingListener(streamTrainingEvent);
-    const bool v6 = settings.address.host.find(':') != std::string::npos;
-    const std::string host = v6 ? "[" + settings.address.host + "]" : settings.address.host;
+    const std::string host = urlHost(settings.address.host);
     // A made token is shown here once and written nowhere else; a chosen one
     // is not shown at all.
     if (settings.token.empty())

@@ -81,3 +81,8 @@ bool parseServeAddress(const std::string &text, ServeAddress &address, std::stri
     address = parsed;
     return true;
 }
+
+std::string urlHost(const std::string &host)
+{
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}

@@ -14,5 +14,8 @@ struct ServeAddress {
 // port outside 0-65535.
 bool parseServeAddress(const std::string &text, ServeAddress &address, std::string &error);
 
+// The host as a URL writes it: an IPv6 address in brackets.
+std::string urlHost(const std::string &host);
+
 // 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(const std::string &host);

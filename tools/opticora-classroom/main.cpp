@@ -9,6 +9,7 @@
 #include "classroom_server.h"
 #include "platform/command_line.h"
 #include "platform/paths.h"
+#include "serve/serve_address.h"
 #include "serve/serve_token.h"
 #include "station_list.h"
 #include "station_poll.h"
@@ -18,8 +19,7 @@ namespace {
 // The listener's text as the trainer's --serve takes it.
 std::string listenText(const std::string &address, int port)
 {
-    const bool v6 = address.find(':') != std::string::npos;
-    return (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+    return urlHost(address) + ":" + std::to_string(port);
 }
 
 bool gatherStations(const std::vector<std::string> &given, const std::string &file, std::vector<Station> &stations)
@@ -112,8 +112,7 @@ int main(int argc, char **argv)
     if (!startClassroomServer(settings))
         return 1;
     startPolling(stations, PollTimes());
-    const bool v6 = settings.address.host.find(':') != std::string::npos;
-    const std::string host = v6 ? "[" + settings.address.host + "]" : settings.address.host;
+    const std::string host = urlHost(settings.address.host);
     // The token is shown here once and written nowhere else.
     std::printf("Classroom view: http://%s:%d/%s%s\n", host.c_str(), classroomPort(),
                 settings.token.empty() ? "" : "?token=", settings.token.c_str());

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include "serve/serve_address.h"
+
 namespace {
 
 const char SCHEME[] = "http://";
@@ -219,7 +221,6 @@ bool checkStations(const std::vector<Station> &stations, std::string &error)
 
 std::string stationUrl(const Station &station)
 {
-    const bool v6 = station.host.find(':') != std::string::npos;
-    return std::string(SCHEME) + (v6 ? "[" + station.host + "]" : station.host) + ":" +
+    return std::string(SCHEME) + urlHost(station.host) + ":" +
            std::to_string(station.port) + station.path + "/";
 }
