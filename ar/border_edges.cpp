@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ar/param.h"
+#include "ar/util.h"
 
 namespace {
 
@@ -54,29 +55,6 @@ double misfit(const Sample *s, int n, const double *p, double *jtj, double *jtr)
     return cost;
 }
 
-// Solves m x = v in place (v becomes x); false when singular.
-bool solve(double *m, double *v, int n)
-{
-    for (int c = 0; c < n; c++) {
-        int pivot = c;
-        for (int r = c + 1; r < n; r++)
-            if (std::fabs(m[r * n + c]) > std::fabs(m[pivot * n + c])) pivot = r;
-        if (std::fabs(m[pivot * n + c]) < 1e-12) return false;
-        for (int k = 0; k < n; k++) std::swap(m[c * n + k], m[pivot * n + k]);
-        std::swap(v[c], v[pivot]);
-        for (int r = c + 1; r < n; r++) {
-            const double f = m[r * n + c] / m[c * n + c];
-            for (int k = c; k < n; k++) m[r * n + k] -= f * m[c * n + k];
-            v[r] -= f * v[c];
-        }
-    }
-    for (int c = n - 1; c >= 0; c--) {
-        for (int k = c + 1; k < n; k++) v[c] -= m[c * n + k] * v[k];
-        v[c] /= m[c * n + c];
-    }
-    return true;
-}
-
 }  // namespace
 
 int arFitBorderEdges(const ARUint8 *image, const double x[4], const double y[4], ARBorderFit *fit)
@@ -122,7 +100,7 @@ int arFitBorderEdges(const ARUint8 *image, const double x[4], const double y[4],
         double jtj[PARAMS * PARAMS], jtr[PARAMS];
         misfit(gSamples, n, p, jtj, jtr);
         for (int a = 0; a < PARAMS; a++) jtj[a * PARAMS + a] *= 1.0 + damping;
-        if (!solve(jtj, jtr, PARAMS)) return -1;
+        if (!arUtilSolve(jtj, jtr, PARAMS)) return -1;
         double q[PARAMS];
         for (int a = 0; a < PARAMS; a++) q[a] = p[a] + jtr[a];
         q[8] = std::clamp(q[8], SIGMA_MIN, SIGMA_MAX);

@@ -5,6 +5,7 @@
 
 #include "ar/detector_modes.h"
 #include "ar/param.h"
+#include "ar/util.h"
 
 namespace {
 
@@ -40,33 +41,6 @@ void cross(const double a[3], const double b[3], double c[3])
 double norm3(const double a[3])
 {
     return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-}
-
-// Solves the n x n system a x = b in place (partial pivoting); false if singular.
-bool solve(double *a, double *b, int n)
-{
-    for (int col = 0; col < n; col++) {
-        int pivot = col;
-        for (int r = col + 1; r < n; r++)
-            if (std::fabs(a[r * n + col]) > std::fabs(a[pivot * n + col])) pivot = r;
-        if (std::fabs(a[pivot * n + col]) < 1e-12) return false;
-        if (pivot != col) {
-            for (int k = 0; k < n; k++) std::swap(a[col * n + k], a[pivot * n + k]);
-            std::swap(b[col], b[pivot]);
-        }
-        for (int r = col + 1; r < n; r++) {
-            const double f = a[r * n + col] / a[col * n + col];
-            if (f == 0.0) continue;
-            for (int k = col; k < n; k++) a[r * n + k] -= f * a[col * n + k];
-            b[r] -= f * b[col];
-        }
-    }
-    for (int r = n - 1; r >= 0; r--) {
-        double s = b[r];
-        for (int k = r + 1; k < n; k++) s -= a[r * n + k] * b[k];
-        b[r] = s / a[r * n + r];
-    }
-    return true;
 }
 
 void makeTarget(const ARMarkerInfo *info, const double center[2], double width, Target *target)
@@ -176,7 +150,7 @@ double refine(Pose &p, const Target &tg, const double *axis = nullptr)
                 A[k * n + k] += lambda * (JtJ[k * n + k] + 1e-9);
                 delta[k] = -Jtr[k];
             }
-            if (!solve(A, delta, n)) {
+            if (!arUtilSolve(A, delta, n)) {
                 lambda *= 10.0;
                 continue;
             }
@@ -223,7 +197,7 @@ bool solveTranslation(Pose &p, const Target &tg)
             }
         }
     }
-    if (!solve(A, b, 3)) return false;
+    if (!arUtilSolve(A, b, 3)) return false;
     for (int k = 0; k < 3; k++) p.t[k] = b[k];
     return true;
 }
@@ -246,7 +220,7 @@ bool initialPose(const Target &tg, Pose &p)
         h[2 * i] = u;
         h[2 * i + 1] = v;
     }
-    if (!solve(A, h, 8)) return false;
+    if (!arUtilSolve(A, h, 8)) return false;
     const double H[3][3] = {{h[0], h[1], h[2]}, {h[3], h[4], h[5]}, {h[6], h[7], 1.0}};
     // B = M^-1 H (M the left 3 x 3 of the camera matrix) = s [r1 r2 t].
     const double (*m)[4] = arParam.mat;
@@ -257,7 +231,7 @@ bool initialPose(const Target &tg, Pose &p)
             for (int k = 0; k < 3; k++) M[r * 3 + k] = m[r][k];
             rhs[r] = H[r][col];
         }
-        if (!solve(M, rhs, 3)) return false;
+        if (!arUtilSolve(M, rhs, 3)) return false;
         for (int r = 0; r < 3; r++) B[r][col] = rhs[r];
     }
     double r1[3] = {B[0][0], B[1][0], B[2][0]}, r2[3] = {B[0][1], B[1][1], B[2][1]};

@@ -85,3 +85,29 @@ void arUtilReset()
 {
     gTimerStartMs = 0;
 }
+
+bool arUtilSolve(double *a, double *b, int n)
+{
+    for (int col = 0; col < n; col++) {
+        int pivot = col;
+        for (int r = col + 1; r < n; r++)
+            if (std::fabs(a[r * n + col]) > std::fabs(a[pivot * n + col])) pivot = r;
+        if (std::fabs(a[pivot * n + col]) < 1e-12) return false;
+        if (pivot != col) {
+            for (int k = 0; k < n; k++) std::swap(a[col * n + k], a[pivot * n + k]);
+            std::swap(b[col], b[pivot]);
+        }
+        for (int r = col + 1; r < n; r++) {
+            const double f = a[r * n + col] / a[col * n + col];
+            if (f == 0.0) continue;
+            for (int k = col; k < n; k++) a[r * n + k] -= f * a[col * n + k];
+            b[r] -= f * b[col];
+        }
+    }
+    for (int r = n - 1; r >= 0; r--) {
+        double s = b[r];
+        for (int k = r + 1; k < n; k++) s -= a[r * n + k] * b[k];
+        b[r] = s / a[r * n + r];
+    }
+    return true;
+}

@@ -10,6 +10,10 @@ int arUtilMatMul(const double a[3][4], const double b[3][4], double d[3][4]);
 // s gives zero).
 int arUtilMatInv(const double s[3][4], double d[3][4]);
 
+// Solves the n x n system a x = b in place (partial pivoting; b becomes x,
+// a is overwritten). False when singular (a pivot below 1e-12).
+bool arUtilSolve(double *a, double *b, int n);
+
 // Wall clock at millisecond resolution: arUtilTimer gives the seconds since the
 // last reset (since the epoch before any reset).
 void arUtilTimerReset();
