@@ -18,9 +18,9 @@ const double CORNER_COS_MAX = 0.906;  // cos 25 degrees
 const double CONTRAST_MIN = 24.0;     // grey levels between border and margin
 const double BORDER_SPREAD = 0.4;     // of the contrast: border samples above its dark level
 const double MARGIN_LEVEL = 0.55;     // of the contrast: each side's margin above the border
-const double PAPER_LEVEL = 0.5;
+const double PAPER_LEVEL = 0.5;       // of the contrast: the pattern area's light cells
 const double INNER_BORDER = 0.2;      // depth of the border's inner ring, of the side
-const double INNER_LEVEL = 0.5;       // of the contrast: its median above the dark level       // of the contrast: the pattern area's light cells
+const double INNER_LEVEL = 0.5;       // of the contrast: its median above the dark level
 const double SCORE_MIN = 0.6;
 const double OWN_SCORE_MIN = 0.9;     // for a read the detector did not make
 // The runner-up's misfit (1 - score) must be MISFIT_CLEAR times the best's,
@@ -419,9 +419,12 @@ bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
             const double u = (inv[0][0] * x + inv[0][1] * y + inv[0][2]) / w;
             const double v = (inv[1][0] * x + inv[1][1] * y + inv[1][2]) / w;
             // Cell centres of the area at 0..15, shifted into the padded frame;
-            // beyond it the border's ink goes on.
-            const double cu = std::clamp((u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD, 0.0, PADDED - 1.001);
-            const double cv = std::clamp((v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD, 0.0, PADDED - 1.001);
+            // beyond it the border's ink goes on. A pixel on the view's horizon
+            // (w = 0, u or v not a number) takes the frame's corner.
+            const double su = (u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD;
+            const double sv = (v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD;
+            const double cu = std::isnan(su) ? 0.0 : std::clamp(su, 0.0, PADDED - 1.001);
+            const double cv = std::isnan(sv) ? 0.0 : std::clamp(sv, 0.0, PADDED - 1.001);
             const int iu = (int)cu, iv = (int)cv, j = (y - ya) * pv.boxW + (x - xa);
             pv.index[j] = iv * PADDED + iu;
             pv.fx[j] = (float)(cu - iu);

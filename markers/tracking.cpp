@@ -48,6 +48,12 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
 {
     static ARPosePair pairs[MARKER_COUNT];
     static int entryOf[MARKER_COUNT], choice[MARKER_COUNT];
+    // A table needs two markers to agree on it: alone, a square's pair is not solved again.
+    int visible = 0;
+    for (int i = 0; i < MARKER_COUNT; i++)
+        visible += gMarkerObjects[i].m_visible && detection[i] >= 0;
+    if (visible < 2)
+        return;
     int count = 0;
     for (int i = 0; i < MARKER_COUNT; i++) {
         CObject &entry = gMarkerObjects[i];
