@@ -6,8 +6,8 @@
 # (PACED=1: at the camera's own rate, as the trainer runs on a bench).
 #   bench/serve/serve_load.sh [build/app/opticora]     (from the repository root)
 # Environment: SECONDS_RUN (60), CLIENTS (50), RATE (10), STREAMS (10), PACED (0),
-# CLIENT_CPUS: the cores the clients run on and the trainer leaves to them, as
-# the tablets of a classroom are machines of their own (e.g. 12-14; default:
+# CLIENT_CPUS: one range of cores (e.g. 12-14) the clients run on and the trainer leaves to them, as
+# the tablets of a classroom are machines of their own (default:
 # the clients share every core with the trainer).
 set -eu
 binary=$(realpath "${1:-build/app/opticora}")
