@@ -47,11 +47,18 @@ const int RING = 8;  // samples per side of the border and margin rings
 // carries the border's edge into a small square's area.
 const int PAD = 8, PADDED = AR_PATT_SIZE_X + 2 * PAD;
 
+// A rendered print at a small scale is read from a texture pyramid: means of
+// blocks of 2 or 4 cells, aligned to the square, looked up bilinearly. No
+// Gaussian footprint gives that, and the misfit hid one character's difference.
+const int MIP_COUNT = 2;
+const int MIP_BLOCK[MIP_COUNT] = {2, 4};  // cells
+const int FOOTPRINTS = LEVELS + MIP_COUNT;  // padded templates: the blur levels, then the blocks
+
 struct Templates {
     int loaded, active;
     double power[4];
     float level[LEVELS][4][AR_PATT_CELLS];  // mean 0, norm 1, ink high
-    float padded[LEVELS][4][PADDED * PADDED];  // the same blurred with its border, not normalised
+    float padded[FOOTPRINTS][4][PADDED * PADDED];  // the same seen with its border, not normalised
     int grid;                               // two-level 4 x 4 cells
     unsigned short ink[4];                  // bit 4 r + c: cell (r, c) is ink
 };
@@ -134,6 +141,31 @@ int findGrid(const float *grey, unsigned short *ink)
     return 1;
 }
 
+// The padded frame as block means, read bilinearly between block centres at
+// each cell's centre.
+void blockMeans(const float *frame, int block, float *out)
+{
+    const int nb = PADDED / block;
+    float means[PADDED * PADDED];
+    for (int br = 0; br < nb; br++)
+        for (int bc = 0; bc < nb; bc++) {
+            double sum = 0.0;
+            for (int r = 0; r < block; r++)
+                for (int c = 0; c < block; c++) sum += frame[(br * block + r) * PADDED + bc * block + c];
+            means[br * nb + bc] = (float)(sum / (block * block));
+        }
+    for (int r = 0; r < PADDED; r++)
+        for (int c = 0; c < PADDED; c++) {
+            const double fr = std::clamp((r - (block - 1) / 2.0) / block, 0.0, nb - 1.0);
+            const double fc = std::clamp((c - (block - 1) / 2.0) / block, 0.0, nb - 1.0);
+            const int r0 = std::min((int)fr, nb - 2), c0 = std::min((int)fc, nb - 2);
+            const double ar = fr - r0, ac = fc - c0;
+            const float *q = means + r0 * nb + c0;
+            out[r * PADDED + c] =
+                (float)((q[0] * (1.0 - ac) + q[1] * ac) * (1.0 - ar) + (q[nb] * (1.0 - ac) + q[nb + 1] * ac) * ar);
+        }
+}
+
 void buildTemplates(int slot)
 {
     const ARPattSlot &p = arPattSlots[slot];
@@ -171,6 +203,7 @@ void buildTemplates(int slot)
                     out[r * AR_PATT_SIZE_X + c] = blurred[(r + PAD) * PADDED + c + PAD];
             normalise(out);
         }
+        for (int b = 0; b < MIP_COUNT; b++) blockMeans(frame, MIP_BLOCK[b], t.padded[LEVELS + b][h]);
     }
 }
 
@@ -661,17 +694,21 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     }
     if (small && viewPixels(image, fine, gView)) {
         pixels = gView.n;
-        // Pixel by pixel: the level at which the cells' best fits best, then
-        // every pattern and turn at that level. The pixel's footprint is part
-        // of the template's blur here.
+        // Pixel by pixel: the footprint at which the cells' best fits best,
+        // then every pattern and turn at that footprint. The pixel's own
+        // footprint is part of the template's blur here; a pyramid's blocks
+        // are tried besides.
         int plo = 0, phi = 0, level = -1, lens = 0;
         while (plo < LEVELS - 1 && LEVEL_SIGMA[plo + 1] <= PIXEL_PSF_MIN / cellPx) plo++;
         while (phi < LEVELS - 1 && LEVEL_SIGMA[phi + 1] <= FOOTPRINT_MAX / cellPx) phi++;
+        int tried[FOOTPRINTS], footprints = 0;
+        for (int l = plo; l <= std::max(plo, phi); l++) tried[footprints++] = l;
+        for (int b = 0; b < MIP_COUNT; b++) tried[footprints++] = LEVELS + b;
         double fit = -2.0;
-        for (int l = plo; l <= std::max(plo, phi); l++)
+        for (int f = 0; f < footprints; f++)
             for (int b = 0; b < LENS_LEVELS; b++) {
-                const double s = scorePixels(gView, gTemplates[check.id].padded[l][check.dir], b);
-                if (s > fit) fit = s, level = l, lens = b;
+                const double s = scorePixels(gView, gTemplates[check.id].padded[tried[f]][check.dir], b);
+                if (s > fit) fit = s, level = tried[f], lens = b;
             }
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;

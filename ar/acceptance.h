@@ -17,8 +17,10 @@
 //     by a runner-up's excess residual that the best's own residual (noise and
 //     the model's misfit alike) makes unlikely by chance; a small square is
 //     compared pixel by pixel, on the corners its border's outer edges fit
-//     (ar/border_edges.h), the template blurred by the lens on the sensor
-//     (round there, not on an obliquely seen print), the leading candidates
+//     (ar/border_edges.h), the template seen through a pixel's footprint or,
+//     as a rendered print is, through a texture pyramid's blocks, then blurred
+//     by the lens on the sensor (round there, not on an obliquely seen
+//     print), the leading candidates
 //     each on the shift and scale of the corners that fit it best (the floors
 //     judge the match before that);
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of

@@ -9,9 +9,10 @@
 namespace {
 
 // Across each edge: from this far out into the margin (the paper round a
-// marker is an eighth of its width) to the border's middle, of the side; along
-// it, clear of the corners.
-const double OUT_DEPTH = 0.11, IN_DEPTH = 0.125;
+// marker is an eighth of its width) to four fifths into the border, of the
+// side; along it, clear of the corners. On a small blurred square the step's
+// ink side holds as much of the edge's evidence as its paper side.
+const double OUT_DEPTH = 0.11, IN_DEPTH = 0.2;
 const double ALONG_FROM = 0.15, ALONG_TO = 0.85;
 const int SAMPLES_MAX = 4096;
 const int PARAMS = 11;  // per edge an offset and a turn; blur; ink and paper levels

@@ -10,6 +10,7 @@
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar_test_support.h"
+#include "bench/ar/identify_sets.h"
 #include "bench/ar/letter_designs.h"
 
 namespace {
@@ -145,6 +146,45 @@ TEST_F(LetterReadsTest, BlurredMarkerOf22pxIsFound)
     }
     EXPECT_EQ(t.wrong, 0);
     EXPECT_GE(t.found, t.placed * 99 / 100) << t.found << " of " << t.placed;
+}
+
+// The virtual camera reads a print from its texture pyramid, as a renderer
+// does: at 12..20 px the pattern area is a few blocks of 2 or 4 cells, which
+// no Gaussian footprint gives.
+TEST_F(LetterReadsTest, SmallMarkersReadFromATexturePyramidAreFound)
+{
+    std::vector<LetterDesign> designs;
+    ASSERT_TRUE(makeLetterSet(3u, 25, designs));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    std::vector<BenchFrame> frames;
+    ASSERT_TRUE(makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], 20, 3u, frames));
+    int small = 0, found = 0, wrong = 0;
+    for (BenchFrame &f : frames) {
+        arDetectMarkerReset();
+        arAcceptMarkersReset();
+        ARMarkerInfo *info;
+        int count;
+        ASSERT_EQ(arDetectMarker(f.pixels.data(), 100, &info, &count), 0);
+        arAcceptMarkers(f.pixels.data(), info, count, nullptr);
+        for (const BenchTruth &t : f.truth) small += t.inView && t.shortestEdge >= 12.0 && t.shortestEdge < 20.0;
+        for (int i = 0; i < count; i++) {
+            if (info[i].id < 0) continue;
+            double cx = 0.0, cy = 0.0, tx = 0.0, ty = 0.0;
+            for (int k = 0; k < 4; k++) {
+                double ox, oy;
+                arParamIdeal2Observ(arParam.dist_factor, info[i].vertex[k][0], info[i].vertex[k][1], &ox, &oy);
+                cx += ox / 4.0, cy += oy / 4.0;
+            }
+            const BenchTruth &t = f.truth[info[i].id];
+            for (int k = 0; k < 4; k++) tx += t.vertex[k][0] / 4.0, ty += t.vertex[k][1] / 4.0;
+            const bool there = t.known && std::hypot(cx - tx, cy - ty) <= std::max(3.0, t.shortestEdge / 2.0);
+            wrong += !there;
+            found += there && t.inView && t.shortestEdge >= 12.0 && t.shortestEdge < 20.0;
+        }
+    }
+    ASSERT_GT(small, 60);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(found, small * 7 / 8) << found << " of " << small;
 }
 
 }  // namespace
