@@ -136,6 +136,9 @@ TEST(ClassroomStations, FilesAndTheWholeList)
     EXPECT_EQ(error, dir.file("typo.txt") + ":3: needs NAME=URL");
     EXPECT_FALSE(readStationFile(dir.file("none.txt"), stations, error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
+    // A device has no end and no line breaks: refused, not read into memory.
+    EXPECT_FALSE(readStationFile("/dev/zero", stations, error));
+    EXPECT_EQ(error, "/dev/zero: cannot be read");
 
     stations.push_back(stations[0]);
     EXPECT_FALSE(checkStations(stations, error));

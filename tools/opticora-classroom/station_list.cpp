@@ -2,9 +2,10 @@
 
 #include <arpa/inet.h>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <set>
 
+#include "platform/paths.h"
 #include "serve/serve_address.h"
 
 namespace {
@@ -166,11 +167,13 @@ bool parseStation(const std::string &text, Station &station, std::string &error)
 
 bool readStationFile(const std::string &path, std::vector<Station> &stations, std::string &error)
 {
-    std::ifstream in(path);
-    if (!in) {
+    // A regular file only: a device or a pipe would be read without end.
+    std::string text;
+    if (!readWholeFile(path, text)) {
         error = path + ": cannot be read";
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -192,10 +195,6 @@ bool readStationFile(const std::string &path, std::vector<Station> &stations, st
         stations.push_back(station);
         if (stations.size() > STATIONS_MAX)
             break;
-    }
-    if (in.bad()) {
-        error = path + ": read error";
-        return false;
     }
     return true;
 }
