@@ -519,11 +519,23 @@ void lensPass(const float *in, float *out, int w, int h, bool alongRows, const f
     }
 }
 
-// Cosine of the pixels with the template seen through lens blur level lens,
-// the template taken out of {1, u, v} as the pixels were.
-double scorePixels(const PixelView &pv, const float *padded, int lens)
+// The template under each box pixel's centre, bilinearly.
+void fillBox(const PixelView &pv, const float *padded, float *box)
 {
-    static float box[BOX_MAX], tmp[BOX_MAX];
+    const int cells = pv.boxW * pv.boxH;
+    for (int j = 0; j < cells; j++) {
+        const float *t = padded + pv.index[j];
+        const float top = t[0] + pv.fx[j] * (t[1] - t[0]);
+        const float bottom = t[PADDED] + pv.fx[j] * (t[PADDED + 1] - t[PADDED]);
+        box[j] = top + pv.fy[j] * (bottom - top);
+    }
+}
+
+// Cosine of the pixels with the template filled into the box, seen through
+// lens blur level lens, the template taken out of {1, u, v} as the pixels were.
+double scoreBox(const PixelView &pv, const float *filled, int lens)
+{
+    static float blurred[BOX_MAX], tmp[BOX_MAX];
     static float weight[LENS_LEVELS][LENS_REACH + 1];
     static int radius[LENS_LEVELS];
     if (radius[LENS_LEVELS - 1] == 0)
@@ -534,16 +546,11 @@ double scorePixels(const PixelView &pv, const float *padded, int lens)
             for (int k = 0; k <= radius[l]; k++)
                 weight[l][k] = (float)(std::exp(-k * k / (2.0 * LENS_SIGMA[l] * LENS_SIGMA[l])) / sum);
         }
-    const int cells = pv.boxW * pv.boxH;
-    for (int j = 0; j < cells; j++) {
-        const float *t = padded + pv.index[j];
-        const float top = t[0] + pv.fx[j] * (t[1] - t[0]);
-        const float bottom = t[PADDED] + pv.fx[j] * (t[PADDED + 1] - t[PADDED]);
-        box[j] = top + pv.fy[j] * (bottom - top);
-    }
+    const float *box = filled;
     if (lens > 0) {
-        lensPass(box, tmp, pv.boxW, pv.boxH, true, weight[lens], radius[lens]);
-        lensPass(tmp, box, pv.boxW, pv.boxH, false, weight[lens], radius[lens]);
+        lensPass(filled, tmp, pv.boxW, pv.boxH, true, weight[lens], radius[lens]);
+        lensPass(tmp, blurred, pv.boxW, pv.boxH, false, weight[lens], radius[lens]);
+        box = blurred;
     }
     float dot = 0.0f, power = 0.0f, along[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < pv.n; i++) {
@@ -556,6 +563,13 @@ double scorePixels(const PixelView &pv, const float *padded, int lens)
     }
     const float rest = power - along[0] * along[0] - along[1] * along[1] - along[2] * along[2];
     return rest > 0.0f ? dot / std::sqrt(rest) : 0.0;
+}
+
+double scorePixels(const PixelView &pv, const float *padded, int lens)
+{
+    static float box[BOX_MAX];
+    fillBox(pv, padded, box);
+    return scoreBox(pv, box, lens);
 }
 
 // The corners' error on a small square is a good part of a cell; each
@@ -705,11 +719,14 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         for (int l = plo; l <= std::max(plo, phi); l++) tried[footprints++] = l;
         for (int b = 0; b < MIP_COUNT; b++) tried[footprints++] = LEVELS + b;
         double fit = -2.0;
-        for (int f = 0; f < footprints; f++)
+        static float box[BOX_MAX];
+        for (int f = 0; f < footprints; f++) {
+            fillBox(gView, gTemplates[check.id].padded[tried[f]][check.dir], box);
             for (int b = 0; b < LENS_LEVELS; b++) {
-                const double s = scorePixels(gView, gTemplates[check.id].padded[tried[f]][check.dir], b);
+                const double s = scoreBox(gView, box, b);
                 if (s > fit) fit = s, level = tried[f], lens = b;
             }
+        }
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;
         // Every candidate at that blur, the leading ones aligned.
