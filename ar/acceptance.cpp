@@ -166,6 +166,36 @@ void blockMeans(const float *frame, int block, float *out)
         }
 }
 
+// A pattern area of grey cells (ink high) in its border, seen at every
+// footprint into padded[f]; with level, each Gaussian one's area normalised.
+void seeAtFootprints(const float *grey, float *const padded[FOOTPRINTS], float *const level[LEVELS])
+{
+    float inkLevel = -1e9f;
+    for (int i = 0; i < AR_PATT_CELLS; i++) inkLevel = std::max(inkLevel, grey[i]);
+    float frame[PADDED * PADDED], tmp[PADDED * PADDED];
+    for (int r = 0; r < PADDED; r++)
+        for (int c = 0; c < PADDED; c++) {
+            const int pr = r - PAD, pc = c - PAD;
+            const bool area = pr >= 0 && pr < AR_PATT_SIZE_Y && pc >= 0 && pc < AR_PATT_SIZE_X;
+            frame[r * PADDED + c] = area ? grey[pr * AR_PATT_SIZE_X + pc] : inkLevel;
+        }
+    for (int l = 0; l < LEVELS; l++) {
+        float *blurred = padded[l];
+        if (LEVEL_SIGMA[l] == 0.0) {
+            std::memcpy(blurred, frame, sizeof frame);
+        } else {
+            blurPass(frame, tmp, LEVEL_SIGMA[l], 0, inkLevel);
+            blurPass(tmp, blurred, LEVEL_SIGMA[l], 1, inkLevel);
+        }
+        if (!level) continue;
+        float *out = level[l];
+        for (int r = 0; r < AR_PATT_SIZE_Y; r++)
+            for (int c = 0; c < AR_PATT_SIZE_X; c++) out[r * AR_PATT_SIZE_X + c] = blurred[(r + PAD) * PADDED + c + PAD];
+        normalise(out);
+    }
+    for (int b = 0; b < MIP_COUNT; b++) blockMeans(frame, MIP_BLOCK[b], padded[LEVELS + b]);
+}
+
 void buildTemplates(int slot)
 {
     const ARPattSlot &p = arPattSlots[slot];
@@ -176,40 +206,41 @@ void buildTemplates(int slot)
     t.grid = 1;
     for (int h = 0; h < 4; h++) {
         float grey[AR_PATT_CELLS];
-        float inkLevel = -1e9f;
-        for (int i = 0; i < AR_PATT_CELLS; i++) {
+        for (int i = 0; i < AR_PATT_CELLS; i++)
             grey[i] = (p.color[h][3 * i] + p.color[h][3 * i + 1] + p.color[h][3 * i + 2]) / 3.0f;
-            inkLevel = std::max(inkLevel, grey[i]);
-        }
         t.grid = t.grid && findGrid(grey, &t.ink[h]);
-        float frame[PADDED * PADDED], tmp[PADDED * PADDED];
-        for (int r = 0; r < PADDED; r++)
-            for (int c = 0; c < PADDED; c++) {
-                const int pr = r - PAD, pc = c - PAD;
-                const bool area = pr >= 0 && pr < AR_PATT_SIZE_Y && pc >= 0 && pc < AR_PATT_SIZE_X;
-                frame[r * PADDED + c] = area ? grey[pr * AR_PATT_SIZE_X + pc] : inkLevel;
-            }
-        for (int l = 0; l < LEVELS; l++) {
-            float *blurred = t.padded[l][h];
-            if (LEVEL_SIGMA[l] == 0.0) {
-                std::memcpy(blurred, frame, sizeof frame);
-            } else {
-                blurPass(frame, tmp, LEVEL_SIGMA[l], 0, inkLevel);
-                blurPass(tmp, blurred, LEVEL_SIGMA[l], 1, inkLevel);
-            }
-            float *out = t.level[l][h];
-            for (int r = 0; r < AR_PATT_SIZE_Y; r++)
-                for (int c = 0; c < AR_PATT_SIZE_X; c++)
-                    out[r * AR_PATT_SIZE_X + c] = blurred[(r + PAD) * PADDED + c + PAD];
-            normalise(out);
-        }
-        for (int b = 0; b < MIP_COUNT; b++) blockMeans(frame, MIP_BLOCK[b], t.padded[LEVELS + b][h]);
+        float *padded[FOOTPRINTS], *level[LEVELS];
+        for (int f = 0; f < FOOTPRINTS; f++) padded[f] = t.padded[f][h];
+        for (int l = 0; l < LEVELS; l++) level[l] = t.level[l][h];
+        seeAtFootprints(grey, padded, level);
+    }
+}
+
+// Things that are no design: a bore in a dark block, a square of paper. A
+// read must name its pattern better than these too; blurred small, a letter
+// design and a light blob are otherwise alike.
+const int SHAPES = 5;
+const double SHAPE_RADIUS[SHAPES] = {3.0, 4.5, 6.0, 7.5, 99.0};  // cells: discs of paper in ink, the last all paper
+float gShapes[SHAPES][FOOTPRINTS][PADDED * PADDED];
+
+void buildShapes()
+{
+    for (int n = 0; n < SHAPES; n++) {
+        float grey[AR_PATT_CELLS];
+        for (int r = 0; r < AR_PATT_SIZE_Y; r++)
+            for (int c = 0; c < AR_PATT_SIZE_X; c++)
+                grey[r * AR_PATT_SIZE_X + c] = std::hypot(r - 7.5, c - 7.5) <= SHAPE_RADIUS[n] ? 20.0f : 235.0f;
+        float *padded[FOOTPRINTS];
+        for (int f = 0; f < FOOTPRINTS; f++) padded[f] = gShapes[n][f];
+        seeAtFootprints(grey, padded, nullptr);
     }
 }
 
 // Templates follow the loaded patterns (a reload changes a slot's norms).
 void refreshTemplates()
 {
+    static bool shapes = false;
+    if (!shapes) buildShapes(), shapes = true;
     for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
         const ARPattSlot &p = arPattSlots[k];
         const Templates &t = gTemplates[k];
@@ -388,6 +419,10 @@ const int LENS_REACH = 4;          // px, 3 sigma of the widest
 const int PIXEL_DOF = 4;           // fitted per comparison: offset, two gradients, gain
 const double LIKELIHOOD_MIN = 30.0;
 const double RESIDUAL_FIT_MIN = 0.95;  // score
+// Seen through a lens blur the print's finest detail is gone and what is left
+// fits the template closely; a looser fit is some other round dark thing.
+const double BLURRED_LENS = 0.75;       // px: the lens blur from which this holds
+const double BLURRED_FIT_MIN = 0.955;   // score, aligned
 
 struct PixelView {
     int n, boxW, boxH;
@@ -696,6 +731,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
     double floorScore = -1.0;  // the score the floors judge: before any alignment
     int pixels = 0;
+    double lensBlur = 0.0;  // px, of the pixel comparison
     // A small square is compared on the corners its border's edges give.
     ARBorderFit edges;
     ARSquareMap fine;
@@ -727,6 +763,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
                 if (s > fit) fit = s, level = tried[f], lens = b;
             }
         }
+        lensBlur = LENS_SIGMA[lens];
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;
         // Every candidate at that blur, the leading ones aligned.
@@ -743,17 +780,25 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
                 else rest = std::max(rest, c.score);
             }
         }
+        // The shapes compete as candidates -1 - n: one that leads leaves no read.
+        for (int n = 0; n < SHAPES; n++) {
+            Lead c = {scorePixels(gView, gShapes[n][level], lens), -1 - n, 0};
+            for (int i = 0; i < leads; i++)
+                if (c.score > lead[i].score) std::swap(c, lead[i]);
+            if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
+            else rest = std::max(rest, c.score);
+        }
+        auto seen = [&](const Lead &c) { return c.k >= 0 ? gTemplates[c.k].padded[level][c.h] : gShapes[-1 - c.k][level]; };
         double plain[ALIGN_CANDIDATES];
         for (int i = 0; i < leads; i++) plain[i] = lead[i].score;
-        for (int i = 0; i < leads; i++)
-            lead[i].score = alignedScore(image, x, y, side, gTemplates[lead[i].k].padded[level][lead[i].h], lens, lead[i].score);
+        for (int i = 0; i < leads; i++) lead[i].score = alignedScore(image, x, y, side, seen(lead[i]), lens, lead[i].score);
         for (int i = 0; i < leads; i++) {
             if (lead[i].score > check.score) {
                 check.runnerUp = std::max(check.runnerUp, check.score);
                 check.score = lead[i].score;
                 floorScore = plain[i];
-                check.id = lead[i].k;
-                check.dir = lead[i].h;
+                check.id = std::max(-1, lead[i].k);
+                check.dir = lead[i].k >= 0 ? lead[i].h : -1;
             } else {
                 check.runnerUp = std::max(check.runnerUp, lead[i].score);
             }
@@ -766,7 +811,8 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
-    if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN))
+    if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN) ||
+        (lensBlur >= BLURRED_LENS && check.score < BLURRED_FIT_MIN))
         check.verdict = AR_READ_WEAK;
     else if (((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||

@@ -11,9 +11,11 @@
 //     and the pattern area shows paper;
 //   - the inside, sampled by area through the square's homography and compared
 //     with each pattern blurred to the scale it is seen at (mean and shading
-//     gradient removed), matches one pattern and turn best, above a floor and
-//     leaving clearly less misfit than every other pattern and turn, by a gap
-//     that the square's size in pixels can show, or, compared pixel by pixel,
+//     gradient removed), matches one pattern and turn best, above a floor (a
+//     close one where the pixels show a lens blur) and leaving clearly less
+//     misfit than every other pattern and turn (and than things that are no
+//     design: a bore in a dark block, paper), by a gap that the square's
+//     size in pixels can show, or, compared pixel by pixel,
 //     by a runner-up's excess residual that the best's own residual (noise and
 //     the model's misfit alike) makes unlikely by chance; a small square is
 //     compared pixel by pixel, on the corners its border's outer edges fit

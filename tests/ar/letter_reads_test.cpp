@@ -187,4 +187,34 @@ TEST_F(LetterReadsTest, SmallMarkersReadFromATexturePyramidAreFound)
     EXPECT_GE(found, small * 7 / 8) << found << " of " << small;
 }
 
+// An anodised block with a bore, seen small through a lens blur, is a round
+// light blob in a dark square, as a blurred letter design nearly is.
+TEST_F(LetterReadsTest, BlurredBoresInDarkBlocksGiveNoRead)
+{
+    std::vector<LetterDesign> designs;
+    ASSERT_TRUE(makeLetterSet(1u, 25, designs));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    std::vector<LetterDesign> blocks(25);
+    std::mt19937 rng(5);
+    for (LetterDesign &b : blocks) {
+        cv::Mat m(LETTER_DESIGN_SIDE, LETTER_DESIGN_SIDE, CV_8UC1, cv::Scalar(0));
+        cv::circle(m, cv::Point(128, 128), 20 + (int)(rng() % 70), cv::Scalar(60 + (int)(rng() % 196)), cv::FILLED);
+        b.grey.assign(m.data, m.data + m.total());
+    }
+    int reads = 0;
+    std::vector<Placed> placed;
+    for (unsigned seed = 1; seed <= 40; seed++)
+        for (double blur : {1.0, 1.3}) {
+            std::vector<unsigned char> frame = render(blocks, 14.0 + seed % 9, blur, seed, [](int i) { return i; }, placed);
+            arDetectMarkerReset();
+            arAcceptMarkersReset();
+            ARMarkerInfo *info;
+            int count;
+            ASSERT_EQ(arDetectMarker(frame.data(), 100, &info, &count), 0);
+            arAcceptMarkers(frame.data(), info, count, nullptr);
+            for (int i = 0; i < count; i++) reads += info[i].id >= 0;
+        }
+    EXPECT_EQ(reads, 0);
+}
+
 }  // namespace
