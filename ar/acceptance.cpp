@@ -423,6 +423,10 @@ const double RESIDUAL_FIT_MIN = 0.95;  // score
 // fits the template closely; a looser fit is some other round dark thing.
 const double BLURRED_LENS = 0.75;       // px: the lens blur from which this holds
 const double BLURRED_FIT_MIN = 0.955;   // score, aligned
+// Compared pixel by pixel on fitted corners and blur, any print of the pattern
+// fits far better than the cells' floor asks; another fiducial's code seen
+// through a design of grid cells does not.
+const double PIXEL_FIT_MIN = 0.8;      // score, aligned
 
 struct PixelView {
     int n, boxW, boxH;
@@ -812,7 +816,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
     if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN) ||
-        (lensBlur >= BLURRED_LENS && check.score < BLURRED_FIT_MIN))
+        (pixels > 0 && check.score < PIXEL_FIT_MIN) || (lensBlur >= BLURRED_LENS && check.score < BLURRED_FIT_MIN))
         check.verdict = AR_READ_WEAK;
     else if (((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||

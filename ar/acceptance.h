@@ -12,7 +12,8 @@
 //   - the inside, sampled by area through the square's homography and compared
 //     with each pattern blurred to the scale it is seen at (mean and shading
 //     gradient removed), matches one pattern and turn best, above a floor (a
-//     close one where the pixels show a lens blur) and leaving clearly less
+//     higher one compared pixel by pixel, and a close one where the pixels
+//     show a lens blur) and leaving clearly less
 //     misfit than every other pattern and turn (and than things that are no
 //     design: a bore in a dark block, paper), by a gap that the square's
 //     size in pixels can show, or, compared pixel by pixel,

@@ -7,8 +7,10 @@
 //
 //   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--verbose]
 //     LAYOUTS frames per condition and set (default 50), N letter sets
-//     (seeds K..K+N-1, default 4 from 1), DIR the real photographs (default
-//     ../shared/testdata/real-photos beside the source tree; skipped when absent).
+//     (seeds K..K+N-1, default 4 from 1; the marker-free frames, LAYOUTS x N
+//     per condition, are drawn from seed K and read with set K's letters), DIR
+//     the real photographs (default ../shared/testdata/real-photos beside the
+//     source tree; skipped when absent).
 //     --area renders the sets with 4 x 4 samples over each pixel, as a sensor
 //     integrates its area, instead of the virtual camera's one texture lookup a
 //     pixel: what the reader does on a camera's pixels and what on the
@@ -449,14 +451,17 @@ int main(int argc, char **argv)
     for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
         std::vector<BenchFrame> frames;
         std::vector<std::vector<int>> kind;
-        if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts * sets, 1u, frames, kind)) return 1;
+        // Drawn from the first set's seed, with that set's letters.
+        if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts * sets, (unsigned)firstSet, frames, kind)) return 1;
         for (int p = 0; p < 2; p++) {
             std::vector<LetterDesign> designs;
-            if (p == 0 ? !(makeLetterSet(1u, MARKER_COUNT, designs) && loadLetterPatterns(designs)) : !loadBenchPatterns())
+            if (p == 0 ? !(makeLetterSet((unsigned)firstSet, MARKER_COUNT, designs) && loadLetterPatterns(designs))
+                       : !loadBenchPatterns())
                 return 1;
             long byKind[NEG_KIND_COUNT + 1] = {}, withOne = 0;
             const long n = scoreNegatives(frames, kind, byKind, &withOne);
-            std::printf("| %s | %s | %zu | %ld | %ld |", IDENTIFY_CONDITIONS[c].name, p ? "trainer's 25" : "letters, set 1",
+            const std::string letters = "letters, set " + std::to_string(firstSet);
+            std::printf("| %s | %s | %zu | %ld | %ld |", IDENTIFY_CONDITIONS[c].name, p ? "trainer's 25" : letters.c_str(),
                         frames.size(), n, withOne);
             for (int k = 0; k <= NEG_KIND_COUNT; k++) std::printf(" %ld |", byKind[k]);
             std::printf("\n");

@@ -217,4 +217,25 @@ TEST_F(LetterReadsTest, BlurredBoresInDarkBlocksGiveNoRead)
     EXPECT_EQ(reads, 0);
 }
 
+// Marker-free frames of the bench's kinds (other fiducials, chessboards,
+// blocks, text, mounts), read with the trainer's own 25 patterns.
+TEST_F(LetterReadsTest, MarkerFreeFramesGiveNoReadWithTheTrainersPatterns)
+{
+    std::vector<BenchFrame> frames;
+    std::vector<std::vector<int>> kind;
+    ASSERT_TRUE(makeNegativeFrames(IDENTIFY_CONDITIONS[0], 100, 901u, frames, kind));
+    ASSERT_TRUE(loadBenchPatterns());
+    int reads = 0;
+    for (BenchFrame &f : frames) {
+        arDetectMarkerReset();
+        arAcceptMarkersReset();
+        ARMarkerInfo *info;
+        int count;
+        ASSERT_EQ(arDetectMarker(f.pixels.data(), 100, &info, &count), 0);
+        arAcceptMarkers(f.pixels.data(), info, count, nullptr);
+        for (int i = 0; i < count; i++) reads += info[i].id >= 0;
+    }
+    EXPECT_EQ(reads, 0);
+}
+
 }  // namespace
