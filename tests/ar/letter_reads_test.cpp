@@ -57,25 +57,49 @@ struct Tally {
     int found = 0, wrong = 0, placed = 0;
 };
 
-// Reads the frame as the trainer does and scores each read by the marker under it.
-void score(std::vector<unsigned char> &frame, const std::vector<Placed> &placed, Tally &t)
+// One still frame read as the trainer reads it: fresh detection, then the
+// acceptance. Returns the squares (refused ones have id -1), 0 on failure.
+int readStill(unsigned char *pixels, ARMarkerInfo **info)
 {
     arDetectMarkerReset();
     arAcceptMarkersReset();
+    int count = 0;
+    EXPECT_EQ(arDetectMarker(pixels, 100, info, &count), 0);
+    arAcceptMarkers(pixels, *info, count, nullptr);
+    return count;
+}
+
+int acceptedReads(unsigned char *pixels)
+{
     ARMarkerInfo *info;
-    int count;
-    ASSERT_EQ(arDetectMarker(frame.data(), 100, &info, &count), 0);
-    arAcceptMarkers(frame.data(), info, count, nullptr);
+    const int count = readStill(pixels, &info);
+    int reads = 0;
+    for (int i = 0; i < count; i++) reads += info[i].id >= 0;
+    return reads;
+}
+
+// A read's centre in observed pixels.
+void observedCentre(const ARMarkerInfo &m, double *cx, double *cy)
+{
+    *cx = *cy = 0.0;
+    for (int k = 0; k < 4; k++) {
+        double ox, oy;
+        arParamIdeal2Observ(arParam.dist_factor, m.vertex[k][0], m.vertex[k][1], &ox, &oy);
+        *cx += ox / 4.0;
+        *cy += oy / 4.0;
+    }
+}
+
+// Reads the frame as the trainer does and scores each read by the marker under it.
+void score(std::vector<unsigned char> &frame, const std::vector<Placed> &placed, Tally &t)
+{
+    ARMarkerInfo *info;
+    const int count = readStill(frame.data(), &info);
     t.placed += (int)placed.size();
     for (int i = 0; i < count; i++) {
         if (info[i].id < 0) continue;
-        double cx = 0.0, cy = 0.0;
-        for (int k = 0; k < 4; k++) {
-            double ox, oy;
-            arParamIdeal2Observ(arParam.dist_factor, info[i].vertex[k][0], info[i].vertex[k][1], &ox, &oy);
-            cx += ox / 4.0;
-            cy += oy / 4.0;
-        }
+        double cx, cy;
+        observedCentre(info[i], &cx, &cy);
         for (const Placed &p : placed) {
             const double px = (p.corners[0] + p.corners[4]) / 2.0, py = (p.corners[1] + p.corners[5]) / 2.0;
             if (std::hypot(cx - px, cy - py) > 6.0) continue;
@@ -160,21 +184,13 @@ TEST_F(LetterReadsTest, SmallMarkersReadFromATexturePyramidAreFound)
     ASSERT_TRUE(makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], 20, 3u, frames));
     int small = 0, found = 0, wrong = 0;
     for (BenchFrame &f : frames) {
-        arDetectMarkerReset();
-        arAcceptMarkersReset();
         ARMarkerInfo *info;
-        int count;
-        ASSERT_EQ(arDetectMarker(f.pixels.data(), 100, &info, &count), 0);
-        arAcceptMarkers(f.pixels.data(), info, count, nullptr);
+        const int count = readStill(f.pixels.data(), &info);
         for (const BenchTruth &t : f.truth) small += t.inView && t.shortestEdge >= 12.0 && t.shortestEdge < 20.0;
         for (int i = 0; i < count; i++) {
             if (info[i].id < 0) continue;
-            double cx = 0.0, cy = 0.0, tx = 0.0, ty = 0.0;
-            for (int k = 0; k < 4; k++) {
-                double ox, oy;
-                arParamIdeal2Observ(arParam.dist_factor, info[i].vertex[k][0], info[i].vertex[k][1], &ox, &oy);
-                cx += ox / 4.0, cy += oy / 4.0;
-            }
+            double cx, cy, tx = 0.0, ty = 0.0;
+            observedCentre(info[i], &cx, &cy);
             const BenchTruth &t = f.truth[info[i].id];
             for (int k = 0; k < 4; k++) tx += t.vertex[k][0] / 4.0, ty += t.vertex[k][1] / 4.0;
             const bool there = t.known && std::hypot(cx - tx, cy - ty) <= std::max(3.0, t.shortestEdge / 2.0);
@@ -206,13 +222,7 @@ TEST_F(LetterReadsTest, BlurredBoresInDarkBlocksGiveNoRead)
     for (unsigned seed = 1; seed <= 40; seed++)
         for (double blur : {1.0, 1.3}) {
             std::vector<unsigned char> frame = render(blocks, 14.0 + seed % 9, blur, seed, [](int i) { return i; }, placed);
-            arDetectMarkerReset();
-            arAcceptMarkersReset();
-            ARMarkerInfo *info;
-            int count;
-            ASSERT_EQ(arDetectMarker(frame.data(), 100, &info, &count), 0);
-            arAcceptMarkers(frame.data(), info, count, nullptr);
-            for (int i = 0; i < count; i++) reads += info[i].id >= 0;
+            reads += acceptedReads(frame.data());
         }
     EXPECT_EQ(reads, 0);
 }
@@ -226,15 +236,7 @@ TEST_F(LetterReadsTest, MarkerFreeFramesGiveNoReadWithTheTrainersPatterns)
     ASSERT_TRUE(makeNegativeFrames(IDENTIFY_CONDITIONS[0], 100, 901u, frames, kind));
     ASSERT_TRUE(loadBenchPatterns());
     int reads = 0;
-    for (BenchFrame &f : frames) {
-        arDetectMarkerReset();
-        arAcceptMarkersReset();
-        ARMarkerInfo *info;
-        int count;
-        ASSERT_EQ(arDetectMarker(f.pixels.data(), 100, &info, &count), 0);
-        arAcceptMarkers(f.pixels.data(), info, count, nullptr);
-        for (int i = 0; i < count; i++) reads += info[i].id >= 0;
-    }
+    for (BenchFrame &f : frames) reads += acceptedReads(f.pixels.data());
     EXPECT_EQ(reads, 0);
 }
 
