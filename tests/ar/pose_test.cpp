@@ -47,27 +47,39 @@ protected:
     void TearDown() override { resetAr(); }
 };
 
-TEST_F(PoseTest, ExactCornersGiveThePoseInEveryDir)
+struct PoseCase {
+    double x, y, z, tilt, spin, width;
+};
+
+// Each case seen with exact corners in every dir; solve(info, width, truth, T)
+// gives the pose and its error.
+template <typename Solve>
+void expectExactPoses(const std::vector<PoseCase> &cases, double translationMax, Solve solve)
 {
-    const struct {
-        double x, y, z, tilt, spin, width;
-    } cases[] = {
-        {0, 0, 500, 0, 0, 80},     {40, -30, 450, 35, 20, 29.3}, {-60, 50, 600, 50, 170, 29.3},
-        {10, 80, 300, 20, -95, 80}, {-90, -70, 550, 45, 260, 29.3},
-    };
-    for (const auto &c : cases) {
+    for (const PoseCase &c : cases) {
         double truth[3][4];
         markerPose(c.x, c.y, c.z, c.tilt, c.spin, truth);
         for (int dir = 0; dir < 4; dir++) {
             const ARMarkerInfo info = exactDetection(truth, c.width, dir);
             double T[3][4];
-            const double err = arGetTransMat(&info, CENTER, c.width, T);
+            const double err = solve(info, c.width, truth, T);
             EXPECT_GE(err, 0.0);
             EXPECT_LT(err, 1e-8);
             EXPECT_LT(rotationErrorDeg(T, truth), 1e-4) << c.z << " tilt " << c.tilt << " dir " << dir;
-            EXPECT_LT(translationError(T, truth), 1e-4) << c.z << " tilt " << c.tilt << " dir " << dir;
+            EXPECT_LT(translationError(T, truth), translationMax) << c.z << " tilt " << c.tilt << " dir " << dir;
         }
     }
+}
+
+TEST_F(PoseTest, ExactCornersGiveThePoseInEveryDir)
+{
+    const std::vector<PoseCase> cases = {
+        {0, 0, 500, 0, 0, 80},     {40, -30, 450, 35, 20, 29.3}, {-60, 50, 600, 50, 170, 29.3},
+        {10, 80, 300, 20, -95, 80}, {-90, -70, 550, 45, 260, 29.3},
+    };
+    expectExactPoses(cases, 1e-4, [](const ARMarkerInfo &info, double width, const double(*)[4], double T[3][4]) {
+        return arGetTransMat(&info, CENTER, width, T);
+    });
 }
 
 TEST_F(PoseTest, MarkerFrameIsRightHandedWithZOutOfThePrint)
@@ -197,23 +209,11 @@ TEST_F(PoseTest, ErrorIsMeasuredInTheFittingModesCoordinates)
 
 TEST_F(PoseTest, PoseOnAPlaneKeepsTheGivenFaceAndFitsTheRest)
 {
-    const struct {
-        double x, y, z, tilt, spin, width;
-    } cases[] = {{40, -30, 450, 35, 20, 29.3}, {-60, 50, 600, 50, 170, 15.0}, {0, 0, 500, 0, 0, 80}};
-    for (const auto &c : cases) {
-        double truth[3][4];
-        markerPose(c.x, c.y, c.z, c.tilt, c.spin, truth);
+    const std::vector<PoseCase> cases = {{40, -30, 450, 35, 20, 29.3}, {-60, 50, 600, 50, 170, 15.0}, {0, 0, 500, 0, 0, 80}};
+    expectExactPoses(cases, 1e-3, [](const ARMarkerInfo &info, double width, const double (*truth)[4], double T[3][4]) {
         const double face[3] = {truth[0][2], truth[1][2], truth[2][2]};
-        for (int dir = 0; dir < 4; dir++) {
-            const ARMarkerInfo info = exactDetection(truth, c.width, dir);
-            double T[3][4];
-            const double err = arGetTransMatOnPlane(&info, CENTER, c.width, face, T);
-            EXPECT_GE(err, 0.0);
-            EXPECT_LT(err, 1e-8);
-            EXPECT_LT(rotationErrorDeg(T, truth), 1e-4) << c.z << " tilt " << c.tilt << " dir " << dir;
-            EXPECT_LT(translationError(T, truth), 1e-3) << c.z << " tilt " << c.tilt << " dir " << dir;
-        }
-    }
+        return arGetTransMatOnPlane(&info, CENTER, width, face, T);
+    });
 }
 
 // A small square's corners a few tenths of a pixel off can tilt its own pose
