@@ -190,6 +190,30 @@ protected:
             EXPECT_TRUE(sceneOverlayHasGlyphs(text.c_str())) << text;
     }
 
+    // The Japanese frame, its twin drawn with the fallback boxes, and the ink
+    // the English and the Japanese text put in area.
+    struct Compared {
+        GlPixels japanese, tofu;
+        Ink en, ja;
+    };
+    Compared compareWithEnglish(const GlPixels &english, const std::string &name, const Area &area,
+                                bool (*isInk)(const unsigned char *))
+    {
+        Compared c{windowFrame(name, true), tofuFrame(name + "_tofu"), {}, {}};
+        c.en = inkIn(english, area, isInk);
+        c.ja = inkIn(c.japanese, area, isInk);
+        return c;
+    }
+
+    // Real glyphs carry far more strokes in area than as many fallback boxes.
+    static void expectLettersNotBoxes(const Compared &c, const Area &area, bool (*isInk)(const unsigned char *),
+                                      int differingMin)
+    {
+        const int letters = inkIn(c.japanese, area, isInk).pixels, boxes = inkIn(c.tofu, area, isInk).pixels;
+        EXPECT_GT(letters, boxes * 5 / 4) << letters << " / " << boxes;
+        EXPECT_GT(differing(c.japanese, c.tofu, area), differingMin);
+    }
+
     ScratchDir dir;
     std::string layout = dir.file("layout.ini");
     const char *savedLayout = referenceLayoutPath;
@@ -224,18 +248,13 @@ TEST_F(SceneTextTest, PowerBoxInJapaneseAtTheEnglishTextsPlace)
     EXPECT_EQ(texts[0], "光強度:12.34[uW/cm2]") << "the number as in English";
     expectGlyphs(texts, "光強度");
 
-    const GlPixels japanese = windowFrame("power_ja", true);
-    const GlPixels tofu = tofuFrame("power_ja_tofu");
-    const Ink en = inkIn(english, POWER_BOX, dark);
-    const Ink ja = inkIn(japanese, POWER_BOX, dark);
-    ASSERT_GT(en.pixels, 100);
-    EXPECT_LE(std::abs(ja.left - en.left), 3) << "starts where the English text starts";
-    EXPECT_LE(std::abs(ja.top - en.top), 4) << "as high as the English text";
-    // Three kanji carry far more strokes than three fallback boxes.
-    const Area kanji = {ja.left, POWER_BOX.y0, ja.left + 3 * 24, POWER_BOX.y1};
-    const int letters = inkIn(japanese, kanji, dark).pixels, boxes = inkIn(tofu, kanji, dark).pixels;
-    EXPECT_GT(letters, boxes * 5 / 4) << letters << " / " << boxes;
-    EXPECT_GT(differing(japanese, tofu, kanji), 100);
+    const Compared c = compareWithEnglish(english, "power_ja", POWER_BOX, dark);
+    ASSERT_GT(c.en.pixels, 100);
+    EXPECT_LE(std::abs(c.ja.left - c.en.left), 3) << "starts where the English text starts";
+    EXPECT_LE(std::abs(c.ja.top - c.en.top), 4) << "as high as the English text";
+    // The three kanji.
+    const Area kanji = {c.ja.left, POWER_BOX.y0, c.ja.left + 3 * 24, POWER_BOX.y1};
+    expectLettersNotBoxes(c, kanji, dark, 100);
 }
 
 TEST_F(SceneTextTest, GhostLabelInJapaneseAtTheEnglishLabelsPlace)
@@ -256,17 +275,12 @@ TEST_F(SceneTextTest, GhostLabelInJapaneseAtTheEnglishLabelsPlace)
     EXPECT_EQ(texts[1], "ミラー 2: 台の上にありません");
     expectGlyphs(texts, "台の上");
 
-    const GlPixels japanese = windowFrame("ghost_label_ja", true);
-    const GlPixels tofu = tofuFrame("ghost_label_ja_tofu");
-    const Ink en = inkIn(english, label, light);
-    const Ink ja = inkIn(japanese, label, light);
-    ASSERT_GT(en.pixels, 40);
-    EXPECT_LE(std::abs(ja.left - en.left), 3) << "starts at the ghost's place";
-    EXPECT_LE(std::abs(ja.bottom - en.bottom), 3) << "on the English label's baseline";
-    EXPECT_LE(std::abs(ja.top - en.top), 4);
-    const int letters = inkIn(japanese, label, light).pixels, boxes = inkIn(tofu, label, light).pixels;
-    EXPECT_GT(letters, boxes * 5 / 4) << letters << " / " << boxes;
-    EXPECT_GT(differing(japanese, tofu, label), 60);
+    const Compared c = compareWithEnglish(english, "ghost_label_ja", label, light);
+    ASSERT_GT(c.en.pixels, 40);
+    EXPECT_LE(std::abs(c.ja.left - c.en.left), 3) << "starts at the ghost's place";
+    EXPECT_LE(std::abs(c.ja.bottom - c.en.bottom), 3) << "on the English label's baseline";
+    EXPECT_LE(std::abs(c.ja.top - c.en.top), 4);
+    expectLettersNotBoxes(c, label, light, 60);
 }
 
 // The captions' bands and backdrops are sized by the Japanese text: the
