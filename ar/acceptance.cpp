@@ -771,28 +771,22 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;
         // Every candidate at that blur, the leading ones aligned.
+        // The shapes compete as candidates -1 - n: one that leads leaves no read.
         struct Lead { double score; int k, h; } lead[ALIGN_CANDIDATES];
         int leads = 0;
         double rest = -1.0;
-        for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
-            if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
-            for (int h = 0; h < 4; h++) {
-                Lead c = {scorePixels(gView, gTemplates[k].padded[level][h], lens), k, h};
-                for (int i = 0; i < leads; i++)
-                    if (c.score > lead[i].score) std::swap(c, lead[i]);
-                if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
-                else rest = std::max(rest, c.score);
-            }
-        }
-        // The shapes compete as candidates -1 - n: one that leads leaves no read.
-        for (int n = 0; n < SHAPES; n++) {
-            Lead c = {scorePixels(gView, gShapes[n][level], lens), -1 - n, 0};
+        auto seen = [&](const Lead &c) { return c.k >= 0 ? gTemplates[c.k].padded[level][c.h] : gShapes[-1 - c.k][level]; };
+        auto offer = [&](Lead c) {
+            c.score = scorePixels(gView, seen(c), lens);
             for (int i = 0; i < leads; i++)
                 if (c.score > lead[i].score) std::swap(c, lead[i]);
             if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
             else rest = std::max(rest, c.score);
-        }
-        auto seen = [&](const Lead &c) { return c.k >= 0 ? gTemplates[c.k].padded[level][c.h] : gShapes[-1 - c.k][level]; };
+        };
+        for (int k = 0; k < AR_PATT_NUM_MAX; k++)
+            if (gTemplates[k].loaded && gTemplates[k].active)
+                for (int h = 0; h < 4; h++) offer({0.0, k, h});
+        for (int n = 0; n < SHAPES; n++) offer({0.0, -1 - n, 0});
         double plain[ALIGN_CANDIDATES];
         for (int i = 0; i < leads; i++) plain[i] = lead[i].score;
         for (int i = 0; i < leads; i++) lead[i].score = alignedScore(image, x, y, side, seen(lead[i]), lens, lead[i].score);

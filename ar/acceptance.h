@@ -13,19 +13,18 @@
 //     with each pattern blurred to the scale it is seen at (mean and shading
 //     gradient removed), matches one pattern and turn best, above a floor (a
 //     higher one compared pixel by pixel, and a close one where the pixels
-//     show a lens blur) and leaving clearly less
-//     misfit than every other pattern and turn (and than things that are no
-//     design: a bore in a dark block, paper), by a gap that the square's
-//     size in pixels can show, or, compared pixel by pixel,
-//     by a runner-up's excess residual that the best's own residual (noise and
-//     the model's misfit alike) makes unlikely by chance; a small square is
-//     compared pixel by pixel, on the corners its border's outer edges fit
-//     (ar/border_edges.h), the template seen through a pixel's footprint or,
-//     as a rendered print is, through a texture pyramid's blocks, then blurred
-//     by the lens on the sensor (round there, not on an obliquely seen
-//     print), the leading candidates
-//     each on the shift and scale of the corners that fit it best (the floors
-//     judge the match before that);
+//     show a lens blur) and leaving clearly less misfit than every other
+//     pattern and turn (and than things that are no design: a bore in a dark
+//     block, paper), by a gap that the square's size in pixels can show, or,
+//     compared pixel by pixel, by a runner-up's excess residual that the
+//     best's own residual (noise and the model's misfit alike) makes unlikely
+//     by chance; a small square is compared pixel by pixel, on the corners its
+//     border's outer edges fit (ar/border_edges.h), the template seen through
+//     a pixel's footprint or, as a rendered print is, through a texture
+//     pyramid's blocks, then blurred by the lens on the sensor (round there,
+//     not on an obliquely seen print), the leading candidates each on the
+//     shift and scale of the corners that fit it best (the floors judge the
+//     match before that);
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
 //   - of the reads of its id in the frame, it names its pattern most clearly
