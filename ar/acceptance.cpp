@@ -141,28 +141,17 @@ int findGrid(const float *grey, unsigned short *ink)
     return 1;
 }
 
-// The padded frame as block means, read bilinearly between block centres at
-// each cell's centre.
+// The padded frame as block means, PADDED / block to a row; the pixels read
+// them bilinearly between block centres, as a renderer reads a pyramid level.
 void blockMeans(const float *frame, int block, float *out)
 {
     const int nb = PADDED / block;
-    float means[PADDED * PADDED];
     for (int br = 0; br < nb; br++)
         for (int bc = 0; bc < nb; bc++) {
             double sum = 0.0;
             for (int r = 0; r < block; r++)
                 for (int c = 0; c < block; c++) sum += frame[(br * block + r) * PADDED + bc * block + c];
-            means[br * nb + bc] = (float)(sum / (block * block));
-        }
-    for (int r = 0; r < PADDED; r++)
-        for (int c = 0; c < PADDED; c++) {
-            const double fr = std::clamp((r - (block - 1) / 2.0) / block, 0.0, nb - 1.0);
-            const double fc = std::clamp((c - (block - 1) / 2.0) / block, 0.0, nb - 1.0);
-            const int r0 = std::min((int)fr, nb - 2), c0 = std::min((int)fc, nb - 2);
-            const double ar = fr - r0, ac = fc - c0;
-            const float *q = means + r0 * nb + c0;
-            out[r * PADDED + c] =
-                (float)((q[0] * (1.0 - ac) + q[1] * ac) * (1.0 - ar) + (q[nb] * (1.0 - ac) + q[nb + 1] * ac) * ar);
+            out[br * nb + bc] = (float)(sum / (block * block));
         }
 }
 
@@ -428,14 +417,23 @@ const double BLURRED_FIT_MIN = 0.955;   // score, aligned
 // through a design of grid cells does not.
 const double PIXEL_FIT_MIN = 0.8;      // score, aligned
 
+// The grid a padded template of footprint f is held on: 0 cells, 1 + b block b.
+int gridOf(int f)
+{
+    return f < LEVELS ? 0 : 1 + f - LEVELS;
+}
+
 struct PixelView {
     int n, boxW, boxH;
     float value[PIXELS_MAX];     // ink high, {1, u, v} removed, norm 1
     int at[PIXELS_MAX];          // its place in the box
     float basis[3][PIXELS_MAX];  // orthonormal over these pixels: 1, u, v
-    int index[BOX_MAX];          // per box pixel: the padded template cell at or above-left of its centre
-    float fx[BOX_MAX], fy[BOX_MAX];
+    // Per grid (the cells, then each pyramid block) and box pixel: the
+    // template entry at or above-left of the pixel's centre, and the fractions.
+    int index[1 + MIP_COUNT][BOX_MAX];
+    float fx[1 + MIP_COUNT][BOX_MAX], fy[1 + MIP_COUNT][BOX_MAX];
 };
+
 PixelView gView;
 
 // Orthonormalises row b of basis against the rows before it. False when it vanishes.
@@ -495,12 +493,18 @@ bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
             // (w = 0, u or v not a number) takes the frame's corner.
             const double su = (u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD;
             const double sv = (v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD;
-            const double cu = std::isnan(su) ? 0.0 : std::clamp(su, 0.0, PADDED - 1.001);
-            const double cv = std::isnan(sv) ? 0.0 : std::clamp(sv, 0.0, PADDED - 1.001);
-            const int iu = (int)cu, iv = (int)cv, j = (y - ya) * pv.boxW + (x - xa);
-            pv.index[j] = iv * PADDED + iu;
-            pv.fx[j] = (float)(cu - iu);
-            pv.fy[j] = (float)(cv - iv);
+            const int j = (y - ya) * pv.boxW + (x - xa);
+            for (int g = 0; g <= MIP_COUNT; g++) {
+                // A block's centre lies (block - 1) / 2 cells past its first cell's.
+                const int block = g ? MIP_BLOCK[g - 1] : 1, nb = PADDED / block;
+                const double bu = (su - (block - 1) / 2.0) / block, bv = (sv - (block - 1) / 2.0) / block;
+                const double cu = std::isnan(bu) ? 0.0 : std::clamp(bu, 0.0, nb - 1.001);
+                const double cv = std::isnan(bv) ? 0.0 : std::clamp(bv, 0.0, nb - 1.001);
+                const int iu = (int)cu, iv = (int)cv;
+                pv.index[g][j] = iv * nb + iu;
+                pv.fx[g][j] = (float)(cu - iu);
+                pv.fy[g][j] = (float)(cv - iv);
+            }
             if (!(u >= LO && u <= HI && v >= LO && v <= HI)) continue;
             if (pv.n == PIXELS_MAX) return false;
             const ARUint8 *p = image + ((size_t)y * arParam.xsize + x) * 3;
@@ -558,15 +562,17 @@ void lensPass(const float *in, float *out, int w, int h, bool alongRows, const f
     }
 }
 
-// The template under each box pixel's centre, bilinearly.
-void fillBox(const PixelView &pv, const float *padded, float *box)
+// The template of footprint f under each box pixel's centre, bilinearly.
+void fillBox(const PixelView &pv, const float *padded, int f, float *box)
 {
-    const int cells = pv.boxW * pv.boxH;
+    const int g = gridOf(f), row = g ? PADDED / MIP_BLOCK[g - 1] : PADDED, cells = pv.boxW * pv.boxH;
+    const int *index = pv.index[g];
+    const float *fx = pv.fx[g], *fy = pv.fy[g];
     for (int j = 0; j < cells; j++) {
-        const float *t = padded + pv.index[j];
-        const float top = t[0] + pv.fx[j] * (t[1] - t[0]);
-        const float bottom = t[PADDED] + pv.fx[j] * (t[PADDED + 1] - t[PADDED]);
-        box[j] = top + pv.fy[j] * (bottom - top);
+        const float *t = padded + index[j];
+        const float top = t[0] + fx[j] * (t[1] - t[0]);
+        const float bottom = t[row] + fx[j] * (t[row + 1] - t[row]);
+        box[j] = top + fy[j] * (bottom - top);
     }
 }
 
@@ -604,10 +610,10 @@ double scoreBox(const PixelView &pv, const float *filled, int lens)
     return rest > 0.0f ? dot / std::sqrt(rest) : 0.0;
 }
 
-double scorePixels(const PixelView &pv, const float *padded, int lens)
+double scorePixels(const PixelView &pv, const float *padded, int f, int lens)
 {
     static float box[BOX_MAX];
-    fillBox(pv, padded, box);
+    fillBox(pv, padded, f, box);
     return scoreBox(pv, box, lens);
 }
 
@@ -618,21 +624,21 @@ const int ALIGN_CANDIDATES = 3;
 const double ALIGN_STEPS[] = {0.25, 0.1};  // px at the corners
 
 double alignedScore(const ARUint8 *image, const double x[4], const double y[4], double side, const float *padded,
-                    int lens, double start)
+                    int f, int lens, double start)
 {
     double cx = 0.0, cy = 0.0;
     for (int i = 0; i < 4; i++) cx += x[i] / 4, cy += y[i] / 4;
     double p[3] = {0.0, 0.0, 0.0}, best = start;  // shift x, shift y, scale (px at the corners)
     auto score = [&](const double q[3]) {
         double ax[4], ay[4];
-        const double f = 1.0 + q[2] / (side / 2);
+        const double scale = 1.0 + q[2] / (side / 2);
         for (int i = 0; i < 4; i++) {
-            ax[i] = cx + (x[i] - cx) * f + q[0];
-            ay[i] = cy + (y[i] - cy) * f + q[1];
+            ax[i] = cx + (x[i] - cx) * scale + q[0];
+            ay[i] = cy + (y[i] - cy) * scale + q[1];
         }
         ARSquareMap map;
         if (arSquareMapMake(ax, ay, &map) < 0 || !viewPixels(image, map, gView)) return -1.0;
-        return scorePixels(gView, padded, lens);
+        return scorePixels(gView, padded, f, lens);
     };
     for (double step : ALIGN_STEPS)
         for (int sweep = 0; sweep < 2; sweep++) {
@@ -761,7 +767,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         double fit = -2.0;
         static float box[BOX_MAX];
         for (int f = 0; f < footprints; f++) {
-            fillBox(gView, gTemplates[check.id].padded[tried[f]][check.dir], box);
+            fillBox(gView, gTemplates[check.id].padded[tried[f]][check.dir], tried[f], box);
             for (int b = 0; b < LENS_LEVELS; b++) {
                 const double s = scoreBox(gView, box, b);
                 if (s > fit) fit = s, level = tried[f], lens = b;
@@ -777,7 +783,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         double rest = -1.0;
         auto seen = [&](const Lead &c) { return c.k >= 0 ? gTemplates[c.k].padded[level][c.h] : gShapes[-1 - c.k][level]; };
         auto offer = [&](Lead c) {
-            c.score = scorePixels(gView, seen(c), lens);
+            c.score = scorePixels(gView, seen(c), level, lens);
             for (int i = 0; i < leads; i++)
                 if (c.score > lead[i].score) std::swap(c, lead[i]);
             if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
@@ -789,7 +795,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         for (int n = 0; n < SHAPES; n++) offer({0.0, -1 - n, 0});
         double plain[ALIGN_CANDIDATES];
         for (int i = 0; i < leads; i++) plain[i] = lead[i].score;
-        for (int i = 0; i < leads; i++) lead[i].score = alignedScore(image, x, y, side, seen(lead[i]), lens, lead[i].score);
+        for (int i = 0; i < leads; i++) lead[i].score = alignedScore(image, x, y, side, seen(lead[i]), level, lens, lead[i].score);
         for (int i = 0; i < leads; i++) {
             if (lead[i].score > check.score) {
                 check.runnerUp = std::max(check.runnerUp, check.score);
