@@ -703,7 +703,23 @@ bool clearOverResidual(const ARReadCheck &c, int pixels)
     return c.score >= RESIDUAL_FIT_MIN && residualRatio(c, pixels) >= LIKELIHOOD_MIN;
 }
 
-void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check)
+// How the frame was imaged, as its clear reads show it: the lens blur, and
+// whether prints were read through the pixels' footprints or from a pyramid's
+// blocks. The camera is the same for every square; a square too small to tell
+// two designs apart under a free choice of blur is compared under this one.
+enum { FAMILY_FOOTPRINT, FAMILY_PYRAMID, FAMILIES };
+struct Imaging {
+    int lens, family;
+};
+// What one read's pixel comparison showed of it: the least misfit (1 - score^2)
+// of its read in each family and lens blur.
+struct ImagingEvidence {
+    int pixels;
+    double misfit[FAMILIES][LENS_LEVELS];
+};
+
+void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check, const Imaging *imaging,
+           ImagingEvidence *evidence)
 {
     double x[4], y[4], side, shortest;
     for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
@@ -754,23 +770,41 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     }
     if (small && viewPixels(image, fine, gView)) {
         pixels = gView.n;
-        // Pixel by pixel: the footprint at which the cells' best fits best,
-        // then every pattern and turn at that footprint. The pixel's own
-        // footprint is part of the template's blur here; a pyramid's blocks
-        // are tried besides.
+        // Pixel by pixel: the footprint at which the cells' best fits best
+        // (under the frame's imaging when given), then every pattern and turn
+        // at that footprint. The pixel's own footprint is part of the
+        // template's blur here; a pyramid's blocks are tried besides, the
+        // unblurred cells being its level of a cell a texel.
         int plo = 0, phi = 0, level = -1, lens = 0;
         while (plo < LEVELS - 1 && LEVEL_SIGMA[plo + 1] <= PIXEL_PSF_MIN / cellPx) plo++;
         while (phi < LEVELS - 1 && LEVEL_SIGMA[phi + 1] <= FOOTPRINT_MAX / cellPx) phi++;
-        int tried[FOOTPRINTS], footprints = 0;
+        int tried[FOOTPRINTS + 1], footprints = 0;
+        if (plo > 0) tried[footprints++] = 0;
         for (int l = plo; l <= std::max(plo, phi); l++) tried[footprints++] = l;
         for (int b = 0; b < MIP_COUNT; b++) tried[footprints++] = LEVELS + b;
         double fit = -2.0;
         static float box[BOX_MAX];
+        // What this comparison shows of the frame's imaging counts only if
+        // the cells' best it is made on is the read.
+        if (evidence) {
+            evidence->pixels = 0;
+            for (auto &row : evidence->misfit)
+                for (double &v : row) v = 2.0;
+        }
+        const int fitId = check.id, fitDir = check.dir;
         for (int f = 0; f < footprints; f++) {
+            const bool pyramid = tried[f] == 0 || tried[f] >= LEVELS, footprint = tried[f] < LEVELS;
+            if (imaging && !(imaging->family == FAMILY_PYRAMID ? pyramid : footprint)) continue;
             fillBox(gView, gTemplates[check.id].padded[tried[f]][check.dir], tried[f], box);
             for (int b = 0; b < LENS_LEVELS; b++) {
+                if (imaging && b != imaging->lens) continue;
                 const double s = scoreBox(gView, box, b);
                 if (s > fit) fit = s, level = tried[f], lens = b;
+                if (evidence) {
+                    const double misfit = 1.0 - std::max(0.0, s) * std::max(0.0, s);
+                    if (pyramid) evidence->misfit[FAMILY_PYRAMID][b] = std::min(evidence->misfit[FAMILY_PYRAMID][b], misfit);
+                    if (footprint) evidence->misfit[FAMILY_FOOTPRINT][b] = std::min(evidence->misfit[FAMILY_FOOTPRINT][b], misfit);
+                }
             }
         }
         lensBlur = LENS_SIGMA[lens];
@@ -808,6 +842,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
             }
         }
         check.runnerUp = std::max(check.runnerUp, rest);
+        if (evidence && check.id == fitId && check.dir == fitDir) evidence->pixels = pixels;
     }
     // The margin is on the misfit: the runner-up must leave clearly more of
     // the sample unexplained than the best.
@@ -831,6 +866,31 @@ bool sameVertices(const Remembered &r, const ARMarkerInfo &m)
     return std::memcmp(r.vertex, m.vertex, sizeof r.vertex) == 0;
 }
 
+// The family and lens blur that leave the least misfit over the reads'
+// pixels together, as a likelihood; none from fewer than IMAGING_READS reads.
+const int IMAGING_READS = 3;
+// A second look must be clear on the misfit alone: the first found it unclear.
+const double IMAGING_CLEAR = 2.0;
+
+bool frameImaging(const ImagingEvidence *evidence, int count, Imaging *imaging)
+{
+    double cost[FAMILIES][LENS_LEVELS] = {};
+    int reads = 0;
+    for (int i = 0; i < count; i++) {
+        const ImagingEvidence &e = evidence[i];
+        if (e.pixels <= 0) continue;
+        reads++;
+        for (int f = 0; f < FAMILIES; f++)
+            for (int b = 0; b < LENS_LEVELS; b++) cost[f][b] += e.pixels * std::log(std::max(1e-6, e.misfit[f][b]));
+    }
+    if (reads < IMAGING_READS) return false;
+    *imaging = {0, 0};
+    for (int f = 0; f < FAMILIES; f++)
+        for (int b = 0; b < LENS_LEVELS; b++)
+            if (cost[f][b] < cost[imaging->family][imaging->lens]) *imaging = {b, f};
+    return true;
+}
+
 }  // namespace
 
 const char *arReadVerdictName(int verdict)
@@ -844,10 +904,10 @@ const char *arReadVerdictName(int verdict)
 int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check)
 {
     static ARReadCheck own[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-    if (!check) {
-        if (count > (int)(sizeof own / sizeof own[0])) count = (int)(sizeof own / sizeof own[0]);
-        check = own;
-    }
+    static ImagingEvidence evidence[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    if (count > (int)(sizeof own / sizeof own[0])) count = (int)(sizeof own / sizeof own[0]);
+    if (!check) check = own;
+    for (int i = 0; i < count; i++) evidence[i].pixels = 0;
     for (Remembered &r : gRemembered)
         if (r.valid && ++r.age > REMEMBER_CALLS) r.valid = 0;
     if (arAcceptanceMode) refreshTemplates();
@@ -865,9 +925,21 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         }
         c.verdict = AR_READ_ACCEPTED;
         c.id = -1;
-        judge(image, m, r && r->valid && r->cf == m.cf, c);
+        judge(image, m, r && r->valid && r->cf == m.cf, c, nullptr, &evidence[i]);
         if (c.id < 0) c.id = m.id, c.dir = m.dir;  // judged by its look alone
+        if (c.verdict != AR_READ_ACCEPTED) evidence[i].pixels = 0;
     }
+    // The frame's imaging, from the reads accepted pixel by pixel; the small
+    // squares left unclear are compared again under it alone.
+    Imaging imaging;
+    if (arAcceptanceMode && frameImaging(evidence, count, &imaging))
+        for (int i = 0; i < count; i++) {
+            if (check[i].verdict != AR_READ_AMBIGUOUS && check[i].verdict != AR_READ_WEAK) continue;
+            ARReadCheck again = {AR_READ_ACCEPTED, -1, -1, 0.0, 0.0};
+            judge(image, info[i], false, again, &imaging, nullptr);
+            if (again.verdict == AR_READ_ACCEPTED && 1.0 - again.runnerUp >= IMAGING_CLEAR * (1.0 - again.score))
+                check[i] = again;
+        }
     // One read per id: the clearest stays. Scores alone would let a small
     // blurred square that fits two designs almost alike beat a large one that
     // tells them apart.

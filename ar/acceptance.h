@@ -24,7 +24,10 @@
 //     pyramid's blocks, then blurred by the lens on the sensor (round there,
 //     not on an obliquely seen print), the leading candidates each on the
 //     shift and scale of the corners that fit it best (the floors judge the
-//     match before that);
+//     match before that); a small square left unclear is compared once more
+//     under the frame's own imaging, the lens blur and footprint family that
+//     fit the frame's reads accepted pixel by pixel best together (the camera
+//     is the same for every square), and kept when clear on the misfit;
 //   - for patterns that are two-level grids of 4 x 4 cells, every paper cell of
 //     the design reads lighter than every ink cell;
 //   - of the reads of its id in the frame, it names its pattern most clearly

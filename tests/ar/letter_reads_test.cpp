@@ -172,35 +172,54 @@ TEST_F(LetterReadsTest, BlurredMarkerOf22pxIsFound)
     EXPECT_GE(t.found, t.placed * 99 / 100) << t.found << " of " << t.placed;
 }
 
+// Markers of letter set seed at lo..hi px in frames of the bench's kind
+// (seeded layouts through the virtual camera) under condition.
+Tally smallReads(unsigned seed, const IdentifyCondition &condition, int count, double lo, double hi)
+{
+    Tally t;
+    std::vector<LetterDesign> designs;
+    std::vector<BenchFrame> frames;
+    if (!makeLetterSet(seed, 25, designs) || !loadLetterPatterns(designs) ||
+        !makeLetterFrames(designs, condition, count, seed, frames))
+        return t;
+    for (BenchFrame &f : frames) {
+        ARMarkerInfo *info;
+        const int n = readStill(f.pixels.data(), &info);
+        for (const BenchTruth &truth : f.truth) t.placed += truth.inView && truth.shortestEdge >= lo && truth.shortestEdge < hi;
+        for (int i = 0; i < n; i++) {
+            if (info[i].id < 0) continue;
+            double cx, cy, tx = 0.0, ty = 0.0;
+            observedCentre(info[i], &cx, &cy);
+            const BenchTruth &truth = f.truth[info[i].id];
+            for (int k = 0; k < 4; k++) tx += truth.vertex[k][0] / 4.0, ty += truth.vertex[k][1] / 4.0;
+            const bool there = truth.known && std::hypot(cx - tx, cy - ty) <= std::max(3.0, truth.shortestEdge / 2.0);
+            t.wrong += !there;
+            t.found += there && truth.inView && truth.shortestEdge >= lo && truth.shortestEdge < hi;
+        }
+    }
+    return t;
+}
+
 // The virtual camera reads a print from its texture pyramid, as a renderer
 // does: at 12..20 px the pattern area is a few blocks of 2 or 4 cells, which
 // no Gaussian footprint gives.
 TEST_F(LetterReadsTest, SmallMarkersReadFromATexturePyramidAreFound)
 {
-    std::vector<LetterDesign> designs;
-    ASSERT_TRUE(makeLetterSet(3u, 25, designs));
-    ASSERT_TRUE(loadLetterPatterns(designs));
-    std::vector<BenchFrame> frames;
-    ASSERT_TRUE(makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], 20, 3u, frames));
-    int small = 0, found = 0, wrong = 0;
-    for (BenchFrame &f : frames) {
-        ARMarkerInfo *info;
-        const int count = readStill(f.pixels.data(), &info);
-        for (const BenchTruth &t : f.truth) small += t.inView && t.shortestEdge >= 12.0 && t.shortestEdge < 20.0;
-        for (int i = 0; i < count; i++) {
-            if (info[i].id < 0) continue;
-            double cx, cy, tx = 0.0, ty = 0.0;
-            observedCentre(info[i], &cx, &cy);
-            const BenchTruth &t = f.truth[info[i].id];
-            for (int k = 0; k < 4; k++) tx += t.vertex[k][0] / 4.0, ty += t.vertex[k][1] / 4.0;
-            const bool there = t.known && std::hypot(cx - tx, cy - ty) <= std::max(3.0, t.shortestEdge / 2.0);
-            wrong += !there;
-            found += there && t.inView && t.shortestEdge >= 12.0 && t.shortestEdge < 20.0;
-        }
-    }
-    ASSERT_GT(small, 60);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GE(found, small * 7 / 8) << found << " of " << small;
+    const Tally t = smallReads(3u, IDENTIFY_CONDITIONS[0], 20, 12.0, 20.0);
+    ASSERT_GT(t.placed, 60);
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_GE(t.found, t.placed * 7 / 8) << t.found << " of " << t.placed;
+}
+
+// Under a lens blur a 14..20 px marker barely tells designs that share a
+// character apart when each square may take its own blur; the frame's
+// clearly read markers show the camera's, and under it they are found.
+TEST_F(LetterReadsTest, BlurredSmallMarkersAreReadUnderTheFramesBlur)
+{
+    const Tally t = smallReads(5u, IDENTIFY_CONDITIONS[1], 30, 14.0, 20.0);
+    ASSERT_GT(t.placed, 100);
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_GE(t.found, t.placed * 23 / 25) << t.found << " of " << t.placed;
 }
 
 // An anodised block with a bore, seen small through a lens blur, is a round
