@@ -6,8 +6,8 @@
 
 #include "ar/border_edges.h"
 #include "ar/param.h"
-#include "ar/pattern.h"
-#include "ar/square_map.h"
+#include "ar/pixel_view.h"
+#include "ar/read_templates.h"
 
 int arAcceptanceMode = 1;
 
@@ -34,35 +34,12 @@ const double EVIDENCE_MIN = 1.5;
 const double GRID_GAP = 0.12;         // of the contrast: paper cells above ink cells
 const int REMEMBER_CALLS = 3;
 
-// Template blur levels in pattern cells; a read is compared at the levels its
-// scale makes likely (a pixel's footprint and a little lens blur).
-const int LEVELS = 12;
-const double LEVEL_SIGMA[LEVELS] = {0.0, 0.3, 0.5, 0.7, 0.9, 1.1, 1.35, 1.6, 1.9, 2.2, 2.6, 3.0};
+// The template blur levels a read's scale makes likely: a pixel's footprint
+// and a little lens blur.
 const double PSF_MIN = 0.4, PSF_MAX = 1.3;  // px
 const double PIXEL_PSF_MIN = 0.25;        // px: the least blur a pixel's footprint gives
 
 const int RING = 8;  // samples per side of the border and margin rings
-
-// The pattern area in its whole border of ink, PAD cells wide: the lens blur
-// carries the border's edge into a small square's area.
-const int PAD = 8, PADDED = AR_PATT_SIZE_X + 2 * PAD;
-
-// A rendered print at a small scale is read from a texture pyramid: means of
-// blocks of 2 or 4 cells, aligned to the square, looked up bilinearly. No
-// Gaussian footprint gives that, and the misfit hid one character's difference.
-const int MIP_COUNT = 2;
-const int MIP_BLOCK[MIP_COUNT] = {2, 4};  // cells
-const int FOOTPRINTS = LEVELS + MIP_COUNT;  // padded templates: the blur levels, then the blocks
-
-struct Templates {
-    int loaded, active;
-    double power[4];
-    float level[LEVELS][4][AR_PATT_CELLS];  // mean 0, norm 1, ink high
-    float padded[FOOTPRINTS][4][PADDED * PADDED];  // the same seen with its border, not normalised
-    int grid;                               // two-level 4 x 4 cells
-    unsigned short ink[4];                  // bit 4 r + c: cell (r, c) is ink
-};
-Templates gTemplates[AR_PATT_NUM_MAX];
 
 struct Remembered {
     int valid, age;
@@ -70,173 +47,6 @@ struct Remembered {
     double vertex[4][2];
 };
 Remembered gRemembered[AR_PATT_NUM_MAX];
-
-// Mean and a planar shading gradient removed, norm 1: prints under a lamp
-// brighten towards one side, and that says nothing about the design.
-void normalise(float *v)
-{
-    double mean = 0.0, gu = 0.0, gv = 0.0, power = 0.0;
-    for (int i = 0; i < AR_PATT_CELLS; i++) mean += v[i];
-    mean /= AR_PATT_CELLS;
-    // Cell coordinates -7.5..7.5 along each axis: sum of squares 16 * 340.
-    const double plane = 16.0 * 340.0;
-    for (int i = 0; i < AR_PATT_CELLS; i++) {
-        gu += (v[i] - mean) * (i % AR_PATT_SIZE_X - 7.5);
-        gv += (v[i] - mean) * (i / AR_PATT_SIZE_X - 7.5);
-    }
-    gu /= plane;
-    gv /= plane;
-    for (int i = 0; i < AR_PATT_CELLS; i++) {
-        v[i] = (float)(v[i] - mean - gu * (i % AR_PATT_SIZE_X - 7.5) - gv * (i / AR_PATT_SIZE_X - 7.5));
-        power += (double)v[i] * v[i];
-    }
-    const double norm = power > 0.0 ? std::sqrt(power) : 1.0;
-    for (int i = 0; i < AR_PATT_CELLS; i++) v[i] = (float)(v[i] / norm);
-}
-
-// One pass of a Gaussian along rows (along 0) or columns (1) of a PADDED
-// square grid; beyond it lies more of the border's ink.
-void blurPass(const float *in, float *out, double sigma, int along, float ink)
-{
-    const int radius = std::min(15, (int)std::ceil(3.0 * sigma));
-    double weight[16];
-    double sum = 0.0;
-    for (int k = 0; k <= radius; k++) {
-        weight[k] = std::exp(-k * k / (2.0 * sigma * sigma));
-        sum += k ? 2.0 * weight[k] : weight[k];
-    }
-    for (int r = 0; r < PADDED; r++)
-        for (int c = 0; c < PADDED; c++) {
-            double acc = 0.0;
-            for (int k = -radius; k <= radius; k++) {
-                const int rr = along ? r + k : r, cc = along ? c : c + k;
-                const bool inside = rr >= 0 && rr < PADDED && cc >= 0 && cc < PADDED;
-                acc += weight[std::abs(k)] * (inside ? in[rr * PADDED + cc] : ink);
-            }
-            out[r * PADDED + c] = (float)(acc / sum);
-        }
-}
-
-// A two-level grid: every 4 x 4 block of cells uniform, the blocks at two levels.
-int findGrid(const float *grey, unsigned short *ink)
-{
-    float lo = grey[0], hi = grey[0];
-    for (int i = 0; i < AR_PATT_CELLS; i++) {
-        lo = std::min(lo, grey[i]);
-        hi = std::max(hi, grey[i]);
-    }
-    if (hi - lo < 1.0f) return 0;
-    const float tol = 0.1f * (hi - lo), mid = 0.5f * (hi + lo);
-    *ink = 0;
-    for (int b = 0; b < 16; b++) {
-        const int r0 = (b / 4) * 4, c0 = (b % 4) * 4;
-        const float first = grey[r0 * AR_PATT_SIZE_X + c0];
-        for (int r = r0; r < r0 + 4; r++)
-            for (int c = c0; c < c0 + 4; c++) {
-                const float v = grey[r * AR_PATT_SIZE_X + c];
-                if (std::fabs(v - first) > tol || (std::fabs(v - lo) > tol && std::fabs(v - hi) > tol)) return 0;
-            }
-        if (first > mid) *ink |= (unsigned short)(1u << b);
-    }
-    return 1;
-}
-
-// The padded frame as block means, PADDED / block to a row; the pixels read
-// them bilinearly between block centres, as a renderer reads a pyramid level.
-void blockMeans(const float *frame, int block, float *out)
-{
-    const int nb = PADDED / block;
-    for (int br = 0; br < nb; br++)
-        for (int bc = 0; bc < nb; bc++) {
-            double sum = 0.0;
-            for (int r = 0; r < block; r++)
-                for (int c = 0; c < block; c++) sum += frame[(br * block + r) * PADDED + bc * block + c];
-            out[br * nb + bc] = (float)(sum / (block * block));
-        }
-}
-
-// A pattern area of grey cells (ink high) in its border, seen at every
-// footprint into padded[f]; with level, each Gaussian one's area normalised.
-void seeAtFootprints(const float *grey, float *const padded[FOOTPRINTS], float *const level[LEVELS])
-{
-    float inkLevel = -1e9f;
-    for (int i = 0; i < AR_PATT_CELLS; i++) inkLevel = std::max(inkLevel, grey[i]);
-    float frame[PADDED * PADDED], tmp[PADDED * PADDED];
-    for (int r = 0; r < PADDED; r++)
-        for (int c = 0; c < PADDED; c++) {
-            const int pr = r - PAD, pc = c - PAD;
-            const bool area = pr >= 0 && pr < AR_PATT_SIZE_Y && pc >= 0 && pc < AR_PATT_SIZE_X;
-            frame[r * PADDED + c] = area ? grey[pr * AR_PATT_SIZE_X + pc] : inkLevel;
-        }
-    for (int l = 0; l < LEVELS; l++) {
-        float *blurred = padded[l];
-        if (LEVEL_SIGMA[l] == 0.0) {
-            std::memcpy(blurred, frame, sizeof frame);
-        } else {
-            blurPass(frame, tmp, LEVEL_SIGMA[l], 0, inkLevel);
-            blurPass(tmp, blurred, LEVEL_SIGMA[l], 1, inkLevel);
-        }
-        if (!level) continue;
-        float *out = level[l];
-        for (int r = 0; r < AR_PATT_SIZE_Y; r++)
-            for (int c = 0; c < AR_PATT_SIZE_X; c++) out[r * AR_PATT_SIZE_X + c] = blurred[(r + PAD) * PADDED + c + PAD];
-        normalise(out);
-    }
-    for (int b = 0; b < MIP_COUNT; b++) blockMeans(frame, MIP_BLOCK[b], padded[LEVELS + b]);
-}
-
-void buildTemplates(int slot)
-{
-    const ARPattSlot &p = arPattSlots[slot];
-    Templates &t = gTemplates[slot];
-    t.loaded = p.loaded;
-    t.active = p.active;
-    std::memcpy(t.power, p.colorPow, sizeof t.power);
-    t.grid = 1;
-    for (int h = 0; h < 4; h++) {
-        float grey[AR_PATT_CELLS];
-        for (int i = 0; i < AR_PATT_CELLS; i++)
-            grey[i] = (p.color[h][3 * i] + p.color[h][3 * i + 1] + p.color[h][3 * i + 2]) / 3.0f;
-        t.grid = t.grid && findGrid(grey, &t.ink[h]);
-        float *padded[FOOTPRINTS], *level[LEVELS];
-        for (int f = 0; f < FOOTPRINTS; f++) padded[f] = t.padded[f][h];
-        for (int l = 0; l < LEVELS; l++) level[l] = t.level[l][h];
-        seeAtFootprints(grey, padded, level);
-    }
-}
-
-// Things that are no design: a bore in a dark block, a square of paper. A
-// read must name its pattern better than these too; blurred small, a letter
-// design and a light blob are otherwise alike.
-const int SHAPES = 5;
-const double SHAPE_RADIUS[SHAPES] = {3.0, 4.5, 6.0, 7.5, 99.0};  // cells: discs of paper in ink, the last all paper
-float gShapes[SHAPES][FOOTPRINTS][PADDED * PADDED];
-
-void buildShapes()
-{
-    for (int n = 0; n < SHAPES; n++) {
-        float grey[AR_PATT_CELLS];
-        for (int r = 0; r < AR_PATT_SIZE_Y; r++)
-            for (int c = 0; c < AR_PATT_SIZE_X; c++)
-                grey[r * AR_PATT_SIZE_X + c] = std::hypot(r - 7.5, c - 7.5) <= SHAPE_RADIUS[n] ? 20.0f : 235.0f;
-        float *padded[FOOTPRINTS];
-        for (int f = 0; f < FOOTPRINTS; f++) padded[f] = gShapes[n][f];
-        seeAtFootprints(grey, padded, nullptr);
-    }
-}
-
-// Templates follow the loaded patterns (a reload changes a slot's norms).
-void refreshTemplates()
-{
-    static bool shapes = false;
-    if (!shapes) buildShapes(), shapes = true;
-    for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
-        const ARPattSlot &p = arPattSlots[k];
-        const Templates &t = gTemplates[k];
-        if (t.loaded != p.loaded || t.active != p.active || std::memcmp(t.power, p.colorPow, sizeof t.power) != 0)
-            buildTemplates(k);
-    }
-}
 
 // Grey (mean of B, G, R) at a sub-pixel position, bilinear; -1 off the frame.
 double greyAt(const ARUint8 *image, double x, double y)
@@ -392,19 +202,9 @@ bool cellsAgree(const double *cells, unsigned short ink, double contrast)
     return paperMin - inkMax >= GRID_GAP * contrast;
 }
 
-// Small squares are compared pixel by pixel, the way a camera makes them:
-// the template looked up under each pixel's centre, blurred a little in its
-// cells (the print seen through the pixel's footprint), then blurred in the
-// image by the lens, whose blur is round on the sensor and not on an obliquely
-// seen print. That keeps the phase of the pixel grid that resampling into
-// cells would smear.
-const int PIXELS_MAX = 1600;       // pattern-area pixels
-const int BOX_MAX = 2800;          // the box round them that the lens blur reaches
+// Small squares are compared pixel by pixel (ar/pixel_view.h).
 const double PIXELS_BELOW = 56.0;  // px, mean side
 const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself gives
-const int LENS_LEVELS = 5;
-const double LENS_SIGMA[LENS_LEVELS] = {0.0, 0.5, 0.75, 1.0, 1.3};  // px
-const int LENS_REACH = 4;          // px, 3 sigma of the widest
 const int PIXEL_DOF = 4;           // fitted per comparison: offset, two gradients, gain
 const double LIKELIHOOD_MIN = 30.0;
 const double RESIDUAL_FIT_MIN = 0.95;  // score
@@ -417,244 +217,6 @@ const double BLURRED_FIT_MIN = 0.955;   // score, aligned
 // through a design of grid cells does not.
 const double PIXEL_FIT_MIN = 0.8;      // score, aligned
 
-// The grid a padded template of footprint f is held on: 0 cells, 1 + b block b.
-int gridOf(int f)
-{
-    return f < LEVELS ? 0 : 1 + f - LEVELS;
-}
-
-struct PixelView {
-    int n, boxW, boxH;
-    float value[PIXELS_MAX];     // ink high, {1, u, v} removed, norm 1
-    int at[PIXELS_MAX];          // its place in the box
-    float basis[3][PIXELS_MAX];  // orthonormal over these pixels: 1, u, v
-    // Per grid (the cells, then each pyramid block) and box pixel: the
-    // template entry at or above-left of the pixel's centre, and the fractions.
-    int index[1 + MIP_COUNT][BOX_MAX];
-    float fx[1 + MIP_COUNT][BOX_MAX], fy[1 + MIP_COUNT][BOX_MAX];
-};
-
-PixelView gView;
-
-// Orthonormalises row b of basis against the rows before it. False when it vanishes.
-bool orthonormalise(PixelView &pv, int b)
-{
-    for (int a = 0; a < b; a++) {
-        double d = 0.0;
-        for (int i = 0; i < pv.n; i++) d += pv.basis[a][i] * pv.basis[b][i];
-        for (int i = 0; i < pv.n; i++) pv.basis[b][i] -= (float)(d * pv.basis[a][i]);
-    }
-    double power = 0.0;
-    for (int i = 0; i < pv.n; i++) power += (double)pv.basis[b][i] * pv.basis[b][i];
-    if (power <= 1e-9) return false;
-    const double norm = std::sqrt(power);
-    for (int i = 0; i < pv.n; i++) pv.basis[b][i] = (float)(pv.basis[b][i] / norm);
-    return true;
-}
-
-bool viewPixels(const ARUint8 *image, const ARSquareMap &m, PixelView &pv)
-{
-    // Inverse of [[a b c] [d e f] [g h 1]]: pixel -> (u, v).
-    const double A[3][3] = {{m.a, m.b, m.c}, {m.d, m.e, m.f}, {m.g, m.h, 1.0}};
-    double inv[3][3];
-    const double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
-                       A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
-                       A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
-    if (det == 0.0) return false;
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++) {
-            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-            inv[r][c] = (A[r1][c1] * A[r2][c2] - A[r1][c2] * A[r2][c1]) / det;
-        }
-    const double LO = 0.25, HI = 0.75;
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    const double corner[4][2] = {{LO, LO}, {HI, LO}, {HI, HI}, {LO, HI}};
-    for (const auto &q : corner) {
-        double x, y;
-        arSquareMapApply(m, q[0], q[1], &x, &y);
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
-    const int xa = std::max(0, (int)std::floor(x0) - LENS_REACH);
-    const int xb = std::min(arParam.xsize - 1, (int)std::ceil(x1) + LENS_REACH);
-    const int ya = std::max(0, (int)std::floor(y0) - LENS_REACH);
-    const int yb = std::min(arParam.ysize - 1, (int)std::ceil(y1) + LENS_REACH);
-    if (xb < xa || yb < ya) return false;
-    pv.boxW = xb - xa + 1;
-    pv.boxH = yb - ya + 1;
-    if (pv.boxW * pv.boxH > BOX_MAX) return false;
-    pv.n = 0;
-    for (int y = ya; y <= yb; y++)
-        for (int x = xa; x <= xb; x++) {
-            const double w = inv[2][0] * x + inv[2][1] * y + inv[2][2];
-            const double u = (inv[0][0] * x + inv[0][1] * y + inv[0][2]) / w;
-            const double v = (inv[1][0] * x + inv[1][1] * y + inv[1][2]) / w;
-            // Cell centres of the area at 0..15, shifted into the padded frame;
-            // beyond it the border's ink goes on. A pixel on the view's horizon
-            // (w = 0, u or v not a number) takes the frame's corner.
-            const double su = (u - 0.25) * 2.0 * AR_PATT_SIZE_X - 0.5 + PAD;
-            const double sv = (v - 0.25) * 2.0 * AR_PATT_SIZE_Y - 0.5 + PAD;
-            const int j = (y - ya) * pv.boxW + (x - xa);
-            for (int g = 0; g <= MIP_COUNT; g++) {
-                // A block's centre lies (block - 1) / 2 cells past its first cell's.
-                const int block = g ? MIP_BLOCK[g - 1] : 1, nb = PADDED / block;
-                const double bu = (su - (block - 1) / 2.0) / block, bv = (sv - (block - 1) / 2.0) / block;
-                const double cu = std::isnan(bu) ? 0.0 : std::clamp(bu, 0.0, nb - 1.001);
-                const double cv = std::isnan(bv) ? 0.0 : std::clamp(bv, 0.0, nb - 1.001);
-                const int iu = (int)cu, iv = (int)cv;
-                pv.index[g][j] = iv * nb + iu;
-                pv.fx[g][j] = (float)(cu - iu);
-                pv.fy[g][j] = (float)(cv - iv);
-            }
-            if (!(u >= LO && u <= HI && v >= LO && v <= HI)) continue;
-            if (pv.n == PIXELS_MAX) return false;
-            const ARUint8 *p = image + ((size_t)y * arParam.xsize + x) * 3;
-            const int i = pv.n++;
-            pv.value[i] = (float)(255.0 - (p[0] + p[1] + p[2]) / 3.0);
-            pv.at[i] = j;
-            pv.basis[0][i] = 1.0f;
-            pv.basis[1][i] = (float)(u - 0.5);
-            pv.basis[2][i] = (float)(v - 0.5);
-        }
-    if (pv.n < 16) return false;
-    for (int b = 0; b < 3; b++)
-        if (!orthonormalise(pv, b)) return false;
-    double power = 0.0;
-    for (int b = 0; b < 3; b++) {
-        double d = 0.0;
-        for (int i = 0; i < pv.n; i++) d += pv.basis[b][i] * pv.value[i];
-        for (int i = 0; i < pv.n; i++) pv.value[i] -= (float)(d * pv.basis[b][i]);
-    }
-    for (int i = 0; i < pv.n; i++) power += (double)pv.value[i] * pv.value[i];
-    if (power <= 0.0) return false;
-    const double norm = std::sqrt(power);
-    for (int i = 0; i < pv.n; i++) pv.value[i] = (float)(pv.value[i] / norm);
-    return true;
-}
-
-// out[x] += weight * (a[x] + b[x]): one pair of taps of the lens blur along a
-// row, in a loop the compiler can vectorise.
-void addTaps(float *out, const float *a, const float *b, float weight, int w)
-{
-    for (int x = 0; x < w; x++) out[x] += weight * (a[x] + b[x]);
-}
-
-// One pass of the lens blur over the box, along rows or columns; the box's
-// edge pixels repeat beyond it. Row by row, each pixel's taps still sum
-// nearest first, so the sums are those of one pixel at a time to the bit.
-void lensPass(const float *in, float *out, int w, int h, bool alongRows, const float *weight, int radius)
-{
-    static float edged[BOX_MAX + 2 * LENS_REACH];  // one row and its repeated edge pixels
-    for (int j = 0; j < w * h; j++) out[j] = weight[0] * in[j];
-    for (int y = 0; y < h; y++) {
-        float *row = out + y * w;
-        if (alongRows) {
-            const float *from = in + y * w;
-            for (int x = 0; x < LENS_REACH; x++) {
-                edged[x] = from[0];
-                edged[LENS_REACH + w + x] = from[w - 1];
-            }
-            for (int x = 0; x < w; x++) edged[LENS_REACH + x] = from[x];
-            for (int k = 1; k <= radius; k++) addTaps(row, edged + LENS_REACH - k, edged + LENS_REACH + k, weight[k], w);
-        } else {
-            for (int k = 1; k <= radius; k++)
-                addTaps(row, in + std::max(0, y - k) * w, in + std::min(h - 1, y + k) * w, weight[k], w);
-        }
-    }
-}
-
-// The template of footprint f under each box pixel's centre, bilinearly.
-void fillBox(const PixelView &pv, const float *padded, int f, float *box)
-{
-    const int g = gridOf(f), row = g ? PADDED / MIP_BLOCK[g - 1] : PADDED, cells = pv.boxW * pv.boxH;
-    const int *index = pv.index[g];
-    const float *fx = pv.fx[g], *fy = pv.fy[g];
-    for (int j = 0; j < cells; j++) {
-        const float *t = padded + index[j];
-        const float top = t[0] + fx[j] * (t[1] - t[0]);
-        const float bottom = t[row] + fx[j] * (t[row + 1] - t[row]);
-        box[j] = top + fy[j] * (bottom - top);
-    }
-}
-
-// Cosine of the pixels with the template filled into the box, seen through
-// lens blur level lens, the template taken out of {1, u, v} as the pixels were.
-double scoreBox(const PixelView &pv, const float *filled, int lens)
-{
-    static float blurred[BOX_MAX], tmp[BOX_MAX];
-    static float weight[LENS_LEVELS][LENS_REACH + 1];
-    static int radius[LENS_LEVELS];
-    if (radius[LENS_LEVELS - 1] == 0)
-        for (int l = 1; l < LENS_LEVELS; l++) {
-            radius[l] = std::min(LENS_REACH, (int)std::ceil(3.0 * LENS_SIGMA[l]));
-            double sum = 0.0;
-            for (int k = 0; k <= radius[l]; k++) sum += (k ? 2.0 : 1.0) * std::exp(-k * k / (2.0 * LENS_SIGMA[l] * LENS_SIGMA[l]));
-            for (int k = 0; k <= radius[l]; k++)
-                weight[l][k] = (float)(std::exp(-k * k / (2.0 * LENS_SIGMA[l] * LENS_SIGMA[l])) / sum);
-        }
-    const float *box = filled;
-    if (lens > 0) {
-        lensPass(filled, tmp, pv.boxW, pv.boxH, true, weight[lens], radius[lens]);
-        lensPass(tmp, blurred, pv.boxW, pv.boxH, false, weight[lens], radius[lens]);
-        box = blurred;
-    }
-    float dot = 0.0f, power = 0.0f, along[3] = {0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < pv.n; i++) {
-        const float p = box[pv.at[i]];
-        dot += pv.value[i] * p;
-        power += p * p;
-        along[0] += pv.basis[0][i] * p;
-        along[1] += pv.basis[1][i] * p;
-        along[2] += pv.basis[2][i] * p;
-    }
-    const float rest = power - along[0] * along[0] - along[1] * along[1] - along[2] * along[2];
-    return rest > 0.0f ? dot / std::sqrt(rest) : 0.0;
-}
-
-double scorePixels(const PixelView &pv, const float *padded, int f, int lens)
-{
-    static float box[BOX_MAX];
-    fillBox(pv, padded, f, box);
-    return scoreBox(pv, box, lens);
-}
-
-// The corners' error on a small square is a good part of a cell; each
-// leading candidate is given the shift and scale of the corners that fit it
-// best before the candidates are compared, so none loses to a misplaced edge.
-const int ALIGN_CANDIDATES = 3;
-const double ALIGN_STEPS[] = {0.25, 0.1};  // px at the corners
-
-double alignedScore(const ARUint8 *image, const double x[4], const double y[4], double side, const float *padded,
-                    int f, int lens, double start)
-{
-    double cx = 0.0, cy = 0.0;
-    for (int i = 0; i < 4; i++) cx += x[i] / 4, cy += y[i] / 4;
-    double p[3] = {0.0, 0.0, 0.0}, best = start;  // shift x, shift y, scale (px at the corners)
-    auto score = [&](const double q[3]) {
-        double ax[4], ay[4];
-        const double scale = 1.0 + q[2] / (side / 2);
-        for (int i = 0; i < 4; i++) {
-            ax[i] = cx + (x[i] - cx) * scale + q[0];
-            ay[i] = cy + (y[i] - cy) * scale + q[1];
-        }
-        ARSquareMap map;
-        if (arSquareMapMake(ax, ay, &map) < 0 || !viewPixels(image, map, gView)) return -1.0;
-        return scorePixels(gView, padded, f, lens);
-    };
-    for (double step : ALIGN_STEPS)
-        for (int sweep = 0; sweep < 2; sweep++) {
-            bool moved = false;
-            for (int k = 0; k < 3; k++)
-                for (int sign = -1; sign <= 1; sign += 2) {
-                    double q[3] = {p[0], p[1], p[2]};
-                    q[k] += sign * step;
-                    const double s = score(q);
-                    if (s > best) best = s, p[k] = q[k], moved = true;
-                }
-            if (!moved) break;
-        }
-    return best;
-}
-
 // Best and runner-up over every active pattern and turn by score(k, h); kept
 // in check when better than what it holds.
 template <typename Score>
@@ -663,7 +225,7 @@ void bestAt(Score score, ARReadCheck &check)
     double best = -1.0, second = -1.0;
     int id = -1, dir = -1;
     for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
-        if (!gTemplates[k].loaded || !gTemplates[k].active) continue;
+        if (!gReadTemplates[k].loaded || !gReadTemplates[k].active) continue;
         for (int h = 0; h < 4; h++) {
             const double s = score(k, h);
             if (s > best) {
@@ -683,6 +245,9 @@ void bestAt(Score score, ARReadCheck &check)
         check.dir = dir;
     }
 }
+
+// Each leading candidate is aligned (arAlignedScore) before they are compared.
+const int ALIGN_CANDIDATES = 3;
 
 // The runner-up's excess residual over the best's in units of the best's
 // residual per pixel, over pixels.
@@ -715,7 +280,7 @@ struct Imaging {
 // of its read in each family and lens blur.
 struct ImagingEvidence {
     int pixels;
-    double misfit[FAMILIES][LENS_LEVELS];
+    double misfit[FAMILIES][AR_LENS_LEVELS];
 };
 
 void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check, const Imaging *imaging,
@@ -742,16 +307,16 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
 
     float input[AR_PATT_CELLS];
     for (int i = 0; i < AR_PATT_CELLS; i++) input[i] = (float)(255.0 - cells[i]);
-    normalise(input);
+    arReadNormalise(input);
     // Each blur level the scale makes likely is tried; the level where some
     // pattern fits best is the one the square is seen at, and there the best
     // and the runner-up (any other pattern or turn) are compared.
-    int lo = 0, hi = LEVELS - 1;
-    while (lo < LEVELS - 1 && LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
-    while (hi > lo && LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
+    int lo = 0, hi = AR_READ_LEVELS - 1;
+    while (lo < AR_READ_LEVELS - 1 && AR_READ_LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
+    while (hi > lo && AR_READ_LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
     check.score = check.runnerUp = -1.0;
     for (int l = lo; l <= hi; l++)
-        bestAt([&](int k, int h) { return (double)dot(input, gTemplates[k].level[l][h]); }, check);
+        bestAt([&](int k, int h) { return (double)dot(input, gReadTemplates[k].level[l][h]); }, check);
     // Cells that already name one pattern clearly need no second look.
     const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
@@ -768,22 +333,22 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     } else {
         fine = map;
     }
-    if (small && viewPixels(image, fine, gView)) {
-        pixels = gView.n;
+    if (small && arViewPixels(image, fine, gPixelView)) {
+        pixels = gPixelView.n;
         // Pixel by pixel: the footprint at which the cells' best fits best
         // (under the frame's imaging when given), then every pattern and turn
         // at that footprint. The pixel's own footprint is part of the
         // template's blur here; a pyramid's blocks are tried besides, the
         // unblurred cells being its level of a cell a texel.
         int plo = 0, phi = 0, level = -1, lens = 0;
-        while (plo < LEVELS - 1 && LEVEL_SIGMA[plo + 1] <= PIXEL_PSF_MIN / cellPx) plo++;
-        while (phi < LEVELS - 1 && LEVEL_SIGMA[phi + 1] <= FOOTPRINT_MAX / cellPx) phi++;
-        int tried[FOOTPRINTS + 1], footprints = 0;
+        while (plo < AR_READ_LEVELS - 1 && AR_READ_LEVEL_SIGMA[plo + 1] <= PIXEL_PSF_MIN / cellPx) plo++;
+        while (phi < AR_READ_LEVELS - 1 && AR_READ_LEVEL_SIGMA[phi + 1] <= FOOTPRINT_MAX / cellPx) phi++;
+        int tried[AR_READ_FOOTPRINTS + 1], footprints = 0;
         if (plo > 0) tried[footprints++] = 0;
         for (int l = plo; l <= std::max(plo, phi); l++) tried[footprints++] = l;
-        for (int b = 0; b < MIP_COUNT; b++) tried[footprints++] = LEVELS + b;
+        for (int b = 0; b < AR_READ_MIP_COUNT; b++) tried[footprints++] = AR_READ_LEVELS + b;
         double fit = -2.0;
-        static float box[BOX_MAX];
+        static float box[AR_VIEW_BOX_MAX];
         // What this comparison shows of the frame's imaging counts only if
         // the cells' best it is made on is the read.
         if (evidence) {
@@ -793,21 +358,22 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         }
         const int fitId = check.id, fitDir = check.dir;
         for (int f = 0; f < footprints; f++) {
-            const bool pyramid = tried[f] == 0 || tried[f] >= LEVELS, footprint = tried[f] < LEVELS;
+            const bool pyramid = tried[f] == 0 || tried[f] >= AR_READ_LEVELS, footprint = tried[f] < AR_READ_LEVELS;
             if (imaging && !(imaging->family == FAMILY_PYRAMID ? pyramid : footprint)) continue;
-            fillBox(gView, gTemplates[check.id].padded[tried[f]][check.dir], tried[f], box);
-            for (int b = 0; b < LENS_LEVELS; b++) {
+            arFillBox(gPixelView, gReadTemplates[check.id].padded[tried[f]][check.dir], tried[f], box);
+            for (int b = 0; b < AR_LENS_LEVELS; b++) {
                 if (imaging && b != imaging->lens) continue;
-                const double s = scoreBox(gView, box, b);
+                const double s = arScoreBox(gPixelView, box, b);
                 if (s > fit) fit = s, level = tried[f], lens = b;
                 if (evidence) {
                     const double misfit = 1.0 - std::max(0.0, s) * std::max(0.0, s);
-                    if (pyramid) evidence->misfit[FAMILY_PYRAMID][b] = std::min(evidence->misfit[FAMILY_PYRAMID][b], misfit);
-                    if (footprint) evidence->misfit[FAMILY_FOOTPRINT][b] = std::min(evidence->misfit[FAMILY_FOOTPRINT][b], misfit);
+                    double(&least)[FAMILIES][AR_LENS_LEVELS] = evidence->misfit;
+                    if (pyramid) least[FAMILY_PYRAMID][b] = std::min(least[FAMILY_PYRAMID][b], misfit);
+                    if (footprint) least[FAMILY_FOOTPRINT][b] = std::min(least[FAMILY_FOOTPRINT][b], misfit);
                 }
             }
         }
-        lensBlur = LENS_SIGMA[lens];
+        lensBlur = AR_LENS_SIGMA[lens];
         check.score = check.runnerUp = -1.0;
         check.id = check.dir = -1;
         // Every candidate at that blur, the leading ones aligned.
@@ -815,21 +381,24 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
         struct Lead { double score; int k, h; } lead[ALIGN_CANDIDATES];
         int leads = 0;
         double rest = -1.0;
-        auto seen = [&](const Lead &c) { return c.k >= 0 ? gTemplates[c.k].padded[level][c.h] : gShapes[-1 - c.k][level]; };
+        auto seen = [&](const Lead &c) {
+            return c.k >= 0 ? gReadTemplates[c.k].padded[level][c.h] : gReadShapes[-1 - c.k][level];
+        };
         auto offer = [&](Lead c) {
-            c.score = scorePixels(gView, seen(c), level, lens);
+            c.score = arScorePixels(gPixelView, seen(c), level, lens);
             for (int i = 0; i < leads; i++)
                 if (c.score > lead[i].score) std::swap(c, lead[i]);
             if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
             else rest = std::max(rest, c.score);
         };
         for (int k = 0; k < AR_PATT_NUM_MAX; k++)
-            if (gTemplates[k].loaded && gTemplates[k].active)
+            if (gReadTemplates[k].loaded && gReadTemplates[k].active)
                 for (int h = 0; h < 4; h++) offer({0.0, k, h});
-        for (int n = 0; n < SHAPES; n++) offer({0.0, -1 - n, 0});
+        for (int n = 0; n < AR_READ_SHAPES; n++) offer({0.0, -1 - n, 0});
         double plain[ALIGN_CANDIDATES];
         for (int i = 0; i < leads; i++) plain[i] = lead[i].score;
-        for (int i = 0; i < leads; i++) lead[i].score = alignedScore(image, x, y, side, seen(lead[i]), level, lens, lead[i].score);
+        for (int i = 0; i < leads; i++)
+            lead[i].score = arAlignedScore(image, x, y, side, seen(lead[i]), level, lens, lead[i].score);
         for (int i = 0; i < leads; i++) {
             if (lead[i].score > check.score) {
                 check.runnerUp = std::max(check.runnerUp, check.score);
@@ -857,7 +426,7 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
              (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
-    else if (gTemplates[check.id].grid && !cellsAgree(cells, gTemplates[check.id].ink[check.dir], contrast))
+    else if (gReadTemplates[check.id].grid && !cellsAgree(cells, gReadTemplates[check.id].ink[check.dir], contrast))
         check.verdict = AR_READ_CELLS;
 }
 
@@ -874,19 +443,19 @@ const double IMAGING_CLEAR = 2.0;
 
 bool frameImaging(const ImagingEvidence *evidence, int count, Imaging *imaging)
 {
-    double cost[FAMILIES][LENS_LEVELS] = {};
+    double cost[FAMILIES][AR_LENS_LEVELS] = {};
     int reads = 0;
     for (int i = 0; i < count; i++) {
         const ImagingEvidence &e = evidence[i];
         if (e.pixels <= 0) continue;
         reads++;
         for (int f = 0; f < FAMILIES; f++)
-            for (int b = 0; b < LENS_LEVELS; b++) cost[f][b] += e.pixels * std::log(std::max(1e-6, e.misfit[f][b]));
+            for (int b = 0; b < AR_LENS_LEVELS; b++) cost[f][b] += e.pixels * std::log(std::max(1e-6, e.misfit[f][b]));
     }
     if (reads < IMAGING_READS) return false;
     *imaging = {0, 0};
     for (int f = 0; f < FAMILIES; f++)
-        for (int b = 0; b < LENS_LEVELS; b++)
+        for (int b = 0; b < AR_LENS_LEVELS; b++)
             if (cost[f][b] < cost[imaging->family][imaging->lens]) *imaging = {b, f};
     return true;
 }
@@ -910,7 +479,7 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     for (int i = 0; i < count; i++) evidence[i].pixels = 0;
     for (Remembered &r : gRemembered)
         if (r.valid && ++r.age > REMEMBER_CALLS) r.valid = 0;
-    if (arAcceptanceMode) refreshTemplates();
+    if (arAcceptanceMode) arReadRefreshTemplates();
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
