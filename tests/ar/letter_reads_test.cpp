@@ -172,6 +172,25 @@ TEST_F(LetterReadsTest, BlurredMarkerOf22pxIsFound)
     EXPECT_GE(t.found, t.placed * 99 / 100) << t.found << " of " << t.placed;
 }
 
+// One frame of the bench's kind read as the trainer reads it: its markers at
+// lo..hi px placed and found, and every read of a marker not there.
+void tallyFrame(BenchFrame &f, double lo, double hi, Tally &t)
+{
+    ARMarkerInfo *info;
+    const int n = readStill(f.pixels.data(), &info);
+    for (const BenchTruth &truth : f.truth) t.placed += truth.inView && truth.shortestEdge >= lo && truth.shortestEdge < hi;
+    for (int i = 0; i < n; i++) {
+        if (info[i].id < 0) continue;
+        double cx, cy, tx = 0.0, ty = 0.0;
+        observedCentre(info[i], &cx, &cy);
+        const BenchTruth &truth = f.truth[info[i].id];
+        for (int k = 0; k < 4; k++) tx += truth.vertex[k][0] / 4.0, ty += truth.vertex[k][1] / 4.0;
+        const bool there = truth.known && std::hypot(cx - tx, cy - ty) <= std::max(3.0, truth.shortestEdge / 2.0);
+        t.wrong += !there;
+        t.found += there && truth.inView && truth.shortestEdge >= lo && truth.shortestEdge < hi;
+    }
+}
+
 // Markers of letter set seed at lo..hi px in frames of the bench's kind
 // (seeded layouts through the virtual camera) under condition.
 Tally smallReads(unsigned seed, const IdentifyCondition &condition, int count, double lo, double hi)
@@ -182,21 +201,7 @@ Tally smallReads(unsigned seed, const IdentifyCondition &condition, int count, d
     if (!makeLetterSet(seed, 25, designs) || !loadLetterPatterns(designs) ||
         !makeLetterFrames(designs, condition, count, seed, frames))
         return t;
-    for (BenchFrame &f : frames) {
-        ARMarkerInfo *info;
-        const int n = readStill(f.pixels.data(), &info);
-        for (const BenchTruth &truth : f.truth) t.placed += truth.inView && truth.shortestEdge >= lo && truth.shortestEdge < hi;
-        for (int i = 0; i < n; i++) {
-            if (info[i].id < 0) continue;
-            double cx, cy, tx = 0.0, ty = 0.0;
-            observedCentre(info[i], &cx, &cy);
-            const BenchTruth &truth = f.truth[info[i].id];
-            for (int k = 0; k < 4; k++) tx += truth.vertex[k][0] / 4.0, ty += truth.vertex[k][1] / 4.0;
-            const bool there = truth.known && std::hypot(cx - tx, cy - ty) <= std::max(3.0, truth.shortestEdge / 2.0);
-            t.wrong += !there;
-            t.found += there && truth.inView && truth.shortestEdge >= lo && truth.shortestEdge < hi;
-        }
-    }
+    for (BenchFrame &f : frames) tallyFrame(f, lo, hi, t);
     return t;
 }
 
@@ -220,6 +225,32 @@ TEST_F(LetterReadsTest, BlurredSmallMarkersAreReadUnderTheFramesBlur)
     ASSERT_GT(t.placed, 100);
     EXPECT_EQ(t.wrong, 0);
     EXPECT_GE(t.found, t.placed * 23 / 25) << t.found << " of " << t.placed;
+}
+
+// The frame's blur is measured on its clear reads; where the camera's focus
+// changes across the frame (a table seen obliquely) a second look under that
+// blur must not name a wrong design: one half of each frame sharp, the other
+// blurred.
+TEST_F(LetterReadsTest, FramesHalfInFocusGiveNoWrongIds)
+{
+    std::vector<LetterDesign> designs;
+    ASSERT_TRUE(makeLetterSet(7u, 25, designs));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    const IdentifyCondition sharp = {"noise 3", 3.0, 0.0}, blurred = {"noise 3, blur 1.3", 3.0, 1.3};
+    for (int right = 0; right < 2; right++) {
+        std::vector<BenchFrame> frames, other;
+        ASSERT_TRUE(makeLetterFrames(designs, right ? sharp : blurred, 30, 7u, frames));
+        ASSERT_TRUE(makeLetterFrames(designs, right ? blurred : sharp, 30, 7u, other));
+        Tally t;
+        const size_t row = (size_t)arParam.xsize * 3;
+        for (size_t f = 0; f < frames.size(); f++) {
+            for (size_t i = row / 2; i < frames[f].pixels.size(); i += row)
+                std::copy(other[f].pixels.begin() + i, other[f].pixels.begin() + i + row / 2, frames[f].pixels.begin() + i);
+            tallyFrame(frames[f], 20.0, 1e9, t);
+        }
+        EXPECT_EQ(t.wrong, 0) << (right ? "right" : "left") << " half blurred";
+        EXPECT_GE(t.found, t.placed * 97 / 100) << t.found << " of " << t.placed;
+    }
 }
 
 // An anodised block with a bore, seen small through a lens blur, is a round
