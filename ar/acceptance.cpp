@@ -283,27 +283,39 @@ struct ImagingEvidence {
     double misfit[FAMILIES][AR_LENS_LEVELS];
 };
 
-void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check, const Imaging *imaging,
-           ImagingEvidence *evidence)
+// What judging a square finds before its pattern area is compared pixel by
+// pixel: its corners (fitted to the border's edges when it is small), its
+// cells and their reading. A second look starts from here.
+struct Looked {
+    double x[4], y[4], side, shortest, contrast;
+    double cells[AR_PATT_CELLS];
+    ARReadCheck cellsRead;  // the cells' best and runner-up
+    ARSquareMap fine;       // the map the pixels are seen through
+    bool small;             // to be compared pixel by pixel
+};
+
+// The square's look; false when that settles the verdict (or only the look
+// is asked for). Else sq holds what reading it needs.
+bool look(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check, Looked &sq)
 {
-    double x[4], y[4], side, shortest;
+    double *x = sq.x, *y = sq.y, &side = sq.side, &shortest = sq.shortest;
     for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
     ARSquareMap map;
     if (!plausibleSquare(x, y, &side, &shortest) || arSquareMapMake(x, y, &map) < 0) {
         check.verdict = AR_READ_SHAPE;
-        return;
+        return false;
     }
     // Pattern cells are side / 32 px; sample each at about two points a pixel.
     const double cellPx = side / 32.0;
     const int sub = std::clamp((int)std::ceil(2.0 * cellPx), 2, 4);
-    double cells[AR_PATT_CELLS];
+    double *cells = sq.cells;
     if (sampleCells(image, map, sub, cells) < 0) {
         check.verdict = AR_READ_MARGIN;
-        return;
+        return false;
     }
-    double dark = 0.0, contrast = 0.0;
-    check.verdict = judgeLook(image, map, side, cells, &dark, &contrast);
-    if (check.verdict != AR_READ_ACCEPTED || lookOnly) return;
+    double dark = 0.0;
+    check.verdict = judgeLook(image, map, side, cells, &dark, &sq.contrast);
+    if (check.verdict != AR_READ_ACCEPTED || lookOnly) return false;
 
     float input[AR_PATT_CELLS];
     for (int i = 0; i < AR_PATT_CELLS; i++) input[i] = (float)(255.0 - cells[i]);
@@ -317,23 +329,35 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
     check.score = check.runnerUp = -1.0;
     for (int l = lo; l <= hi; l++)
         bestAt([&](int k, int h) { return (double)dot(input, gReadTemplates[k].level[l][h]); }, check);
-    // Cells that already name one pattern clearly need no second look.
+    // Cells that already name one pattern clearly need no comparison pixel by pixel.
     const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
                        1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
-    double floorScore = -1.0;  // the score the floors judge: before any alignment
-    int pixels = 0;
-    double lensBlur = 0.0;  // px, of the pixel comparison
     // A small square is compared on the corners its border's edges give.
     ARBorderFit edges;
-    ARSquareMap fine;
-    const bool small = !clear && side < PIXELS_BELOW && check.id >= 0;
-    if (small && arFitBorderEdges(image, x, y, &edges) == 0 && arSquareMapMake(edges.x, edges.y, &fine) == 0) {
+    sq.small = !clear && side < PIXELS_BELOW && check.id >= 0;
+    if (sq.small && arFitBorderEdges(image, x, y, &edges) == 0 && arSquareMapMake(edges.x, edges.y, &sq.fine) == 0) {
         std::copy(edges.x, edges.x + 4, x);
         std::copy(edges.y, edges.y + 4, y);
     } else {
-        fine = map;
+        sq.fine = map;
     }
-    if (small && arViewPixels(image, fine, gPixelView)) {
+    sq.cellsRead = check;
+    return true;
+}
+
+// The square's pattern read from what its look found, pixel by pixel when it
+// is small (under the frame's imaging when given; evidence, when given, gets
+// what the comparison shows of that): the verdict, the read and its match in
+// check. Returns the pixels compared, 0 for none.
+int readPattern(const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq, const Imaging *imaging,
+                ImagingEvidence *evidence, ARReadCheck &check)
+{
+    const double *x = sq.x, *y = sq.y, side = sq.side, shortest = sq.shortest, cellPx = side / 32.0;
+    check = sq.cellsRead;
+    double floorScore = -1.0;  // the score the floors judge: before any alignment
+    int pixels = 0;
+    double lensBlur = 0.0;  // px, of the pixel comparison
+    if (sq.small && arViewPixels(image, sq.fine, gPixelView)) {
         pixels = gPixelView.n;
         // Pixel by pixel: the footprint at which the cells' best fits best
         // (under the frame's imaging when given), then every pattern and turn
@@ -426,8 +450,10 @@ void judge(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChe
               (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
              (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
-    else if (gReadTemplates[check.id].grid && !cellsAgree(cells, gReadTemplates[check.id].ink[check.dir], contrast))
+    else if (gReadTemplates[check.id].grid &&
+             !cellsAgree(sq.cells, gReadTemplates[check.id].ink[check.dir], sq.contrast))
         check.verdict = AR_READ_CELLS;
+    return pixels;
 }
 
 bool sameVertices(const Remembered &r, const ARMarkerInfo &m)
@@ -474,9 +500,11 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
 {
     static ARReadCheck own[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
     static ImagingEvidence evidence[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    static Looked looked[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    static bool compared[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
     if (count > (int)(sizeof own / sizeof own[0])) count = (int)(sizeof own / sizeof own[0]);
     if (!check) check = own;
-    for (int i = 0; i < count; i++) evidence[i].pixels = 0;
+    for (int i = 0; i < count; i++) evidence[i].pixels = 0, compared[i] = false;
     for (Remembered &r : gRemembered)
         if (r.valid && ++r.age > REMEMBER_CALLS) r.valid = 0;
     if (arAcceptanceMode) arReadRefreshTemplates();
@@ -494,7 +522,8 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         }
         c.verdict = AR_READ_ACCEPTED;
         c.id = -1;
-        judge(image, m, r && r->valid && r->cf == m.cf, c, nullptr, &evidence[i]);
+        if (look(image, m, r && r->valid && r->cf == m.cf, c, looked[i]))
+            compared[i] = readPattern(image, m, looked[i], nullptr, &evidence[i], c) > 0;
         if (c.id < 0) c.id = m.id, c.dir = m.dir;  // judged by its look alone
         if (c.verdict != AR_READ_ACCEPTED) evidence[i].pixels = 0;
     }
@@ -503,9 +532,10 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     Imaging imaging;
     if (arAcceptanceMode && frameImaging(evidence, count, &imaging))
         for (int i = 0; i < count; i++) {
-            if (check[i].verdict != AR_READ_AMBIGUOUS && check[i].verdict != AR_READ_WEAK) continue;
-            ARReadCheck again = {AR_READ_ACCEPTED, -1, -1, 0.0, 0.0};
-            judge(image, info[i], false, again, &imaging, nullptr);
+            const bool unclear = check[i].verdict == AR_READ_AMBIGUOUS || check[i].verdict == AR_READ_WEAK;
+            if (!compared[i] || !unclear) continue;
+            ARReadCheck again;
+            readPattern(image, info[i], looked[i], &imaging, nullptr, again);
             if (again.verdict == AR_READ_ACCEPTED && 1.0 - again.runnerUp >= IMAGING_CLEAR * (1.0 - again.score))
                 check[i] = again;
         }

@@ -166,7 +166,7 @@ double arScoreBox(const ARPixelView &pv, const float *filled, int lens)
             const double twoVariance = 2.0 * AR_LENS_SIGMA[l] * AR_LENS_SIGMA[l];
             for (int k = 0; k <= radius[l]; k++) sum += (k ? 2.0 : 1.0) * std::exp(-k * k / twoVariance);
             for (int k = 0; k <= radius[l]; k++)
-                weight[l][k] = (float)(std::exp(-k * k / (2.0 * AR_LENS_SIGMA[l] * AR_LENS_SIGMA[l])) / sum);
+                weight[l][k] = (float)(std::exp(-k * k / twoVariance) / sum);
         }
     const float *box = filled;
     if (lens > 0) {
