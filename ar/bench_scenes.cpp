@@ -65,12 +65,33 @@ void add(const std::string &file, const std::string &label)
     std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
 }
 
-// The same file however it was named (./Data/x, Data\x, an absolute path).
+// The same file however it was named (./Data/x, Data\x, an absolute path),
+// found where a reader would open it.
 std::string canonical(const char *path)
 {
-    const std::string mapped = mapPath(path);
+    const std::string found = findPath(path);
     char resolved[PATH_MAX];
-    return realpath(mapped.c_str(), resolved) ? std::string(resolved) : mapped;
+    return realpath(found.c_str(), resolved) ? std::string(resolved) : found;
+}
+
+// The scene files of every place the data is looked up in, by name; where two
+// places hold one name, a reader opens the first, so only that one counts.
+std::vector<std::string> sceneFiles()
+{
+    std::vector<std::string> names;
+    for (const std::string &folder : searchPaths(SCENE_FOLDER)) {
+        DIR *dir = opendir(folder.c_str());
+        if (!dir)
+            continue;
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (endsWith(name, SCENE_SUFFIX) && isFile(folder + "/" + name) &&
+                std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
 }
 
 }  // namespace
@@ -78,20 +99,15 @@ std::string canonical(const char *path)
 int listBenchScenes()
 {
     gBenchSceneCount = 0;
-    const std::string folder = mapPath(SCENE_FOLDER);
+    const std::vector<std::string> files = sceneFiles();
     for (const BundledScene &b : BUNDLED)
-        if (isFile(folder + "/" + b.file))
+        if (std::find(files.begin(), files.end(), b.file) != files.end())
             add(b.file, b.label);
 
     std::vector<std::string> others;
-    if (DIR *dir = opendir(folder.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (endsWith(name, SCENE_SUFFIX) && !isBundled(name) && isFile(folder + "/" + name))
-                others.push_back(name);
-        }
-        closedir(dir);
-    }
+    for (const std::string &name : files)
+        if (!isBundled(name))
+            others.push_back(name);
     std::sort(others.begin(), others.end());
     for (const std::string &name : others)
         add(name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));

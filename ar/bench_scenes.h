@@ -1,7 +1,10 @@
 #pragma once
 // The benches the virtual camera can film: the bundled scenes first, under
-// their names, then every other scene file in Data\Scenes, by file name. A
-// list to choose from, and the switch to the bench chosen.
+// their names, then every other scene file in Data\Scenes, by file name. The
+// folder is looked up as every data file is (beside the working directory,
+// the state folder, the install's data), so an installed trainer started
+// from anywhere lists the same benches. A list to choose from, and the switch
+// to the bench chosen.
 
 #define BENCH_SCENE_MAX 32
 #define BENCH_LABEL_MAX 64

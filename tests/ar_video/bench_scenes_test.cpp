@@ -4,6 +4,7 @@
 #include "ar/bench_scenes.h"
 
 #include "ar/video.h"
+#include "platform/paths.h"
 #include "ar_video_support.h"
 
 #include <filesystem>
@@ -34,6 +35,8 @@ protected:
     void TearDown() override
     {
         arVideoReset();
+        resetInstallDataDir();
+        unsetenv("XDG_STATE_HOME");
         EXPECT_EQ(chdir(source.c_str()), 0);
     }
     std::vector<std::string> labels()
@@ -69,6 +72,29 @@ TEST_F(BenchScenes, TheSceneFilmedIsFoundAndTheSwitchFollowsTheIndex)
     EXPECT_EQ(currentBenchScene(), 1);
     arVideoClose();
     EXPECT_EQ(currentBenchScene(), -1) << "no virtual camera, no bench";
+}
+
+// An installed trainer started from the home folder: the bundled benches come
+// from the install's data, a bench of the user's from the state folder, and a
+// name in both is the one a reader opens (the first place).
+TEST_F(BenchScenes, AStartOutsideTheTreeListsTheInstallsAndTheUsersBenches)
+{
+    const std::string state = scratchDir() + "/bench-state";
+    const std::string elsewhere = scratchDir() + "/bench-home";
+    std::filesystem::create_directories(state + "/opticora/Data/Scenes");
+    std::filesystem::create_directories(elsewhere);
+    writeText(state + "/opticora/Data/Scenes/mine.scene", "opticora-scene 1\n");
+    writeText(state + "/opticora/Data/Scenes/zeta.scene", "opticora-scene 1\n");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    setInstallDataDir(root);
+    ASSERT_EQ(chdir(elsewhere.c_str()), 0);
+
+    EXPECT_EQ(listBenchScenes(), 5);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Denisyuk", "Transfer", "alpha", "mine", "zeta"}));
+    ASSERT_EQ(arVideoOpen("<?xml version=\"1.0\"?><video><scene>Data\\Scenes\\alpha.scene</scene><paced>0</paced></video>"), 0);
+    listBenchScenes();
+    EXPECT_EQ(currentBenchScene(), 2) << "the scene filmed is found where it was opened from";
+    EXPECT_EQ(switchBenchScene(1), 0) << "a listed bench opens from the install";
 }
 
 }  // namespace

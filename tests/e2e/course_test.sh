@@ -14,23 +14,9 @@ binary=$1
 shots=${2:-}
 shot_prefix=course-
 . "$(dirname "$0")/trainer_session.sh"
+. "$(dirname "$0")/course_steps.sh"
 unset OPTICORA_BATCH   # the prompt and the boxes in the window, as a trainee has them
 
-# A report of this method, printed after the mark, that ends "Ready to expose!!".
-expect_ready() {
-  for _ in $(seq 150); do
-    since_mark | grep -A2 -F "The optical setup for $1 Hologram" | grep -q '^Ready to expose!!$' && return 0
-    sleep 0.1
-  done
-  fail "the $1 bench never reported Ready to expose!!"
-}
-bench() {   # chooses a bench in the panel's list
-  grep -qF 'panel listbox "Bench" ' "$work/debug.log" || open_additions listbox Bench
-  click $(place listbox Bench)
-  click $(place item "$1")
-  grep -q "arVideoSwitchScene: .*$2" "$work/debug.log" || fail "the bench list did not switch to $2"
-  sleep 1
-}
 # The mascot's pink in the scene area, left of the panel, also through a beam's
 # red: with no object on the bench it is the master's reconstructed image.
 mascot_pixels() {
@@ -39,33 +25,6 @@ mascot_pixels() {
   shoot "$1"
   convert "$work/$1.png" -crop "$((panel_x - 8))x480+0+0" +repage \
     -fx '(r>0.55 && r-g>0.2 && b-g>0.04) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
-}
-expose() {  # METHOD SECONDS [SHOT]: the shutter, the time typed into the prompt, the results box
-  set_mark   # the console and the boxes (the debugger output holds them)
-  click $(place button "Shatter On")
-  expect '^please input exposure time \[sec\]$'
-  expect_debug 'message box window "Exposure"' 15
-  xdotool type --delay 100 "$2"; sleep 0.2; xdotool key Return
-  expect "^Set Exposure Time:$2\\[sec\\]\$"
-  expect_debug "[Results] The photography optical system of $1 Hologram" 15
-  expect_debug 'message box window "Results"' 15
-  sleep 0.5
-  [ -n "${3:-}" ] && shoot "$3"
-  xdotool key Return
-  sleep 0.5
-}
-# The state the run left at its end (--state-out): JSON-EXPRESSION is true.
-state_is() {
-  python3 -c "import json, sys; s = json.load(open(sys.argv[1])); sys.exit(0 if ($1) else 1)" "$work/state.json" ||
-    fail "at the end of the run, not: $1"
-}
-# The laser on over a Transfer bench with the master fringes: the image of the
-# master is drawn, which gives the reproduction angle the check needs.
-laser_on_ready() {
-  click $(place button "Laser OFF")
-  set_mark
-  expect_ready Transfer
-  shoot "$1"
 }
 DRAWN='s["masterFringes"]["reproductionAngle"] == 142 and s["setup"]["readyToExpose"]'
 

@@ -3,7 +3,9 @@
 # script types into, its lines and the debugger output read back, panel
 # controls found at the places the panel logs.
 #   start [ARGS] / stop     one run in $work (Escape ends it, status 0 expected);
-#                           session_stdin=FILE reads the console from FILE instead
+#                           session_stdin=FILE reads the console from FILE instead;
+#                           session_dir=DIR starts it in DIR instead, and the
+#                           array session_env prefixes the command (env -i ...)
 #   data_without FILE       $work/Data again, file by file, without Data/FILE
 #   set_mark                marks the console and the debugger output read so far
 #   expect RE [SECONDS]     a console line matching RE since the mark (15 s)
@@ -56,7 +58,8 @@ start() {
   : >"$work/debug.log"
   export OPTICORA_DEBUG_LOG=$work/debug.log
   local input=${session_stdin:-$work/stdin}
-  (cd "$work" && exec "$binary" "$@" <"$input" >"$work/out" 2>"$work/err") &
+  (cd "${session_dir:-$work}" && exec ${session_env[@]+"${session_env[@]}"} "$binary" "$@" \
+     <"$input" >"$work/out" 2>"$work/err") &
   pid=$!
   # Keeps the console open until the test types into it.
   [ "$input" = "$work/stdin" ] && exec 3>"$work/stdin"

@@ -2,7 +2,8 @@
 # The Debian package, not the build: CPack makes it from the build tree, its
 # contents and fields are checked, it is unpacked into a scratch root and the
 # unpacked programs run from an empty working directory with a clean
-# environment (no source or build tree in reach); lintian finds no errors.
+# environment (no source or build tree in reach), the trainer also through
+# the course in its window; lintian finds no errors.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 source=$2
@@ -79,6 +80,9 @@ done
 kill $classroom; wait $classroom
 grep -q '<title>Opticora classroom</title>' <<<"$page" || fail "the unpacked classroom serves no page: $(cat "$work/classroom.log")"
 [ -z "$(ls -A "$home" | grep -v state.json)" ] || fail "files left in the working directory: $(ls -A "$home")"
+
+bash "$source/tests/package/package_course.sh" "$root" "$source" >"$work/course.log" 2>&1 ||
+  fail "the course from the package: $(cat "$work/course.log")"
 
 lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
 grep '^E:' "$work/lintian.log" && fail "lintian errors"
