@@ -4,14 +4,21 @@
 #include "platform/paths.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <list>
 #include <mutex>
 #include <thread>
 
 #include <pthread.h>
+#include <netdb.h>
 #include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -206,8 +213,49 @@ void runBehindOtherThreads()
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 }
 
+namespace {
+
+void exclusivePort(int fd)
+{
+    // Address reuse lets a restart bind at once past the old sockets' wait;
+    // port reuse (httplib's default) would let a second server share the port
+    // and take every other request, so it is left off.
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why the address cannot be bound, found by binding it once more as the
+// server does.
+std::string bindProblem(const ServeAddress &address)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(address.host.c_str(), std::to_string(address.port).c_str(), &hints, &found) != 0 || !found)
+        return "no such address";
+    int problem = 0;
+    const int fd = socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+    if (fd < 0) {
+        problem = errno;
+    } else {
+        exclusivePort(fd);
+        if (bind(fd, found->ai_addr, found->ai_addrlen) != 0)
+            problem = errno;
+        close(fd);
+    }
+    freeaddrinfo(found);
+    if (problem == EADDRINUSE)
+        return "port " + std::to_string(address.port) + " is in use";
+    return problem ? std::strerror(problem) : "refused";
+}
+
+}  // namespace
+
 int bindHttpServer(httplib::Server &server, const ServeAddress &address, const char *who)
 {
+    server.set_socket_options([](socket_t fd) { exclusivePort(fd); });
     int port = -1;
     if (address.port == 0)
         port = server.bind_to_any_port(address.host);
@@ -215,6 +263,23 @@ int bindHttpServer(httplib::Server &server, const ServeAddress &address, const c
         port = address.port;
     if (port > 0)
         return port;
-    std::fprintf(stderr, "%s: cannot listen on %s port %d\n", who, address.host.c_str(), address.port);
+    if (address.port == 0)
+        std::fprintf(stderr, "%s: cannot listen on %s\n", who, address.host.c_str());
+    else
+        std::fprintf(stderr, "%s: cannot listen on %s port %d: %s\n", who, address.host.c_str(), address.port,
+                     bindProblem(address).c_str());
     return 0;
+}
+
+void listenInThread(httplib::Server &server, std::thread &listener, bool behindOthers)
+{
+    listener = std::thread([&server, behindOthers] {
+        if (behindOthers)
+            runBehindOtherThreads();
+        server.listen_after_bind();
+    });
+    // stop() does nothing before the loop runs, so a stop right after the
+    // start would wait for the listener forever.
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <thread>
 
 struct HttpLimits {
     int maxClients = 64;           // connections served at once; the rest get 503
@@ -42,6 +43,11 @@ bool addWebPages(httplib::Server &server, const std::string &webDir, const WebPa
 // system refuses).
 void runBehindOtherThreads();
 
-// Binds the server to the address (port 0: one the system picks). The port
+// Binds the server to the address (port 0: one the system picks), the port
+// its own: a second server on it fails ("port 8080 is in use"). The port
 // bound, or 0 after saying why on standard error after who.
 int bindHttpServer(httplib::Server &server, const ServeAddress &address, const char *who);
+
+// Runs the bound server's loop in listener (behind the process's other
+// threads when asked) and returns once it runs, so that stop() ends it.
+void listenInThread(httplib::Server &server, std::thread &listener, bool behindOthers);

@@ -121,10 +121,7 @@ bool startServe(const ServeSettings &settings)
         gServer = nullptr;
         return false;
     }
-    gListener = std::thread([] {
-        runBehindOtherThreads();
-        gServer->listen_after_bind();
-    });
+    listenInThread(*gServer, gListener, true);
     return true;
 }
 

@@ -359,3 +359,23 @@ TEST_F(ServeServer, StartFailsClearly)
     EXPECT_EQ(servePort(), 0);
     close(other);
 }
+
+// Port sharing (httplib's default) let a second server start silently on a
+// port and take every other request: neither order may share a port now.
+TEST_F(ServeServer, APortIsNeverShared)
+{
+    httplib::Server sharing;   // the library's own options: port reuse on
+    const int port = sharing.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    ServeSettings second = settings();
+    second.address.port = port;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startServe(second));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "--serve: cannot listen on 127.0.0.1 port " + std::to_string(port) + ": port " + std::to_string(port) +
+                  " is in use\n");
+
+    start(settings());
+    httplib::Server after;
+    EXPECT_FALSE(after.bind_to_port("127.0.0.1", servePort())) << "a server after ours shared its port";
+}

@@ -62,7 +62,7 @@ bool startClassroomServer(const ClassroomSettings &settings)
         gServer = nullptr;
         return false;
     }
-    gListener = std::thread([] { gServer->listen_after_bind(); });
+    listenInThread(*gServer, gListener, false);
     return true;
 }
 

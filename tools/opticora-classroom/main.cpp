@@ -67,13 +67,15 @@ int main(int argc, char **argv)
                     "printed once at start.");
     std::vector<std::string> given;
     std::string file, listen = "127.0.0.1";
-    int port = 8080;
+    // Not the trainers' 8080 of the examples: a classroom beside a trainer on
+    // one machine would find its port taken.
+    int port = 8090;
     app.add_option("--station", given, "a bench: NAME=URL of its trainer's bench view (repeatable)")
         ->type_name("NAME=URL")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--stations", file, "a file of NAME=URL lines (blank lines and # comments skipped)")
         ->type_name("FILE");
-    app.add_option("--port", port, "the page's port (default 8080; 0: one the system picks)")
+    app.add_option("--port", port, "the page's port (default 8090; 0: one the system picks)")
         ->type_name("P")
         ->check(wholeIn(0, 65535));
     app.add_option("--listen", listen, "the address to listen on (default the loopback)")->type_name("ADDR");

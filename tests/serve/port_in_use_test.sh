@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A port is one program's: a classroom on a free port, then a second
+# classroom and a trainer asked for that port end at once with status 1 and
+# "port N is in use" (port sharing let them start and split the requests).
+#   port_in_use_test.sh TRAINER CLASSROOM
+set -u
+trainer=$1 classroom=$2
+work=$(mktemp -d)
+first=
+trap '[ -n "$first" ] && kill $first 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$classroom" --station 'b=http://127.0.0.1:1/' --port 0 >"$work/first.out" 2>&1 &
+first=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's|^Classroom view: http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/first.out")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the first classroom printed no view: $(cat "$work/first.out")"
+
+want="port $port is in use"
+timeout 20 "$classroom" --station 'b=http://127.0.0.1:1/' --port "$port" >"$work/second.out" 2>"$work/second.err"
+status=$?
+[ $status -eq 1 ] || fail "a second classroom on port $port: status $status"
+grep -qF "opticora-classroom: cannot listen on 127.0.0.1 port $port: $want" "$work/second.err" ||
+  fail "the second classroom said: $(cat "$work/second.err")"
+
+(cd "$(pwd)" && SDL_AUDIODRIVER=dummy OPTICORA_BATCH=1 OPTICORA_TRAINING_LOG=off timeout 60 "$trainer" \
+   --serve "127.0.0.1:$port" --frames 5 >"$work/trainer.out" 2>"$work/trainer.err")
+status=$?
+[ $status -eq 1 ] || fail "a trainer on port $port: status $status"
+grep -qF -- "--serve: cannot listen on 127.0.0.1 port $port: $want" "$work/trainer.err" ||
+  fail "the trainer said: $(cat "$work/trainer.err")"
+kill -0 $first 2>/dev/null || fail "the first classroom ended"
+echo "ok: a classroom and a trainer on port $port (in use) end with status 1 and \"$want\""
