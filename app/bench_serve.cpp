@@ -57,7 +57,7 @@ std::vector<std::string> gPendingEvents;
 
 void streamTrainingEvent(const TrainingEvent &event)
 {
-    gPendingEvents.push_back(trainingEventJson(event).dump());
+    gPendingEvents.push_back(trainingEventLine(event));
 }
 
 json checkRowJson(const CheckRow &row)

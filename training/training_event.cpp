@@ -29,6 +29,11 @@ nlohmann::ordered_json trainingEventJson(const TrainingEvent &event)
     return line;
 }
 
+std::string trainingEventLine(const TrainingEvent &event)
+{
+    return trainingEventJson(event).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 int addTrainingListener(TrainingListener listener)
 {
     gListeners.push_back({gNextListenerId, std::move(listener)});

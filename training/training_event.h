@@ -18,6 +18,10 @@ struct TrainingEvent {
 // {"time": ..., "t": ..., "event": name, ...fields}, in that order: the form
 // of a log line.
 nlohmann::ordered_json trainingEventJson(const TrainingEvent &event);
+// The same as one line of text, without its line end. Texts come from files
+// and the console: bytes that are not UTF-8 are replaced rather than losing
+// the line (or throwing).
+std::string trainingEventLine(const TrainingEvent &event);
 
 typedef std::function<void(const TrainingEvent &)> TrainingListener;
 

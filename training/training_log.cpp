@@ -89,10 +89,7 @@ void writeEvent(const TrainingEvent &event)
 {
     if (gFd < 0)
         return;
-    // Texts come from files and the console: bytes that are not UTF-8 are
-    // replaced rather than losing the line.
-    const std::string line =
-        trainingEventJson(event).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    const std::string line = trainingEventLine(event) + "\n";
     if (!writeAll(gFd, line)) {
         warn("cannot write " + gFile, errno);
         closeTrainingLog();

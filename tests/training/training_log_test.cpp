@@ -188,3 +188,15 @@ TEST_F(TrainingLog, KilledRunKeepsEveryLineWhole)
         EXPECT_EQ(line["text"].get<std::string>().size(), static_cast<size_t>(i % 50) + 3);
     }
 }
+
+// A key typed in a Latin-1 keyboard map arrives as one byte above 0x7f: the
+// live view's copy of the line threw on it (the trainer ended); the log's and
+// the stream's line now come from one writer that replaces such bytes.
+TEST(TrainingEventLine, BytesThatAreNoUtf8AreReplacedNotThrown)
+{
+    TrainingEvent event{"2027-01-04T12:00:00.000Z", 1.5, "key", {{"key", "\xe9"}, {"action", "caf\xc3"}}};
+    std::string line;
+    ASSERT_NO_THROW(line = trainingEventLine(event));
+    EXPECT_EQ(line, "{\"time\":\"2027-01-04T12:00:00.000Z\",\"t\":1.5,\"event\":\"key\",\"key\":\"\xef\xbf\xbd\","
+                    "\"action\":\"caf\xef\xbf\xbd\"}");
+}
