@@ -192,7 +192,6 @@ bool startBenchServe()
     settings.webDir = index.substr(0, index.rfind('/'));
     if (!startServe(settings))
         return false;
-    std::atexit(stopServe);
     addTrainingListener(streamTrainingEvent);
     const std::string host = urlHost(settings.address.host);
     // A made token is shown here once and written nowhere else; a chosen one
@@ -206,6 +205,17 @@ bool startBenchServe()
     return true;
 }
 
+namespace {
+
+void sendPendingEvents()
+{
+    for (const std::string &event : gPendingEvents)
+        addServeEvent(event);
+    gPendingEvents.clear();
+}
+
+}  // namespace
+
 void benchServeFrameDone()
 {
     if (!serving())
@@ -216,7 +226,13 @@ void benchServeFrameDone()
         gLastPublish = now;
         publishSnapshot();
     }
-    for (const std::string &event : gPendingEvents)
-        addServeEvent(event);
-    gPendingEvents.clear();
+    sendPendingEvents();
+}
+
+void stopBenchServe()
+{
+    if (!serving())
+        return;
+    sendPendingEvents();
+    stopServe();
 }

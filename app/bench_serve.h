@@ -23,6 +23,10 @@ bool startBenchServe();
 // At the end of every displayed frame.
 void benchServeFrameDone();
 
+// At shutdown, after the run's last training event: the events not yet sent
+// go to the streams, which get a moment to send them, then the server stops.
+void stopBenchServe();
+
 // The "bench" member of /state.json: method, laser, shutter, exposure, the
 // readiness, the four check rows and the last advice sentence.
 std::string benchJson();

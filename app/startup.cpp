@@ -252,6 +252,7 @@ void cleanup()
     scriptedRunFinish();
     arVideoRecordStop();
     finishTrainingRun();
+    stopBenchServe();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)

@@ -129,7 +129,67 @@ void drawSummary(ReportCanvas &c, const MethodPage &page, double x, double y, do
 
 }  // namespace
 
-bool writeReportPdf(const TrainingReport &report, const std::string &path, std::ostream &errors)
+namespace {
+
+void drawMethodPage(ReportCanvas &c, const MethodPage &page, const std::string &title, const std::string &source)
+{
+    c.text(MARGIN, MARGIN + 4, title, 15, INK, ANCHOR_START, true);
+    c.text(MARGIN, MARGIN + 20, source, 8, MUTED);
+    drawTimeline(c, page, MARGIN, MARGIN + 30, PAGE_W - 2 * MARGIN, 190);
+    const double top = MARGIN + 236;
+    c.text(MARGIN, top, "Set-up (seen from above, laser frame)", 11, INK, ANCHOR_START, true);
+    drawPlan(c, page, MARGIN, top + 8, 430, PAGE_H - MARGIN - top - 8);
+    drawSummary(c, page, MARGIN + 460, top, PAGE_W - 2 * MARGIN - 460);
+}
+
+std::string sourceLine(const TrainingReport &report)
+{
+    return "Training log " + report.source + "   ·   " +
+           (report.version.empty() ? "" : "Opticora " + report.version + "   ·   ") + report.video;
+}
+
+// The report's pages; prefix goes before each title (the bench of a room).
+void drawReportPages(cairo_t *cr, ReportCanvas &c, const TrainingReport &report, const std::string &prefix)
+{
+    if (report.pages.empty()) {
+        c.text(MARGIN, MARGIN + 20, prefix + "Training report", 16, INK, ANCHOR_START, true);
+        c.text(MARGIN, MARGIN + 40, "The log holds no run.", 10, INK);
+        c.text(MARGIN, MARGIN + 56, sourceLine(report), 8, MUTED);
+        cairo_show_page(cr);
+    }
+    for (const MethodPage &page : report.pages) {
+        drawMethodPage(c, page, prefix + "Training report: " + pageTitle(page), sourceLine(report));
+        cairo_show_page(cr);
+    }
+}
+
+// The room's table, its columns at these fractions of the width.
+void drawRoomPage(ReportCanvas &c, const RoomReport &room)
+{
+    const double COLUMN[] = {0, 0.14, 0.26, 0.66};
+    const double w = PAGE_W - 2 * MARGIN;
+    c.text(MARGIN, MARGIN + 4, "Room report", 16, INK, ANCHOR_START, true);
+    c.text(MARGIN, MARGIN + 20, "Lesson " + room.source + "   ·   " + std::to_string(room.benches.size()) +
+                                    (room.benches.size() == 1 ? " bench" : " benches"),
+           8, MUTED);
+    double y = MARGIN + 48;
+    const std::vector<std::vector<std::string>> rows = roomRows(room);
+    for (size_t r = 0; r < rows.size() && y < PAGE_H - MARGIN; r++) {
+        for (size_t k = 0; k < rows[r].size(); k++) {
+            const double x = MARGIN + COLUMN[k] * w;
+            const double right = k + 1 < rows[r].size() ? MARGIN + COLUMN[k + 1] * w : MARGIN + w;
+            c.pushClip(x, y - 12, right - x - 6, 16);
+            c.text(x, y, rows[r][k], 8.5, r == 0 ? MUTED : INK, ANCHOR_START, r == 0);
+            c.popClip();
+        }
+        c.rect(MARGIN, y + 5, w, 0.4, &RULE, nullptr);
+        y += 18;
+    }
+}
+
+// A PDF at path, drawn by draw; false with the reason on errors.
+template <typename Draw>
+bool writePdf(const std::string &path, std::ostream &errors, Draw draw)
 {
     cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), PAGE_W, PAGE_H);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -139,26 +199,7 @@ bool writeReportPdf(const TrainingReport &report, const std::string &path, std::
     }
     cairo_t *cr = cairo_create(surface);
     CairoCanvas canvas(cr);
-    ReportCanvas &c = canvas;
-    const std::string source = "Training log " + report.source + "   ·   " +
-                               (report.version.empty() ? "" : "Opticora " + report.version + "   ·   ") +
-                               report.video;
-    if (report.pages.empty()) {
-        c.text(MARGIN, MARGIN + 20, "Training report", 16, INK, ANCHOR_START, true);
-        c.text(MARGIN, MARGIN + 40, "The log holds no run.", 10, INK);
-        c.text(MARGIN, MARGIN + 56, source, 8, MUTED);
-        cairo_show_page(cr);
-    }
-    for (const MethodPage &page : report.pages) {
-        c.text(MARGIN, MARGIN + 4, "Training report: " + pageTitle(page), 15, INK, ANCHOR_START, true);
-        c.text(MARGIN, MARGIN + 20, source, 8, MUTED);
-        drawTimeline(c, page, MARGIN, MARGIN + 30, PAGE_W - 2 * MARGIN, 190);
-        const double top = MARGIN + 236;
-        c.text(MARGIN, top, "Set-up (seen from above, laser frame)", 11, INK, ANCHOR_START, true);
-        drawPlan(c, page, MARGIN, top + 8, 430, PAGE_H - MARGIN - top - 8);
-        drawSummary(c, page, MARGIN + 460, top, PAGE_W - 2 * MARGIN - 460);
-        cairo_show_page(cr);
-    }
+    draw(cr, canvas);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
@@ -168,4 +209,21 @@ bool writeReportPdf(const TrainingReport &report, const std::string &path, std::
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writeReportPdf(const TrainingReport &report, const std::string &path, std::ostream &errors)
+{
+    return writePdf(path, errors, [&](cairo_t *cr, ReportCanvas &c) { drawReportPages(cr, c, report, ""); });
+}
+
+bool writeRoomPdf(const RoomReport &room, const std::string &path, std::ostream &errors)
+{
+    return writePdf(path, errors, [&](cairo_t *cr, ReportCanvas &c) {
+        drawRoomPage(c, room);
+        cairo_show_page(cr);
+        for (const RoomBench &bench : room.benches)
+            drawReportPages(cr, c, bench.report, bench.name + " · ");
+    });
 }

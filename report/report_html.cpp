@@ -20,10 +20,10 @@ const char STYLE[] =
     "table{border-collapse:collapse;font-size:13px}td,th{border-bottom:1px solid #ddd;padding:3px 12px 3px 0;"
     "text-align:left}th{color:#555;font-weight:normal}pre{background:#f6f6f6;padding:8px;font-size:12px}";
 
-std::string section(const MethodPage &page)
+std::string section(const MethodPage &page, const std::string &prefix)
 {
     std::string html = "<section class=\"method\" data-method=\"" + std::to_string(page.method) + "\">\n<h2>" +
-                       escapeMarkup(pageTitle(page)) + "</h2>\n";
+                       escapeMarkup(prefix + pageTitle(page)) + "</h2>\n";
     SvgCanvas timeline(TIMELINE_W, TIMELINE_H);
     drawTimeline(timeline, page, 4, 4, TIMELINE_W - 8, TIMELINE_H - 8);
     html += "<h3>Checks and readiness over the run</h3>\n" + timeline.svg();
@@ -42,33 +42,82 @@ std::string section(const MethodPage &page)
     return html + "</section>\n";
 }
 
-}  // namespace
 
-std::string reportHtml(const TrainingReport &report)
+const char HEAD[] = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+
+std::string sourceLine(const TrainingReport &report)
 {
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>Training report</title>\n<style>" +
-                       std::string(STYLE) + "</style>\n</head>\n<body>\n<h1>Training report</h1>\n<p class=\"source\">" +
-                       escapeMarkup("Training log " + report.source +
-                                    (report.version.empty() ? "" : " · Opticora " + report.version) + " · " +
-                                    report.video + " · camera " + report.camera) +
-                       "</p>\n";
-    if (report.pages.empty())
-        html += "<p>The log holds no run.</p>\n";
-    for (const MethodPage &page : report.pages)
-        html += section(page);
-    return html + "</body>\n</html>\n";
+    return "<p class=\"source\">" +
+           escapeMarkup("Training log " + report.source +
+                        (report.version.empty() ? "" : " · Opticora " + report.version) + " · " + report.video +
+                        " · camera " + report.camera) +
+           "</p>\n";
 }
 
-bool writeReportHtml(const TrainingReport &report, const std::string &path, std::ostream &errors)
+// The method sections of a report; prefix goes before each title.
+std::string sections(const TrainingReport &report, const std::string &prefix)
+{
+    if (report.pages.empty())
+        return "<p>The log holds no run.</p>\n";
+    std::string html;
+    for (const MethodPage &page : report.pages)
+        html += section(page, prefix);
+    return html;
+}
+
+std::string page(const std::string &title, const std::string &body)
+{
+    return HEAD + escapeMarkup(title) + "</title>\n<style>" + std::string(STYLE) + "</style>\n</head>\n<body>\n" + body +
+           "</body>\n</html>\n";
+}
+
+bool writeText(const std::string &text, const std::string &path, std::ostream &errors)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out)
-        out << reportHtml(report);
+        out << text;
     out.close();
     if (!out) {
         errors << path << ": cannot write (" << std::strerror(errno) << ")\n";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+std::string reportHtml(const TrainingReport &report)
+{
+    return page("Training report", "<h1>Training report</h1>\n" + sourceLine(report) + sections(report, ""));
+}
+
+std::string roomHtml(const RoomReport &room)
+{
+    std::string body = "<h1>Room report</h1>\n<p class=\"source\">" +
+                       escapeMarkup("Lesson " + room.source + " · " + std::to_string(room.benches.size()) +
+                                    (room.benches.size() == 1 ? " bench" : " benches")) +
+                       "</p>\n<table class=\"room\">\n";
+    const std::vector<std::vector<std::string>> rows = roomRows(room);
+    for (size_t r = 0; r < rows.size(); r++) {
+        body += "<tr>";
+        for (const std::string &cell : rows[r])
+            body += (r == 0 ? "<th>" : "<td>") + escapeMarkup(cell) + (r == 0 ? "</th>" : "</td>");
+        body += "</tr>\n";
+    }
+    body += "</table>\n";
+    for (const RoomBench &bench : room.benches)
+        body += "<article class=\"bench\" data-bench=\"" + escapeMarkup(bench.name) + "\">\n<h2>" +
+                escapeMarkup(bench.name) + "</h2>\n" + sourceLine(bench.report) + sections(bench.report, bench.name + " · ") +
+                "</article>\n";
+    return page("Room report", body);
+}
+
+bool writeReportHtml(const TrainingReport &report, const std::string &path, std::ostream &errors)
+{
+    return writeText(reportHtml(report), path, errors);
+}
+
+bool writeRoomHtml(const RoomReport &room, const std::string &path, std::ostream &errors)
+{
+    return writeText(roomHtml(room), path, errors);
 }

@@ -134,7 +134,8 @@ void apply(TrainingReport &report, RunState &run, const json &line)
         run.lastSeconds = number(line, "seconds");
     } else if (event == EVENT_RESULTS) {
         page.exposures.push_back(
-            {t, number(line, "seconds", run.lastSeconds), number(line, "exposure"), text(line, "text")});
+            {t, number(line, "seconds", run.lastSeconds), number(line, "exposure"), text(line, "text"),
+             text(line, "verdict")});
     }
     if (line.contains("setup") && line["setup"].is_object())
         page.setup = line["setup"];
@@ -156,11 +157,48 @@ bool verdictAt(const std::vector<VerdictChange> &track, double t)
     return ok;
 }
 
-bool readTrainingReport(const std::string &path, TrainingReport &report, std::ostream &warnings)
+namespace {
+
+// What is wrong with a line of the log, or null for a line to take.
+const char *lineProblem(const json &line)
+{
+    if (line.is_discarded())
+        return "not JSON";
+    if (!line.is_object())
+        return "not a JSON object";
+    if (!line.contains("event") || !line["event"].is_string())
+        return "no \"event\" name";
+    if (!line.contains("t") || !line["t"].is_number())
+        return "no \"t\" time";
+    return nullptr;
+}
+
+// One line of the log into the report; number names it in a warning.
+void takeLine(TrainingReport &report, RunState &run, const std::string &raw, int number, std::ostream &warnings)
+{
+    if (raw.find_first_not_of(" \t\r") == std::string::npos)
+        return;
+    const json line = json::parse(raw, nullptr, false);
+    if (const char *problem = lineProblem(line)) {
+        warnings << report.source << ":" << number << ": " << problem << "; line skipped\n";
+        report.skippedLines++;
+        return;
+    }
+    apply(report, run, line);
+}
+
+void startReport(TrainingReport &report, const std::string &source)
 {
     report = TrainingReport();
-    report.source = path;
+    report.source = source;
     report.skippedLines = 0;
+}
+
+}  // namespace
+
+bool readTrainingReport(const std::string &path, TrainingReport &report, std::ostream &warnings)
+{
+    startReport(report, path);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         warnings << path << ": cannot open the training log\n";
@@ -168,25 +206,16 @@ bool readTrainingReport(const std::string &path, TrainingReport &report, std::os
     }
     RunState run;
     std::string raw;
-    for (int number = 1; std::getline(in, raw); number++) {
-        if (raw.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        const json line = json::parse(raw, nullptr, false);
-        const char *problem = nullptr;
-        if (line.is_discarded())
-            problem = "not JSON";
-        else if (!line.is_object())
-            problem = "not a JSON object";
-        else if (!line.contains("event") || !line["event"].is_string())
-            problem = "no \"event\" name";
-        else if (!line.contains("t") || !line["t"].is_number())
-            problem = "no \"t\" time";
-        if (problem) {
-            warnings << path << ":" << number << ": " << problem << "; line skipped\n";
-            report.skippedLines++;
-            continue;
-        }
-        apply(report, run, line);
-    }
+    for (int number = 1; std::getline(in, raw); number++)
+        takeLine(report, run, raw, number, warnings);
     return true;
+}
+
+void readTrainingLines(const std::vector<std::string> &lines, const std::string &source, TrainingReport &report,
+                       std::ostream &warnings)
+{
+    startReport(report, source);
+    RunState run;
+    for (size_t i = 0; i < lines.size(); i++)
+        takeLine(report, run, lines[i], static_cast<int>(i + 1), warnings);
 }

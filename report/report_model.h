@@ -20,6 +20,7 @@ struct ReportExposure {
     double seconds;    // the exposure time entered
     double exposure;   // µJ/cm2
     std::string text;  // the results box
+    std::string verdict;  // what the results said of the dose ("well exposed"), "" when nothing
 };
 
 struct ReportSpan {
@@ -51,6 +52,10 @@ struct TrainingReport {
 // named on warnings as "path:line: ..." and skipped. False (with a message on
 // warnings) only when the file cannot be opened.
 bool readTrainingReport(const std::string &path, TrainingReport &report, std::ostream &warnings);
+// The same from lines already read (a bench's events in a lesson), named
+// source in the report and the warnings.
+void readTrainingLines(const std::vector<std::string> &lines, const std::string &source, TrainingReport &report,
+                       std::ostream &warnings);
 
 // The verdict of a track at time t (false before its first change).
 bool verdictAt(const std::vector<VerdictChange> &track, double t);

@@ -36,7 +36,9 @@ long long waitServeEvents(long long &next, std::vector<ServeEvent> &out, int mil
     {
         std::unique_lock<std::mutex> lock(gMutex);
         gAdded.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return gClosing || gNextId > next; });
-        if (gClosing)
+        // A closing server's streams still send what was added before it
+        // closed (the run's last event), then end.
+        if (gClosing && gNextId <= next)
             return -1;
         if (!gEvents.empty() && gEvents.front()->id > next) {
             skipped = gEvents.front()->id - next;

@@ -19,7 +19,8 @@ void addServeEvent(const std::string &json);
 
 // Waits up to milliseconds for events numbered from next on, appends them to
 // out and moves next past them. Returns the number of events older than next
-// that are no longer kept (skipped over), or -1 once the server is closing.
+// that are no longer kept (skipped over), or -1 once the server is closing
+// and every event added before was taken.
 long long waitServeEvents(long long &next, std::vector<ServeEvent> &out, int milliseconds);
 
 // The number the next event will get.

@@ -3,6 +3,8 @@
 #include "serve/serve_events.h"
 #include "serve/serve_http.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,6 +23,10 @@ httplib::Server *gServer = nullptr;
 std::thread gListener;
 int gPort = 0;
 ServeSettings gSettings;
+std::string gRun;   // this server's run: its start, ms since 1970
+std::atomic<int> gOpenStreams{0};
+// How long a stopping server lets its streams send their last events.
+const int STREAM_DRAIN_MS = 1000;
 
 std::mutex gSnapshotMutex;
 std::shared_ptr<const ServeSnapshot> gSnapshot;
@@ -60,8 +66,18 @@ long long firstEventFor(const httplib::Request &req)
 void serveEvents(const httplib::Request &req, httplib::Response &res)
 {
     auto next = std::make_shared<long long>(firstEventFor(req));
+    auto named = std::make_shared<bool>(false);
+    gOpenStreams++;
     res.set_header("X-Accel-Buffering", "no");
-    res.set_chunked_content_provider("text/event-stream", [next](size_t, httplib::DataSink &sink) {
+    res.set_chunked_content_provider("text/event-stream", [next, named](size_t, httplib::DataSink &sink) {
+        // A reader that keeps what it got (the classroom's record) learns
+        // whether it still speaks to the run its Last-Event-ID came from.
+        if (!*named) {
+            *named = true;
+            const std::string run = ": run " + gRun + "\n\n";
+            if (!sink.write(run.data(), run.size()))
+                return false;
+        }
         std::vector<ServeEvent> events;
         const long long skipped = waitServeEvents(*next, events, gSettings.eventPingSeconds * 1000);
         if (skipped < 0) {
@@ -76,7 +92,7 @@ void serveEvents(const httplib::Request &req, httplib::Response &res)
         if (text.empty())
             text = ": quiet\n\n";
         return sink.write(text.data(), text.size());
-    });
+    }, [](bool) { gOpenStreams--; });
 }
 
 void addRoutes(httplib::Server &server)
@@ -99,6 +115,9 @@ bool startServe(const ServeSettings &settings)
 {
     stopServe();
     gSettings = settings;
+    gRun = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count());
     reopenServeEvents();
     gServer = new httplib::Server;
     HttpLimits limits;
@@ -140,6 +159,8 @@ void stopServe()
     if (!gServer)
         return;
     closeServeEvents();
+    for (int waited = 0; gOpenStreams > 0 && waited < STREAM_DRAIN_MS; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     gServer->stop();
     if (gListener.joinable())
         gListener.join();

@@ -7,7 +7,9 @@
 //                 bench.css and bench.js
 //   /state.json   the trainer's state as --state-out writes it, with "bench"
 //   /plan.svg     the plan view
-//   /events       server-sent events, one per training event
+//   /events       server-sent events, one per training event, numbered (id)
+//                 in this server's run, which a first comment names
+//                 (": run START"); Last-Event-ID resumes after an event
 //   /healthz      "ok"
 // GET and HEAD only. With a token every request must give it (401 otherwise,
 // with no body); beyond maxClients connections at once the rest get 503.

@@ -62,3 +62,19 @@ TEST_F(ServeEvents, WaiterWakesForAnEventAndForClosing)
     EXPECT_EQ(waitServeEvents(next, got, 0), 0);
     EXPECT_EQ(got.size(), 1u);
 }
+
+// The run's last event (exit) is added just before the server closes: a
+// stream behind it still gets it, and only then hears of the closing.
+TEST_F(ServeEvents, ClosingLetsAStreamTakeWhatWasAddedBefore)
+{
+    long long next = nextServeEventId();
+    addServeEvent("exit");
+    closeServeEvents();
+    std::vector<ServeEvent> got;
+    EXPECT_EQ(waitServeEvents(next, got, 60000), 0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].json, "exit");
+    got.clear();
+    EXPECT_EQ(waitServeEvents(next, got, 60000), -1);
+    EXPECT_TRUE(got.empty());
+}

@@ -314,6 +314,14 @@ TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
     EXPECT_EQ(statusOf(got), 200);
     EXPECT_NE(got.find("text/event-stream"), std::string::npos);
     EXPECT_NE(got.find("id: 1\ndata: {\"event\":\"start\"}\n\n"), std::string::npos);
+    // The stream names its run first, the same for every stream of this start.
+    const size_t runAt = got.find("\r\n\r\n");
+    ASSERT_NE(runAt, std::string::npos);
+    const std::string body = got.substr(runAt + 4);
+    const size_t named = body.find(": run ");
+    ASSERT_NE(named, std::string::npos) << body;
+    const std::string run = body.substr(named, body.find('\n', named) - named);
+    EXPECT_LT(named, body.find("id: 1\n"));
     // Events added later arrive on the open stream.
     addServeEvent("{\"event\":\"laser\",\"on\":false}");
     got = stream.receive(10, nullptr, "id: 3\n");
@@ -326,6 +334,7 @@ TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
     EXPECT_NE(got.find("id: 3\n"), std::string::npos);
     EXPECT_EQ(got.find("id: 1\n"), std::string::npos);
     EXPECT_EQ(got.find("id: 2\n"), std::string::npos);
+    EXPECT_NE(got.find(run + "\n"), std::string::npos) << "another run named by a stream of the same start";
 
     // Stopping with both streams open ends them and returns.
     const auto before = std::chrono::steady_clock::now();

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "station_list.h"
+#include "station_record.h"
 #include "station_poll.h"
 #include "station_state.h"
 #include "support/scratch_dir.h"
@@ -517,4 +518,29 @@ TEST(ClassroomPolling, EveryStationOnItsOwn)
         gStallOver = true;
     }
     gStallEnd.notify_all();
+}
+
+// The recorder's reading of an event stream, fed in pieces cut anywhere:
+// comments (the run's name), events with their ids, CRLF lines, several data
+// lines joined; a line longer than any event ends the stream.
+TEST(SseFeed, EventsAndCommentsWhereverThePiecesAreCut)
+{
+    const std::string stream = ": run 1767571234567\n\nid: 1\ndata: {\"event\":\"start\"}\n\n"
+                               ": quiet\r\n\r\nid: 2\r\ndata: a\r\ndata: b\r\n\r\ndata: no id\n\n";
+    for (size_t cut = 1; cut <= stream.size(); cut++) {
+        SseReader reader;
+        std::vector<std::string> got;
+        for (size_t at = 0; at < stream.size(); at += cut)
+            ASSERT_TRUE(sseFeed(
+                reader, stream.data() + at, std::min(cut, stream.size() - at),
+                [&](const std::string &comment) { got.push_back("comment " + comment); },
+                [&](const std::string &id, const std::string &data) { got.push_back(id + " " + data); }));
+        EXPECT_EQ(got, (std::vector<std::string>{"comment run 1767571234567", "1 {\"event\":\"start\"}",
+                                                 "comment quiet", "2 a\nb", "2 no id"}))
+            << "pieces of " << cut;
+    }
+    SseReader reader;
+    const std::string endless(SSE_LINE_MAX + 1, 'x');
+    EXPECT_FALSE(sseFeed(reader, endless.data(), endless.size(), [](const std::string &) {},
+                         [](const std::string &, const std::string &) {}));
 }

@@ -13,6 +13,8 @@
 #include "serve/serve_token.h"
 #include "station_list.h"
 #include "station_poll.h"
+#include "station_record.h"
+#include "lesson/lesson_store.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ int main(int argc, char **argv)
                     "list. Listening beyond the loopback (--listen) makes a token for the page,\n"
                     "printed once at start.");
     std::vector<std::string> given;
-    std::string file, listen = "127.0.0.1";
+    std::string file, record, listen = "127.0.0.1";
     // Not the trainers' 8080 of the examples: a classroom beside a trainer on
     // one machine would find its port taken.
     int port = 8090;
@@ -79,6 +81,10 @@ int main(int argc, char **argv)
         ->type_name("P")
         ->check(wholeIn(0, 65535));
     app.add_option("--listen", listen, "the address to listen on (default the loopback)")->type_name("ADDR");
+    app.add_option("--record", record,
+                   "keep every station's events in this SQLite file as they arrive (made when missing, "
+                   "appended to when it exists); opticora-report --room reads it")
+        ->type_name("FILE");
     const int status = commandLineParse(app, argc, argv);
     if (status >= 0)
         return status;
@@ -111,19 +117,29 @@ int main(int argc, char **argv)
     sigaddset(&ending, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
+    if (!record.empty() && !lessonOpen(record, error)) {
+        std::fprintf(stderr, "opticora-classroom: --record: %s\n", error.c_str());
+        return 1;
+    }
     if (!startClassroomServer(settings))
         return 1;
     startPolling(stations, PollTimes());
+    if (lessonIsOpen())
+        startRecording(stations, RecordTimes());
     const std::string host = urlHost(settings.address.host);
     // The token is shown here once and written nowhere else.
     std::printf("Classroom view: http://%s:%d/%s%s\n", host.c_str(), classroomPort(),
                 settings.token.empty() ? "" : "?token=", settings.token.c_str());
     std::printf("%zu stations\n", stations.size());
+    if (lessonIsOpen())
+        std::printf("Recording the lesson into %s\n", record.c_str());
     std::fflush(stdout);
 
     int signal = 0;
     sigwait(&ending, &signal);
     stopClassroomServer();
     stopPolling();
+    stopRecording();
+    lessonClose();
     return 0;
 }
