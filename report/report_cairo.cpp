@@ -2,6 +2,8 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+
+#include <algorithm>
 #include <ostream>
 
 #include "report/report_pages.h"
@@ -174,14 +176,24 @@ void drawRoomPage(ReportCanvas &c, const RoomReport &room)
            8, MUTED);
     double y = MARGIN + 48;
     const std::vector<std::vector<std::string>> rows = roomRows(room);
+    const double LINE = 11;
     for (size_t r = 0; r < rows.size() && y < PAGE_H - MARGIN; r++) {
+        size_t lines = 1;
         for (size_t k = 0; k < rows[r].size(); k++) {
             const double x = MARGIN + COLUMN[k] * w;
             const double right = k + 1 < rows[r].size() ? MARGIN + COLUMN[k + 1] * w : MARGIN + w;
-            c.pushClip(x, y - 12, right - x - 6, 16);
-            c.text(x, y, rows[r][k], 8.5, r == 0 ? MUTED : INK, ANCHOR_START, r == 0);
-            c.popClip();
+            size_t from = 0, line = 0;
+            for (; from <= rows[r][k].size(); line++) {
+                const size_t end = std::min(rows[r][k].find('\n', from), rows[r][k].size());
+                c.pushClip(x, y - 12 + line * LINE, right - x - 6, 16);
+                c.text(x, y + line * LINE, rows[r][k].substr(from, end - from), 8.5, r == 0 ? MUTED : INK,
+                       ANCHOR_START, r == 0);
+                c.popClip();
+                from = end + 1;
+            }
+            lines = std::max(lines, line);
         }
+        y += (lines - 1) * LINE;
         c.rect(MARGIN, y + 5, w, 0.4, &RULE, nullptr);
         y += 18;
     }

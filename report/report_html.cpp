@@ -65,6 +65,13 @@ std::string sections(const TrainingReport &report, const std::string &prefix)
     return html;
 }
 
+std::string lineBreaks(std::string text)
+{
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, "<br>");
+    return text;
+}
+
 std::string page(const std::string &title, const std::string &body)
 {
     return HEAD + escapeMarkup(title) + "</title>\n<style>" + std::string(STYLE) + "</style>\n</head>\n<body>\n" + body +
@@ -101,7 +108,7 @@ std::string roomHtml(const RoomReport &room)
     for (size_t r = 0; r < rows.size(); r++) {
         body += "<tr>";
         for (const std::string &cell : rows[r])
-            body += (r == 0 ? "<th>" : "<td>") + escapeMarkup(cell) + (r == 0 ? "</th>" : "</td>");
+            body += (r == 0 ? "<th>" : "<td>") + lineBreaks(escapeMarkup(cell)) + (r == 0 ? "</th>" : "</td>");
         body += "</tr>\n";
     }
     body += "</table>\n";

@@ -61,7 +61,7 @@ void roomFigures(RoomBench &bench)
     std::stable_sort(bench.exposures.begin(), bench.exposures.end(),
                      [](const RoomExposure &a, const RoomExposure &b) { return a.exposure.t < b.exposure.t; });
     for (const auto &f : failing)
-        if (f.second > 0)
+        if (f.second >= 0.05)   // what prints as "0.0 s" failed for no time worth naming
             bench.longestFailing.push_back(f);
     std::stable_sort(bench.longestFailing.begin(), bench.longestFailing.end(),
                      [](const std::pair<std::string, double> &a, const std::pair<std::string, double> &b) {
@@ -79,12 +79,12 @@ std::vector<std::vector<std::string>> roomRows(const RoomReport &room)
         for (const RoomExposure &e : b.exposures) {
             char text[96];
             std::snprintf(text, sizeof text, "%s %.1f µJ/cm²", methodName(e.method), e.exposure.exposure);
-            exposures += (exposures.empty() ? "" : "; ") + std::string(text) +
+            exposures += (exposures.empty() ? "" : "\n") + std::string(text) +
                          (e.exposure.verdict.empty() ? "" : ", " + e.exposure.verdict);
         }
         std::string failing;
         for (const auto &f : b.longestFailing)
-            failing += (failing.empty() ? "" : "; ") + f.first + " " + formatSeconds(f.second);
+            failing += (failing.empty() ? "" : "\n") + f.first + " " + formatSeconds(f.second);
         rows.push_back({b.name, b.firstReady < 0 ? "never" : formatSeconds(b.firstReady),
                         exposures.empty() ? "none" : exposures, failing.empty() ? "none" : failing});
     }

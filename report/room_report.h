@@ -37,7 +37,8 @@ struct RoomReport {
 void roomFigures(RoomBench &bench);
 
 // The room page's table: a header row, then a row per bench (name, time to
-// first "Ready", its exposures, the checks that failed longest), for both writers.
+// first "Ready", its exposures, the checks that failed longest), for both
+// writers; a cell of several items has one a line.
 std::vector<std::vector<std::string>> roomRows(const RoomReport &room);
 
 // Reads the lesson at path. False, with why on warnings, when it cannot be

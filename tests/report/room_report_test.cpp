@@ -56,7 +56,7 @@ TEST(RoomReport, FiguresOfABenchFromItsEvents)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1][0], "bench 1");
     EXPECT_EQ(rows[1][1], "9.4 s");
-    EXPECT_EQ(rows[1][2], "Denisyuk 88.0 µJ/cm²; Fresnel 140.5 µJ/cm²");
+    EXPECT_EQ(rows[1][2], "Denisyuk 88.0 µJ/cm²\nFresnel 140.5 µJ/cm²");
     EXPECT_EQ(rows[2], (std::vector<std::string>{"bench 2", "never", "none", "none"}));
 }
 
