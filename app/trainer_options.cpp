@@ -1,6 +1,7 @@
 #include "app/trainer_options.h"
 
 #include "app/bench_serve.h"
+#include "app/input.h"
 #include "app/scripted_run.h"
 #include "ar/camera_list.h"
 #include "ar/video_record.h"
@@ -22,14 +23,46 @@ const char ABOUT[] =
     "  full, FULL, -full, -FULL    full screen 800x600 (a full-screen window where the X server\n"
     "                              cannot switch modes)";
 
+const char FILES[] =
+    "Files:\n"
+    "  Data/Opticora.ini        the trainer's settings (window, guides, live view, exposure); a\n"
+    "                           setting changed in the window is kept in the state folder's copy\n"
+    "  Data/HolographyData.ini  the reference layouts, one section per hologram method\n"
+    "  Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml  the video configuration\n"
+    "  Data/Scenes/*.scene      the benches the virtual camera films\n"
+    "  Fringes.txt              the master hologram's fringes, written after a Fresnel exposure in\n"
+    "                           the working directory (the state folder when it cannot be written)\n"
+    "  ~/.local/state/opticora  the state folder ($XDG_STATE_HOME/opticora): training/*.jsonl, one\n"
+    "                           training log per run, and the user's copies of data files\n"
+    "  opticora-*.mkv           recordings of \"Record video\" (--record-video names its own file)\n"
+    "  Data files are looked up beside the working directory, then in the state folder, then in\n"
+    "  the install's share/opticora.";
+
 const char ENVIRONMENT[] =
     "Environment:\n"
     "  OPTICORA_VIDEO=camera:N|file:PATH|synthetic:SCENE  video source instead of the configuration\n"
     "  OPTICORA_G_DRIVE=DIR     directory that G:\\ paths map to (default Data/)\n"
+    "  OPTICORA_TRAINING_LOG=FILE|off  the training log's file instead of the state folder's, or none\n"
     "  OPTICORA_DEBUG_LOG=FILE  file that receives the debugger output\n"
     "  OPTICORA_LOCALE_DIR=DIR  folder of the window's message catalogues\n"
     "  OPTICORA_BATCH=1         message boxes print to standard error and never wait\n"
-    "  SDL_AUDIODRIVER=dummy    run without a sound card";
+    "  SDL_AUDIODRIVER=dummy    run without a sound card\n"
+    "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG  the window's language, as GNU programs choose it";
+
+// The keys and mouse actions of the window's help, for --help and the manual.
+std::string keysAndMouse()
+{
+    const int HELP_LINES_MAX = 64;
+    HelpLine lines[HELP_LINES_MAX];
+    const int count = keyHelpLines(lines, HELP_LINES_MAX);
+    std::string text = "Keys and mouse:\n";
+    for (int i = 0; i < count; i++) {
+        char line[256];
+        std::snprintf(line, sizeof line, "  %-26s %s\n", lines[i].keys, lines[i].text);
+        text += line;
+    }
+    return text;
+}
 
 // The screen-mode words, and freeglut's X options (glutInit takes them, and
 // their values, from what is left).
@@ -75,7 +108,7 @@ void dropIgnoredWords(CLI::App &app, int &argc, char **argv)
 void buildApp(CLI::App &app)
 {
     commandLineInit(app, "opticora", ABOUT);
-    app.footer(ENVIRONMENT);
+    app.footer(keysAndMouse() + "\n" + FILES + "\n\n" + ENVIRONMENT);
     app.add_option("--frames", gScriptedRun.framesWanted, "end after N displayed frames and print the frame rate")
         ->type_name("N")
         ->check(wholeIn(1, 1000000000));

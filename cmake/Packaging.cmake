@@ -39,14 +39,31 @@ if(TARGET make-icon)
 endif()
 
 # Manual pages from --help and --version, compressed as Debian wants them
-# (-n: no time stamp, so the same bytes each build).
+# (-n: no time stamp, so the same bytes each build). NAME gets the line
+# below; SEE ALSO names the other programs.
+set(description_opticora "augmented-reality trainer for holography optics")
+set(description_opticora-eval "check a reference layout without a window, as a frame of the trainer does")
+set(description_ar-detect "find the trainer's markers in images and say why a square was refused")
+set(description_calibrate "calibrate a webcam from chessboard views into the trainer's camera file")
+set(description_record-scene "render a virtual-camera scene to a video file the trainer replays")
+set(description_make-markers "make the trainer's marker patterns, images and printable sheet")
+set(description_opticora-report "the instructor's report of a training log or a recorded lesson")
+set(description_opticora-classroom "the instructor's page of every bench in a room, and its record")
 find_program(HELP2MAN help2man)
 if(HELP2MAN)
   foreach(program ${installed_programs})
     set(page ${packaging_dir}/${program}.1)
+    set(see_also "")
+    foreach(other ${installed_programs})
+      if(NOT other STREQUAL program)
+        string(APPEND see_also ".BR ${other} (1)\n")
+      endif()
+    endforeach()
+    file(WRITE ${packaging_dir}/${program}.h2m "[SEE ALSO]\n${see_also}")
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
-              ${HELP2MAN} --no-info --section=1 --name=${program} --output=${page} $<TARGET_FILE:${program}>
+              ${HELP2MAN} --no-info --section=1 "--name=${description_${program}}"
+              --include=${packaging_dir}/${program}.h2m --output=${page} $<TARGET_FILE:${program}>
       COMMAND gzip -9nf ${page}
       DEPENDS ${program} VERBATIM)
     list(APPEND generated ${page}.gz)

@@ -41,6 +41,14 @@ mkdir -p "$root" "$home"
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   zcat "$page" | grep -q '^\.TH' || fail "$page is no manual page"
+  program=$(basename "$page" .1.gz)
+  name=$(zcat "$page" | sed -n '/^\.SH NAME/{n;p}')
+  [ "$name" != "$program \\- $program" ] && [ -n "${name#*\\- }" ] || fail "$page: NAME says only \"$name\""
+  zcat "$page" | grep -q '^\.SH "SEE ALSO"' || fail "$page has no SEE ALSO"
+done
+trainer_page=$(zcat "$root/usr/share/man/man1/opticora.1.gz")
+for part in '^\.SS "Keys and mouse:"' '^\.SH FILES' '^\.SH ENVIRONMENT' 'Fringes\\&\.txt\|Fringes\.txt' 'OPTICORA_VIDEO'; do
+  grep -q "$part" <<<"$trainer_page" || fail "the trainer's manual page lacks $part"
 done
 grep -qx 'Exec=opticora' "$root/usr/share/applications/opticora.desktop" || fail "launcher Exec"
 
