@@ -2,11 +2,14 @@
 // taken, anything else keeps the start value and is named on standard error.
 #include "guide/guide_fixture.h"
 
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 
 #include "guide/guide_config.h"
 #include "markers/pose_filter.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -62,5 +65,23 @@ TEST_F(GuideTest, TheShippedConfigurationHoldsTheStartValues)
     EXPECT_DOUBLE_EQ(gPoseBeta, START_BETA);
     EXPECT_DOUBLE_EQ(gTableArea[0], START_X0);
     EXPECT_DOUBLE_EQ(gTableArea[3], START_Y1);
+    resetPoseFilter();
+}
+
+// An installed trainer started from the home folder: the settings are the
+// install's (they were read only beside the working directory).
+TEST_F(GuideTest, TheConfigurationIsLookedUpAsEveryDataFile)
+{
+    ScratchDir install, home;
+    std::filesystem::create_directories(install.file("Data"));
+    std::ofstream(install.file("Data/Opticora.ini"), std::ios::binary) << "[SteadyPoses]\nMinCutoff=0.75\n";
+    const std::string before = std::filesystem::current_path().string();
+    setInstallDataDir(install.path());
+    ASSERT_EQ(chdir(home.path().c_str()), 0);
+    resetPoseFilter();
+    EXPECT_EQ(loadGuideConfig(guideConfigPath), 0);
+    EXPECT_DOUBLE_EQ(gPoseMinCutoff, 0.75);
+    EXPECT_EQ(chdir(before.c_str()), 0);
+    resetInstallDataDir();
     resetPoseFilter();
 }
