@@ -145,7 +145,14 @@ TEST_F(TrackFrame, APoseContinuedMirroredOffTheTableIsTurnedBackOntoIt)
     CObject &entry = gMarkerObjects[MK_PBS];
     ASSERT_EQ(entry.m_visible, 1);
     ASSERT_EQ(gMarkerObjects[MK_LASER].m_visible, 1);
-    // The printed width is the scene's, so that poses compare with the truth.
+    // The printed width is the scene's, so that poses compare with the truth;
+    // the table's own width comes back after the test.
+    const double tableWidth = entry.m_pattWidth;
+    struct WidthBack {
+        CObject &entry;
+        double width;
+        ~WidthBack() { entry.m_pattWidth = width; }
+    } widthBack{entry, tableWidth};
     entry.m_pattWidth = 12.0;
     double pair[2][3][4], err[2], edge[2];
     ASSERT_EQ(arGetTransMatPair(&gMarkerInfo[MK_PBS], entry.m_pattCenter, entry.m_pattWidth, pair, err, edge), 2);

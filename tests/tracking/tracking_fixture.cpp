@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "app/frame_update.h"
+#include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/detector_modes.h"
 #include "ar/param.h"
@@ -19,6 +20,7 @@ void resetTracking()
     arParamReset();
     arPattReset();
     arDetectMarkerReset();
+    arAcceptMarkersReset();
     arDetectorModesReset();
     setTrackingHooks(TrackingHooks{nullptr, nullptr, nullptr, nullptr});
     resetFrameUpdate();
