@@ -23,6 +23,11 @@ enum Quantity {
     Q_PATH_DIFFERENCE_SIZE,     // Transfer: |object - reference| path
 };
 
+// Where a row's quantity comes from: the beam captured at the plate, the one
+// captured at the object (the positions of plate and object are stored only
+// when a beam reaches them, so a distance needs both).
+enum Needs { AT_PLATE = 1, AT_OBJECT = 2, AT_BOTH = 3 };
+
 struct RowTemplate {
     const char *name;
     const char *unit;
@@ -30,6 +35,7 @@ struct RowTemplate {
     CheckBound bound;
     double low, high;
     bool absolute;
+    int needs;
 };
 
 const char DEGREES[] = "°";
@@ -41,26 +47,41 @@ const char MM[] = " mm";
 // tests |difference| - 150 < 100, shown as |difference| < 250.
 const RowTemplate ROW_TEMPLATES[3][CHECK_ROW_COUNT] = {
     {
-        {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true},
-        {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
-        {N_("object distance"), MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false},
-        {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
+        {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 120, 150, true, AT_PLATE},
+        {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false, AT_BOTH},
+        {N_("object distance"), MM, Q_DISTANCE, BOUND_BELOW, 0, 100, false, AT_BOTH},
+        {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false, AT_BOTH},
     },
     {
-        {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 30, 60, true},
-        {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false},
-        {N_("object distance"), MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false},
-        {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false},
+        {N_("reference incidence"), DEGREES, Q_REFERENCE_INCIDENCE, BOUND_BETWEEN, 30, 60, true, AT_PLATE},
+        {N_("object incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_BETWEEN, -15, 15, false, AT_BOTH},
+        {N_("object distance"), MM, Q_DISTANCE, BOUND_BELOW, 0, 500, false, AT_BOTH},
+        {N_("path difference"), MM, Q_PATH_DIFFERENCE, BOUND_BELOW, 0, 100, false, AT_BOTH},
     },
     {
-        {N_("reproduction incidence"), DEGREES, Q_REPRODUCTION_SIZE, BOUND_BETWEEN, 165, 195, false},
-        {N_("reference incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_OUTSIDE, -145, -125, false},
-        {N_("beam ratio"), "", Q_BEAM_RATIO, BOUND_BETWEEN, 2.5, 3.5, false},
-        {N_("path difference"), MM, Q_PATH_DIFFERENCE_SIZE, BOUND_BELOW, 0, 250, false},
+        // The Transfer bench's "object" is the master plate, lit by the object beam.
+        {N_("reproduction incidence"), DEGREES, Q_REPRODUCTION_SIZE, BOUND_BETWEEN, 165, 195, false, AT_OBJECT},
+        {N_("reference incidence"), DEGREES, Q_OBJECT_INCIDENCE, BOUND_OUTSIDE, -145, -125, false, AT_OBJECT},
+        {N_("beam ratio"), "", Q_BEAM_RATIO, BOUND_BETWEEN, 2.5, 3.5, false, AT_BOTH},
+        {N_("path difference"), MM, Q_PATH_DIFFERENCE_SIZE, BOUND_BELOW, 0, 250, false, AT_BOTH},
     },
 };
 
 const char *const NO_MASTER_TEXT = N_("no master hologram recorded");
+const char *const NO_BEAM_AT_PLATE_TEXT = N_("no beam at the plate");
+const char *const NO_BEAM_AT_OBJECT_TEXT = N_("no beam at the object");
+// Shown for the value of a row whose beam is missing.
+const char NOTHING_MEASURED[] = "—";
+
+// Why a row with these needs measured nothing this frame, or null.
+const char *missingBeam(int needs)
+{
+    if ((needs & AT_PLATE) && !hologramSetup.plateReached)
+        return NO_BEAM_AT_PLATE_TEXT;
+    if ((needs & AT_OBJECT) && !hologramSetup.objectReached)
+        return NO_BEAM_AT_OBJECT_TEXT;
+    return nullptr;
+}
 const char *const READY_TEXT = N_("Ready to expose");
 const char *const NOT_READY_TEXT = N_("Not ready");
 
@@ -157,7 +178,14 @@ bool currentCheckRows(CheckRow rows[CHECK_ROW_COUNT])
         row.high = form.high;
         row.absolute = form.absolute;
         row.value = quantityValue(form.quantity, row.measured);
-        row.ok = hologramSetup.checkOk[i];
+        row.unmeasured = row.measured ? nullptr : NO_MASTER_TEXT;
+        if (const char *missing = missingBeam(form.needs)) {
+            row.measured = false;
+            row.unmeasured = missing;
+        }
+        // A quantity not measured is never shown passing (its value would be
+        // a zero or the last frame's); readiness stays the evaluation's own.
+        row.ok = hologramSetup.checkOk[i] && row.measured;
     }
     return true;
 }
@@ -179,8 +207,11 @@ bool withinBound(const CheckRow &row, double value)
 void formatCheckValue(const CheckRow &row, char *text)
 {
     text[0] = '\0';
-    if (!row.measured)
+    if (!row.measured) {
+        if (row.unmeasured != NO_MASTER_TEXT)
+            append(text, CHECK_ROW_TEXT_SIZE, "%s", NOTHING_MEASURED);
         return;
+    }
     appendNumber(text, CHECK_ROW_TEXT_SIZE, row.unit[0] ? "%.1f" : "%.2f", row.value);
     append(text, CHECK_ROW_TEXT_SIZE, "%s", row.unit);
 }
@@ -193,7 +224,7 @@ void formatCheckBound(const CheckRow &row, char *text, const char *(*words)(cons
     if (row.measured)
         appendBound(text, CHECK_ROW_TEXT_SIZE, row, words);
     else
-        append(text, CHECK_ROW_TEXT_SIZE, "%s", words(NO_MASTER_TEXT));
+        append(text, CHECK_ROW_TEXT_SIZE, "%s", words(row.unmeasured ? row.unmeasured : NO_MASTER_TEXT));
 }
 
 const char *checkVerdictText(const CheckRow &row)
@@ -209,8 +240,12 @@ void formatCheckRow(const CheckRow &row, char *text)
     if (row.measured) {
         formatCheckValue(row, piece);
         append(text, CHECK_ROW_TEXT_SIZE, "%s (needs ", piece);
-    } else {
+    } else if (row.unmeasured == NO_MASTER_TEXT || !row.unmeasured) {
         append(text, CHECK_ROW_TEXT_SIZE, "(");
+    } else {
+        // "object distance — no beam at the plate NG"
+        append(text, CHECK_ROW_TEXT_SIZE, "%s %s %s", NOTHING_MEASURED, row.unmeasured, checkVerdictText(row));
+        return;
     }
     formatCheckBound(row, piece);
     append(text, CHECK_ROW_TEXT_SIZE, "%s) %s", piece, checkVerdictText(row));

@@ -3,7 +3,9 @@
 // name, the value tested, its bound and the verdict of the last evaluation.
 // The panel, the plan view, web pages and logs all read these rows, so that
 // every window says what the console report decides. Read after
-// evaluateSetup; the verdicts are its checkOk flags, never recomputed.
+// evaluateSetup; the verdicts are its checkOk flags, never recomputed, except
+// that a row with nothing measured this frame (its beam does not reach the
+// plate or the object, or no master was recorded) never passes.
 
 #include <cstddef>
 
@@ -23,6 +25,8 @@ struct CheckRow {
     double low, high;
     bool absolute;       // the check tests |value|: bounds shown on the value's side
     bool measured;       // false when the check had nothing to measure this frame
+    const char *unmeasured;  // then why: "no beam at the plate", "no beam at the object",
+                             // "no master hologram recorded"; null when measured
     double value;
     bool ok;
 };
@@ -42,9 +46,11 @@ bool withinBound(const CheckRow &row, double value);
 void formatCheckRow(const CheckRow &row, char *text);
 
 // The row's pieces for a table, each into CHECK_ROW_TEXT_SIZE bytes: the
-// value with its unit ("−134.7°", "" when not measured), the bound
-// ("−150…−120", "< 100 mm", "outside −145…−125", or why nothing was
-// measured) and the verdict ("OK" or "NG").
+// value with its unit ("−134.7°"; when not measured "—" for a missing beam,
+// "" for a missing master), the bound ("−150…−120", "< 100 mm",
+// "outside −145…−125", or why nothing was measured) and the verdict ("OK" or
+// "NG"). formatCheckRow of a row whose beam is missing reads
+// "object distance — no beam at the plate NG".
 // A window passes its translation as words; the row's words go through it.
 void formatCheckValue(const CheckRow &row, char *text);
 void formatCheckBound(const CheckRow &row, char *text, const char *(*words)(const char *) = nullptr);

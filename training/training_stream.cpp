@@ -143,14 +143,17 @@ void observeChecks()
     const HologramSetup &s = hologramSetup;
     CheckRow rows[CHECK_ROW_COUNT];
     const bool known = currentCheckRows(rows);
-    for (int i = 0; i < CHECK_ROW_COUNT; i++)
-        if (s.checkOk[i] != gSeen.checkOk[i]) {
-            gSeen.checkOk[i] = s.checkOk[i];
-            json fields = {{"method", hologramMethod}, {"check", i}, {"ok", s.checkOk[i]}};
+    for (int i = 0; i < CHECK_ROW_COUNT; i++) {
+        // The verdict the rows show: never a pass with nothing measured.
+        const bool ok = known ? rows[i].ok : s.checkOk[i];
+        if (ok != gSeen.checkOk[i]) {
+            gSeen.checkOk[i] = ok;
+            json fields = {{"method", hologramMethod}, {"check", i}, {"ok", ok}};
             if (known)
                 addRow(fields, rows[i]);
             publishTrainingEvent(EVENT_CHECK, std::move(fields));
         }
+    }
     if (s.readyToExpose != gSeen.ready) {
         gSeen.ready = s.readyToExpose;
         publishTrainingEvent(EVENT_READY,

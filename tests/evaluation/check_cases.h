@@ -15,6 +15,9 @@ void placePlateAndObject(double px, double py, double ox, double oy)
     setup.plate.y = py;
     setup.object.x = ox;
     setup.object.y = oy;
+    // As the trace stores them: when a beam reaches each.
+    setup.plateReached = true;
+    setup.objectReached = true;
 }
 
 // Each setter makes one quantity exactly the given value: straight +y

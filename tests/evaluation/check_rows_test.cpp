@@ -112,6 +112,50 @@ TEST_F(CheckRows, TransferReproductionNeedsARecordedMaster)
     }
 }
 
+// The turning mirror sends the beam past the plate: what the trace left of
+// the last frame (or zeros) is no measurement, and a row of it is never a
+// pass, though the evaluation's flag passes a 0.0 mm distance.
+TEST_F(CheckRows, ARowWhoseBeamMissesThePlateOrTheObjectNeverPasses)
+{
+    const struct {
+        int method;
+        bool plate, object;
+        bool measured[CHECK_ROW_COUNT];
+        const char *distanceRow;   // row 2
+    } cases[] = {
+        {0, false, false, {false, false, false, false}, "object distance — no beam at the plate NG"},
+        {0, true, false, {true, false, false, false}, "object distance — no beam at the object NG"},
+        {1, false, true, {false, false, false, false}, "object distance — no beam at the plate NG"},
+        {2, true, false, {false, false, false, false}, "beam ratio — no beam at the object NG"},
+        {2, false, true, {false, true, false, false}, "beam ratio — no beam at the plate NG"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.distanceRow);
+        hologramMethod = c.method;
+        setQuantity(DISTANCE, 0);
+        setup.plateReached = c.plate;
+        setup.objectReached = c.object;
+        evaluateSetup();
+        CheckRow rows[CHECK_ROW_COUNT];
+        ASSERT_TRUE(currentCheckRows(rows));
+        for (int i = 0; i < CHECK_ROW_COUNT; i++) {
+            EXPECT_EQ(rows[i].measured, c.measured[i]) << "row " << i;
+            if (!rows[i].measured) {
+                EXPECT_FALSE(rows[i].ok) << "row " << i << " passes with nothing measured";
+            }
+        }
+        if (c.method < 2) {
+            EXPECT_TRUE(setup.checkOk[2]) << "the evaluation's own flag passes 0.0 mm";
+        }
+        EXPECT_EQ(rowText(rows[2]), c.distanceRow);
+        char value[CHECK_ROW_TEXT_SIZE], bound[CHECK_ROW_TEXT_SIZE];
+        formatCheckValue(rows[2], value);
+        formatCheckBound(rows[2], bound);
+        EXPECT_STREQ(value, "—");
+        EXPECT_STREQ(bound, c.plate ? "no beam at the object" : "no beam at the plate");
+    }
+}
+
 TEST_F(CheckRows, MethodOutsideTheSetsHasNoRows)
 {
     CheckRow rows[CHECK_ROW_COUNT] = {};

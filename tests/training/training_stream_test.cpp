@@ -179,9 +179,10 @@ TEST_F(TrainingStream, VerdictsArePublishedOnTransitionsOnly)
     frame();
     frame();
     const std::vector<std::string> tail(seen.begin() + settled, seen.end());
-    // With nothing reached, plate and object read 0 and the beam copies stay:
-    // only the object incidence fails.
-    const std::vector<std::string> expected = {"layout none", "check 1 fails", "not ready"};
+    // With nothing reached no check has anything to measure: the evaluation
+    // passes three of them on zeros and stale beams, the log fails all four.
+    const std::vector<std::string> expected = {"layout none",   "check 0 fails", "check 1 fails",
+                                               "check 2 fails", "check 3 fails", "not ready"};
     EXPECT_EQ(tail, expected);
 }
 
@@ -197,15 +198,15 @@ TEST_F(TrainingStream, ControlChangesComeBeforeTheEventsTheyCause)
     trainingKey('j', "set-up report on the console on / off");
     trainingFunctionKey(3);
 
-    // The empty bench of the first frame: plate and object at 0 pass checks 2 and 3.
-    const std::vector<std::string> expected = {"start",   "check 2 ok", "check 3 ok", "method Transfer", "voice",
-                                               "shutter", "laser on",   "key j",      "key F3"};
+    // The empty bench of the first frame reaches nothing: no check passes.
+    const std::vector<std::string> expected = {"start",    "method Transfer", "voice", "shutter",
+                                               "laser on", "key j",           "key F3"};
     EXPECT_EQ(seen, expected);
     ASSERT_EQ(events.size(), expected.size());
-    EXPECT_EQ(events[4].fields["text"], "これからトランスファホログラムの光学系を構築していきます");
-    EXPECT_EQ(events[3].fields["checks"][0], "reproduction incidence");  // the new method's checks
-    EXPECT_EQ(events[5].fields["laser"], true);
-    EXPECT_EQ(events[7].fields["action"], "set-up report on the console on / off");
+    EXPECT_EQ(events[2].fields["text"], "これからトランスファホログラムの光学系を構築していきます");
+    EXPECT_EQ(events[1].fields["checks"][0], "reproduction incidence");  // the new method's checks
+    EXPECT_EQ(events[3].fields["laser"], true);
+    EXPECT_EQ(events[5].fields["action"], "set-up report on the console on / off");
 }
 
 TEST_F(TrainingStream, SetupHoldsPlacedElementsAndBothTracedBeams)
