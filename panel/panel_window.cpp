@@ -21,11 +21,13 @@
 #include "panel/message_box_window.h"
 #include "panel/panel_layout.h"
 #include "platform/app_clock.h"
+#include "platform/debug_output.h"
 #include "platform/message_box.h"
 
 #include <GL/freeglut.h>
 #include <algorithm>
 #include <imgui.h>
+#include <imgui_internal.h>   // ClosePopupToLevel: Escape closes an open list
 #include <imgui_impl_glut.h>
 #include <imgui_impl_opengl2.h>
 
@@ -44,6 +46,7 @@ bool gPanelShown = false;
 ImGuiContext *gPanelContext = nullptr;
 ImGuiGlutInput gPanelInput = {};
 int gSettleFrames = 0;       // frames still to draw after the last change
+bool gClosePopups = false;   // Escape came while a list was open: close it on the next frame
 bool gReshapePending = false;
 int gPendingWidth = 0, gPendingHeight = 0;
 
@@ -98,6 +101,11 @@ void drawPanelFrame()
     ImGuiContext *previous = nullptr;
     bool inputWaits = beginGuiFrame(gPanelContext, gPanelInput, &previous);
     ImGuiIO &io = ImGui::GetIO();
+    if (gClosePopups) {
+        ImGui::ClosePopupToLevel(0, true);
+        gClosePopups = false;
+        debugPrint("panel: Escape closed the open list\n");
+    }
     bool changed = drawPanelWindow(io.DisplaySize.x, io.DisplaySize.y);
     const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     glClearColor(background.x, background.y, background.z, 1.0f);
@@ -137,6 +145,24 @@ bool panelTakesKeys()
     return panelTextFieldActive();
 }
 
+// Escape closes what is open first: a list dropped down in the panel takes
+// it (on the next panel frame), and the trainer does not end.
+bool escapeClosesPanelList(unsigned char key)
+{
+    if (key != 27 || !gPanelShown)
+        return false;
+    catchUpPanel();
+    ImGuiContext *previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gPanelContext);
+    const bool open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+    ImGui::SetCurrentContext(previous);
+    if (!open)
+        return false;
+    gClosePopups = true;
+    requestPanelFrame();
+    return true;
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Panel window events
 //-----------------------------------------------------------------------------
@@ -162,6 +188,10 @@ void panelKeyboard(unsigned char key, int x, int y)
 {
     if (isMessageBoxOpen()) {
         messageBoxKeyboard(key);
+        makeMainCurrent();
+        return;
+    }
+    if (escapeClosesPanelList(key)) {
         makeMainCurrent();
         return;
     }
@@ -304,6 +334,10 @@ void dispatchKeyboard(unsigned char key, int x, int y)
 {
     if (isMessageBoxOpen()) {
         messageBoxKeyboard(key);
+        return;
+    }
+    if (escapeClosesPanelList(key)) {
+        makeMainCurrent();
         return;
     }
     int modifiers = glutGetModifiers();
