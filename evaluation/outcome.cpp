@@ -229,8 +229,8 @@ std::vector<std::string> outcomeFactorLines(const ExposureOutcome &o, bool tr)
                                o.pathDifference, o.coherenceLength, o.coherence));
     lines.push_back(formatText(translateIf(tr, N_("dose: %s (modulation %.2f)")),
                                translateIf(tr, doseVerdictName(o.verdict)), o.modulation));
-    lines.push_back(formatText(translateIf(tr, o.reflection ? N_("efficiency ≈ %.1f %% (reflection hologram)")
-                                                            : N_("efficiency ≈ %.1f %% (transmission hologram)")),
+    lines.push_back(formatText(translateIf(tr, o.reflection ? N_("efficiency about %.1f %% (reflection hologram)")
+                                                            : N_("efficiency about %.1f %% (transmission hologram)")),
                                o.efficiency * 100.0));
     return lines;
 }

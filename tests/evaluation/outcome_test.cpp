@@ -191,7 +191,7 @@ TEST_F(ExposureOutcomeTest, LinesSayTheDoseAndEveryFactor)
     EXPECT_EQ(lines[1], "polarisation: parallel");
     EXPECT_EQ(lines[2], "path difference 77 mm of 200 mm coherence: 0.68");   // e^-0.3865
     EXPECT_EQ(lines[3], "dose: well exposed (modulation 0.98)");   // 0.2219 stops: e^-0.0246
-    EXPECT_EQ(lines[4].rfind("efficiency ≈ ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("efficiency about ", 0), 0u);
 
     const ExposureOutcome under = computeExposureOutcome(0.5, 80.0, false);
     EXPECT_EQ(doseVerdictLine(under), "9.4 µJ/cm² — 88 % below 80 µJ/cm²: under-exposed");
