@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "evaluation/core_fixture.h"
+#include "evaluation/exposure_hint.h"
 #include "evaluation/outcome_config.h"
 #include "optics/hologram_setup.h"
 
@@ -228,6 +229,47 @@ TEST_F(ExposureOutcomeTest, ConfigurationBandsAndCoherenceLengths)
         EXPECT_DOUBLE_EQ(gExposureSettings.overAbove, c.over);
         EXPECT_DOUBLE_EQ(gExposureSettings.coherenceLength[1], c.green);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The prompt's hint comes between the frame's trace and its evaluation:
+// it must evaluate without leaving a trace of it in the record.
+TEST_F(ExposureOutcomeTest, HintGivesIrradianceTimeAndFailingChecksAndLeavesTheRecord)
+{
+    hologramMethod = 0;
+    HologramSetup &s = hologramSetup;
+    s.plateReached = s.objectReached = true;
+    s.referenceBeam.intensity = 0.0044;   // x 4000 = 17.6 uW/cm2
+    s.objectBeam.intensity = 0.003;       // x 400 = 1.2 uW/cm2
+    s.objectPathLength = 300;
+    s.referencePathLength = 250;
+    s.plate.x = 100;
+    s.object.x = 100;
+    s.object.y = 50;   // 50 mm off along +y: object incidence -180, check 1 fails
+    const ExposureHint hint = exposureHint(80.0);
+    // The evaluation's traces: the path to the plate added, the fields filled.
+    EXPECT_EQ(s.objectPathLength, 300);
+    EXPECT_EQ(s.plateObjectDistance, 0);
+    EXPECT_EQ(s.objectIrradiance, 0);
+    EXPECT_FALSE(s.checkOk[0]);
+    EXPECT_NEAR(hint.referenceIrradiance, 17.6, 1e-9);
+    EXPECT_NEAR(hint.objectIrradiance, 1.2, 1e-9);
+    EXPECT_NEAR(hint.seconds, 80.0 / 18.8, 1e-9);
+    EXPECT_FALSE(hint.ready);
+    ASSERT_EQ(hint.rowCount, CHECK_ROW_COUNT);
+    EXPECT_FALSE(hint.rows[1].ok);
+    char irradiance[160], suggestion[160];
+    formatExposureHint(hint, irradiance, suggestion, sizeof irradiance, false);
+    EXPECT_STREQ(irradiance, "at the plate: reference 17.6 µW/cm², object 1.2 µW/cm²");
+    EXPECT_STREQ(suggestion, "80 µJ/cm² in about 4.3 s");
+
+    s.plateReached = false;
+    formatExposureHint(exposureHint(80.0), irradiance, suggestion, sizeof irradiance, false);
+    EXPECT_STREQ(irradiance, "no beam reaches the plate: nothing would be recorded");
+    EXPECT_STREQ(suggestion, "");
 }
 
 }  // namespace
