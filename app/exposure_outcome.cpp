@@ -11,8 +11,16 @@
 #include "panel/outcome_box.h"
 #include "platform/debug_output.h"
 #include "render/replay_picture.h"
+#include "training/training_stream.h"
+
+#include <stb_image_write.h>
 
 namespace {
+
+void appendBytes(void *context, void *data, int size)
+{
+    static_cast<std::string *>(context)->append(static_cast<const char *>(data), size);
+}
 
 void exposureEnded(double seconds, bool stopped)
 {
@@ -25,6 +33,10 @@ void exposureEnded(double seconds, bool stopped)
     for (const std::string &line : outcomeFactorLines(outcome))
         debugPrint("exposure outcome: %s\n", line.c_str());
     debugPrint("exposure outcome: replay picture mean brightness %.4f\n", gReplayPicture.meanBrightness);
+    std::string png;
+    if (stbi_write_png_to_func(appendBytes, &png, gReplayPicture.width, gReplayPicture.height, 3,
+                               gReplayPicture.rgb.data(), gReplayPicture.width * 3))
+        trainingReplayPicture(png);
     showOutcomeInNextResults(outcome, &gReplayPicture);
 }
 
