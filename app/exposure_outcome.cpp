@@ -17,6 +17,8 @@
 
 namespace {
 
+std::string gReplayPng;
+
 void appendBytes(void *context, void *data, int size)
 {
     static_cast<std::string *>(context)->append(static_cast<const char *>(data), size);
@@ -33,14 +35,19 @@ void exposureEnded(double seconds, bool stopped)
     for (const std::string &line : outcomeFactorLines(outcome))
         debugPrint("exposure outcome: %s\n", line.c_str());
     debugPrint("exposure outcome: replay picture mean brightness %.4f\n", gReplayPicture.meanBrightness);
-    std::string png;
-    if (stbi_write_png_to_func(appendBytes, &png, gReplayPicture.width, gReplayPicture.height, 3,
+    gReplayPng.clear();
+    if (stbi_write_png_to_func(appendBytes, &gReplayPng, gReplayPicture.width, gReplayPicture.height, 3,
                                gReplayPicture.rgb.data(), gReplayPicture.width * 3))
-        trainingReplayPicture(png);
+        trainingReplayPicture(gReplayPng);
     showOutcomeInNextResults(outcome, &gReplayPicture);
 }
 
 }  // namespace
+
+const std::string &lastReplayPng()
+{
+    return gReplayPng;
+}
 
 void startExposureOutcome()
 {

@@ -4,6 +4,11 @@
 // picture rendered from the scene, and both shown under the "Results" text;
 // scripts read them in the debugger output.
 
+#include <string>
+
 // Once at start-up, after resetExposureState: reads [Exposure] of the
 // configuration file and hooks the end of the exposure.
 void startExposureOutcome();
+
+// The PNG of the last exposure's replay picture, "" before one.
+const std::string &lastReplayPng();

@@ -7,6 +7,7 @@
 //                 bench.css and bench.js
 //   /state.json   the trainer's state as --state-out writes it, with "bench"
 //   /plan.svg     the plan view
+//   /replay.png   the last exposure's replayed hologram (404 before one)
 //   /events       server-sent events, one per training event
 //   /healthz      "ok"
 // GET and HEAD only. With a token every request must give it (401 otherwise,
@@ -31,6 +32,7 @@ struct ServeSettings {
 struct ServeSnapshot {
     std::string stateJson;
     std::string planSvg;
+    std::string replayPng;   // "" until an exposure has ended
 };
 
 // Binds and starts serving. False, after saying why on standard error, when

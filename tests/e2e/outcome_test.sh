@@ -47,7 +47,10 @@ console_unchanged() {
   return 0
 }
 
-start
+start --serve 127.0.0.1:0
+url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/out" | cut -d' ' -f3)
+[ -n "$url" ] || fail "no 'Bench view:' line"
+[ "$(curl -s -o /dev/null -w '%{http_code}' "${url}replay.png")" = 404 ] || fail "a replay picture before any exposure"
 # The Denisyuk bench: the prompt gives the irradiance and the time for 80 uJ/cm2.
 set_mark
 click $(place button "Shatter On")
@@ -69,6 +72,19 @@ good=$(mean_brightness)
 console_unchanged
 xdotool key Return
 sleep 1
+# The live view shows the same verdict, factors and picture.
+for _ in $(seq 20); do
+  curl -sf --max-time 10 "${url}state.json" >"$work/live.json" && jq -e '.bench.outcome != null' "$work/live.json" >/dev/null && break
+  sleep 0.25
+done
+jq -e '.bench.outcome.verdict == "well exposed" and (.bench.outcome.lines | length) == 5' "$work/live.json" >/dev/null ||
+  fail "the live view has no outcome: $(jq -c .bench.outcome "$work/live.json")"
+curl -sf --max-time 10 "${url}replay.png" | head -c 4 | grep -q 'PNG' || fail "the live view serves no replay picture"
+if [ -n "$docs" ]; then
+  timeout 90 python3 "$src/tests/serve/page_probe.py" "$url" --wait 'document.getElementById("replay").complete &&
+    document.getElementById("replay").naturalWidth > 0 && !document.getElementById("outcome-box").hidden' \
+    --print '1' --screenshot "$docs/outcome-live-view.png" >/dev/null 2>"$work/probe.err" || fail "the page shows no replay: $(tail -3 "$work/probe.err")"
+fi
 
 # A tenth of it: under-exposed, darker.
 tenth=$(awk "BEGIN { printf \"%.2f\", $suggested / 10 }")
