@@ -1,3 +1,5 @@
+// The exposure's outcome.
+//
 // [SECTION] constants of the material
 // [SECTION] the factors
 // [SECTION] the exposure as a whole
@@ -199,6 +201,8 @@ const char *doseVerdictName(DoseVerdict verdict)
 
 std::string doseVerdictLine(const ExposureOutcome &o, bool tr)
 {
+    if (o.verdict == DOSE_NONE && o.objectIrradiance + o.referenceIrradiance > 0)
+        return translateIf(tr, N_("the light was on for no time: nothing was recorded"));
     if (o.verdict == DOSE_NONE)
         return translateIf(tr, N_("no light reached the plate: nothing was recorded"));
     const double percent = (o.dose / o.recommended - 1.0) * 100.0;

@@ -1,3 +1,9 @@
+// The exposure in the window.
+//
+// [SECTION] texts (one place, for translation)
+// [SECTION] the prompt
+// [SECTION] the status strip
+
 #include "panel/exposure_prompt.h"
 
 #include "evaluation/exposure.h"

@@ -348,6 +348,16 @@ void setNextBoxAddition(const BoxAddition *addition)
     gAddition = addition;
 }
 
+void noteBoxItem(const char *kind)
+{
+    if (gFramesDrawn != 0)
+        return;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    debugPrint("message box %s \"%s\" at (%d, %d) size (%d, %d)\n", kind, gCaption, static_cast<int>(min.x) + gBoxX,
+               static_cast<int>(min.y) + gBoxY, static_cast<int>(max.x - min.x), static_cast<int>(max.y - min.y));
+}
+
 void runModalDialog(const ModalDialog &dialog, const char *caption)
 {
     if (!canRunModalDialog())

@@ -27,6 +27,10 @@ struct BoxAddition {
 };
 void setNextBoxAddition(const BoxAddition *addition);
 
+// From an addition's draw: tells scripts, once per box, where its last item
+// lies in pixels of the main window ("message box KIND "caption" at ...").
+void noteBoxItem(const char *kind);
+
 // A modal dialog of another kind in the same box: the caption as its title,
 // the content its functions give, within the box's ImGui context.
 struct ModalDialog {

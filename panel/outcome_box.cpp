@@ -72,6 +72,7 @@ void drawOutcome()
         uploadPicture();
         centreNextItem(pictureSize().x);
         ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gTexture)), pictureSize());
+        noteBoxItem("picture");
     }
     for (const std::string &l : gFactorLines)
         ImGui::BulletText("%s", l.c_str());

@@ -1,3 +1,10 @@
+// The report as a PDF.
+//
+// [SECTION] the cairo canvas
+// [SECTION] the exposures' pages
+// [SECTION] the summary column
+// [SECTION] the document
+
 #include "report/report_cairo.h"
 
 #include <cairo-pdf.h>
@@ -13,6 +20,7 @@ const double PAGE_W = 842, PAGE_H = 595;  // A4 landscape, points
 const double MARGIN = 36;
 const char FONT[] = "DejaVu Sans";
 
+// [SECTION] the cairo canvas
 class CairoCanvas : public ReportCanvas {
 public:
     explicit CairoCanvas(cairo_t *cr) : cr_(cr) {}
@@ -97,6 +105,7 @@ private:
 const Colour INK = {0.1, 0.1, 0.1};
 const Colour MUTED = {0.4, 0.4, 0.4};
 const Colour RULE = {0.8, 0.8, 0.8};
+// [SECTION] the exposures' pages
 const double PICTURE_W = 192, PICTURE_H = 144;   // points: one to a pixel of the picture
 const double EXPOSURE_BLOCK_H = 170;              // a picture, its heading and a gap
 
@@ -184,6 +193,7 @@ void drawExposurePages(cairo_t *cr, ReportCanvas &c, const MethodPage &page, con
         cairo_show_page(cr);
 }
 
+// [SECTION] the summary column
 // The summary rows and the results texts, top down from y.
 void drawSummary(ReportCanvas &c, const MethodPage &page, double x, double y, double w)
 {
@@ -216,6 +226,7 @@ void drawSummary(ReportCanvas &c, const MethodPage &page, double x, double y, do
 
 }  // namespace
 
+// [SECTION] the document
 bool writeReportPdf(const TrainingReport &report, const std::string &path, std::ostream &errors)
 {
     cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), PAGE_W, PAGE_H);

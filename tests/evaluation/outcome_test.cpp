@@ -199,6 +199,8 @@ TEST_F(ExposureOutcomeTest, LinesSayTheDoseAndEveryFactor)
     s.objectBeam.polarisation[0] = 0.0;
     s.objectBeam.polarisation[1] = 1.0;
     EXPECT_EQ(outcomeFactorLines(computeExposureOutcome(4.9522, 80.0, false))[1], "polarisation: crossed: no fringes");
+    EXPECT_EQ(doseVerdictLine(computeExposureOutcome(0.0, 80.0, true)),
+              "the light was on for no time: nothing was recorded");
     s.plateReached = s.objectReached = false;
     EXPECT_EQ(doseVerdictLine(computeExposureOutcome(4.0, 80.0, false)),
               "no light reached the plate: nothing was recorded");
