@@ -56,9 +56,11 @@ void uploadPicture()
     glBindTexture(GL_TEXTURE_2D, gTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);   // rows of 3-byte pixels, unpadded
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, gPicture.width, gPicture.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  gPicture.rgb.data());
+    glPopClientAttrib();
     gUploaded = true;
 }
 

@@ -68,17 +68,20 @@ bool renderReplayPicture(const ExposureOutcome &outcome, ReplayPicture &picture)
     std::vector<unsigned char> grey, mask;
     bool drawn = viewport[2] > 0 && viewport[3] > 0;
     if (drawn) {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         // The frame's own picture so far (the video) goes back after the view.
         const std::vector<unsigned char> frame = readViewport(viewport);
+        // The frame goes on drawing after this with the state it had.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         setupCameraAndLights();
         drawMascotView();
         const std::vector<unsigned char> view = readViewport(viewport);
-        glPopMatrix();
         shrink(view, viewport[2], viewport[3], grey, mask);
 
-        glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -86,8 +89,13 @@ bool renderReplayPicture(const ExposureOutcome &outcome, ReplayPicture &picture)
         glWindowPos2i(viewport[0], viewport[1]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glDrawPixels(viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        glPopAttrib();
         glClear(GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopAttrib();
+        glPopClientAttrib();
     } else {
         grey.assign(static_cast<size_t>(REPLAY_PICTURE_WIDTH) * REPLAY_PICTURE_HEIGHT, 0);
         mask = grey;
