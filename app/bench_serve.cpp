@@ -1,9 +1,11 @@
 #include "app/bench_serve.h"
 
+#include "app/exposure_outcome.h"
 #include "app/scripted_run.h"
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "evaluation/exposure_results.h"
+#include "evaluation/outcome.h"
 #include "guide/guide_frame.h"
 #include "guide/plan_svg.h"
 #include "optics/hologram_setup.h"
@@ -19,6 +21,7 @@
 #include "serve/serve_token.h"
 #include "training/training_event.h"
 #include "training/training_names.h"
+#include "training/training_stream.h"
 #include "voice/voice_advice.h"
 
 #include <cctype>
@@ -94,6 +97,7 @@ void publishSnapshot()
     auto snapshot = std::make_shared<ServeSnapshot>();
     snapshot->stateJson = snapshotStateJson();
     snapshot->planSvg = planSvg(plan);
+    snapshot->replayPng = lastReplayPng();
     publishServeSnapshot(std::move(snapshot));
 }
 
@@ -154,6 +158,9 @@ std::string benchJson()
                     {"japanese", captionJapanese(gVoiceLastCue)},
                     {"english", captionEnglish(gVoiceLastCue)}}},
         {"results", gResultsText},
+        // The last exposure's outcome; its number changes with each new one.
+        {"outcomeNumber", gExposureOutcomeCount},
+        {"outcome", gExposureOutcome.valid ? trainingOutcome(gExposureOutcome) : json()},
     };
     return bench.dump();
 }

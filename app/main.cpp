@@ -1,5 +1,6 @@
 #include "app/bench_serve.h"
 #include "app/diagnostics.h"
+#include "app/exposure_outcome.h"
 #include "app/input.h"
 #include "app/scripted_run.h"
 #include "app/shutdown_signal.h"
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
 
     resetExposureState();
     loadGuideConfig(guideConfigPath);
+    startExposureOutcome();
     std::atexit(cleanup);
     setTrackingHooks({pollJoystick, frameTracked, printDetectedMarkers, cleanup});
     setPanelVisibility({hideControlPanel, showPanel});
@@ -110,14 +112,14 @@ int main(int argc, char **argv)
     glutSpecialFunc(windowSpecialKeyEvent);
     glutSpecialUpFunc(specialKeyUpEvent);
     glutJoystickFunc(joystickEvent, 10);
-    glutMouseFunc(mouseEvent);
+    glutMouseFunc(windowMouseEvent);
     glutMotionFunc(ignoreMotion);
     glutPassiveMotionFunc(ignoreMotion);
     glutDisplayFunc(displayFrame);
     glutVisibilityFunc(visibilityChanged);
     glutReshapeFunc(reshapeWindow);
 
-    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, mouseEvent, trackingTurn,
+    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, windowMouseEvent, trackingTurn,
                                     setSceneViewport, keyUpEvent, specialKeyUpEvent});
     applyStartSwitches();
     startWindowDialogs();

@@ -2,6 +2,7 @@
 
 #include "app/input.h"
 #include "app/window_scale.h"
+#include "evaluation/exposure.h"
 #include "panel/exposure_prompt.h"
 #include "panel/help_overlay.h"
 #include "panel/message_box_window.h"
@@ -15,6 +16,7 @@
 namespace {
 const int MAX_HELP_LINES = 48;
 HelpLine gHelpLines[MAX_HELP_LINES];
+bool gStopPressed = false;   // the release of that press is the button's too
 }
 
 void startOwnWindowBoxes()
@@ -50,4 +52,18 @@ void windowSpecialKeyEvent(int key, int x, int y)
         return;
     }
     specialKeyEvent(key, x, y);
+}
+
+void windowMouseEvent(int button, int state, int x, int y)
+{
+    if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN && exposureStopButtonAt(x, y)) {
+        gStopPressed = true;
+        requestExposureStop();
+        return;
+    }
+    if (button == GLUT_LEFT_BUTTON && state == GLUT_UP && gStopPressed) {
+        gStopPressed = false;
+        return;
+    }
+    mouseEvent(button, state, x, y);
 }

@@ -16,3 +16,8 @@ void startWindowDialogs();
 // and / also show the help in the window. From GLUT's keyboard callbacks.
 void windowKeyEvent(unsigned char key, int x, int y);
 void windowSpecialKeyEvent(int key, int x, int y);
+
+// Mouse buttons in the main window: a press on the exposure strip's "Stop
+// exposure" ends the exposure and goes no further (the press and its
+// release); any other goes to the keyboard-and-mouse commands.
+void windowMouseEvent(int button, int state, int x, int y);

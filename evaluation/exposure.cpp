@@ -1,5 +1,6 @@
 #include "evaluation/exposure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -109,16 +110,41 @@ static void promptExposureTime()
     exposing = true;
 }
 
-bool finishExposure()
+static ExposureEndHook gEndHook = nullptr;
+static bool gStopRequested = false;
+static bool gLaserHeld = false;   // the countdown holds the laser on
+
+void setExposureEndHook(ExposureEndHook hook)
+{
+    gEndHook = hook;
+}
+
+void requestExposureStop()
+{
+    if (exposing && exposureTime > 0)
+        gStopRequested = true;
+}
+
+// seconds: how long the light was on the plate.
+static bool endExposure(double seconds, bool stopped)
 {
     evaluateSetup();
-    const bool written = showExposureResults(exposureTime);
+    if (gEndHook)
+        gEndHook(seconds, stopped);
+    const bool written = showExposureResults(seconds);
     exposureTime = 0;
     exposureStart = exposureClock();
     laserOn = false;
     exposing = false;
     shutterRequested = false;
+    gStopRequested = false;
+    gLaserHeld = false;
     return written;
+}
+
+bool finishExposure()
+{
+    return endExposure(exposureTime, false);
 }
 
 static void countDown()
@@ -127,11 +153,18 @@ static void countDown()
         evaluateAndReport();
         return;
     }
+    // The laser switched off while it was held on: the light is gone, so
+    // the recording ends as a stop does.
+    const bool laserSwitchedOff = gLaserHeld && !laserOn;
     const double elapsed = reportExposureProgress();
-    if (exposureTime >= elapsed)
+    if (gStopRequested || laserSwitchedOff) {
+        endExposure(std::min(elapsed, exposureTime), true);
+    } else if (exposureTime >= elapsed) {
         laserOn = true;  // the laser shines for the whole exposure
-    else
+        gLaserHeld = true;
+    } else {
         finishExposure();
+    }
 }
 
 void exposureStep()
@@ -152,6 +185,9 @@ void exposureStep()
 
 void resetExposureState()
 {
+    gStopRequested = false;
+    gLaserHeld = false;
+    gEndHook = nullptr;
     exposing = false;
     exposureTime = 0;
     exposureNow = 0;

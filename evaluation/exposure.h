@@ -28,6 +28,17 @@ double reportExposureProgress();
 // fringe file was due and could not be written.
 bool finishExposure();
 
+// Ends a running exposure at its next frame, with the results of the time
+// the light was on (also when the laser is switched off while the exposure
+// holds it on). Nothing while no exposure counts down.
+void requestExposureStop();
+
+// Called at the end of every exposure, after its evaluation and before the
+// results box, with the seconds the light was on and whether it was stopped
+// early; null for none. resetExposureState removes it.
+typedef void (*ExposureEndHook)(double seconds, bool stopped);
+void setExposureEndHook(ExposureEndHook hook);
+
 // Where the answer to "please input exposure time [sec]" comes from: by
 // default the next non-blank console line. A window installs its own reader
 // (null restores the console); every answer is checked by parseExposureTime.

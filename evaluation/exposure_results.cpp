@@ -1,15 +1,13 @@
 #include "evaluation/exposure_results.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 #include "evaluation/fringe_file.h"
 #include "evaluation/fringes.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "optics/power_polarisation.h"
+#include "platform/format_text.h"
 #include "platform/message_box.h"
 #include "platform/translate.h"
 
@@ -45,24 +43,6 @@ const char *const VERDICT_TEXT[3] = {
     N_("angle of polarization[OK](A clear image will be obtained if you use P polarization. )"),
     N_("angle of polarization{NG]"),
 };
-
-// printf into a string of exactly the printed length: a huge exposure time
-// prints hundreds of digits.
-std::string formatText(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatText(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::vector<char> buffer(length > 0 ? length + 1 : 1, '\0');
-    if (length > 0)
-        std::vsnprintf(buffer.data(), buffer.size(), format, again);
-    va_end(again);
-    return std::string(buffer.data());
-}
 
 const char *longerBeamName(double pathDifference, bool translated)
 {

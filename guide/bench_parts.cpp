@@ -6,7 +6,7 @@
 const BenchPart benchParts[ELEMENT_COUNT] = {
     {SYMBOL_NONE, "SW", N_("switch"), false},
     {SYMBOL_MIRROR, "PM", N_("polarisation mirror"), false},
-    {SYMBOL_METER, "PW", N_("power meter"), true},
+    {SYMBOL_METER, "PW", N_("power meter"), false},   // the trace reads the beam and lets it on
     {SYMBOL_LASER, "L", N_("laser"), false},
     {SYMBOL_SPLITTER, "BS", N_("beam splitter"), false},
     {SYMBOL_MIRROR, "M1", N_("mirror 1"), false},

@@ -24,7 +24,7 @@ struct BenchPart {
     int symbol;             // PlanSymbolKind
     const char *label;      // plan label, a few letters
     const char *name;       // "mirror 2"
-    bool endsBeam;          // light is meant to end here (plates, object, meter, slab)
+    bool endsBeam;          // light is meant to end here (plates, object, slab)
 };
 
 extern const BenchPart benchParts[ELEMENT_COUNT];

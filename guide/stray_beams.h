@@ -1,7 +1,8 @@
 #pragma once
 // Where each traced beam ends, and the beams that leave the table without
-// ending anywhere (laser safety: every beam must end on a plate, the object,
-// the power meter or the shielding slab). Reads beamPaths; no GL.
+// ending anywhere (laser safety: every beam must end on a plate, the object
+// or the shielding slab; the power meter reads the beam and lets it go on).
+// Reads beamPaths; no GL.
 
 #include "optics/beam_path.h"
 

@@ -28,6 +28,11 @@ extern TextField fresnelReadouts[6];
 extern TextField transferReadouts[7];
 extern TextField exposureField;            // "exposure[uJ/cm2]: ", shows 80
 
+// The sensitive material's recommended exposure the trainee sees in
+// exposureField, uJ/cm2; its start value 80 while the field holds no
+// positive number.
+double recommendedExposure();
+
 // The application's handlers. The panel takes over these GLUT callbacks of
 // the main window and passes each event on, with the main window current:
 // reshape (after docking the panel to the new size), keyboard and special

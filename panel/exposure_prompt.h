@@ -4,7 +4,7 @@
 // OK and Cancel; Enter is OK, Escape is Cancel; an answer the console would
 // refuse is refused in place, the dialog staying open), and, over the scene, what
 // the exposure is doing (waiting for the laser to go off, the countdown as a
-// progress bar with seconds).
+// progress bar with seconds and "Stop exposure").
 
 // Makes the dialog the exposure's answer reader. Batch mode and a run
 // without the box window keep the console's next line. While the dialog is
@@ -19,6 +19,10 @@ bool updateExposureStatus();
 // Draws the status strip into the current ImGui frame, at the top of the
 // scene area whose top left is (x, y); nothing while the exposure is idle.
 void drawExposureStatus(float x, float y, float sceneWidth);
+
+// Whether (x, y), in pixels of the main window, lies on the strip's "Stop
+// exposure" button as last drawn, while an exposure counts down.
+bool exposureStopButtonAt(int x, int y);
 
 // What the strip shows now ("" when idle), for tests and scripted runs.
 const char *exposureStatusText();

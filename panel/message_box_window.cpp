@@ -12,6 +12,7 @@
 #include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <imgui.h>
 #include <imgui_impl_glut.h>
 #include <imgui_impl_opengl2.h>
@@ -49,6 +50,18 @@ int gBoxX = 0, gBoxY = 0;            // place in the main window
 const char *gText = "";
 const char *gCaption = "";
 const ModalDialog *gDialog = nullptr;  // what the open box holds
+const BoxAddition *gAddition = nullptr;  // for the next box of its caption
+const BoxAddition *gShownAddition = nullptr;
+
+// The addition armed for the box of this caption, taken for it.
+const BoxAddition *takeAddition(const char *caption)
+{
+    if (!gAddition || std::strcmp(gAddition->caption, caption) != 0)
+        return nullptr;
+    const BoxAddition *taken = gAddition;
+    gAddition = nullptr;
+    return taken;
+}
 
 float wrapWidth(float mainWidth)
 {
@@ -66,6 +79,12 @@ void messageSize(float wrap, float *width, float *height)
     // A pixel or two more than the text, so that the box wraps it exactly so.
     *width = std::max(text.x + 2.0f, scaledPixels(OK_BUTTON_WIDTH));
     *height = text.y + style.ItemSpacing.y * 2.0f + frame;
+    if (gShownAddition) {
+        float addedWidth = 0.0f, addedHeight = 0.0f;
+        gShownAddition->contentSize(wrap, &addedWidth, &addedHeight);
+        *width = std::max(*width, addedWidth);
+        *height += addedHeight + style.ItemSpacing.y;
+    }
 }
 
 bool drawMessage(bool)
@@ -73,6 +92,8 @@ bool drawMessage(bool)
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(_(gText));
     ImGui::PopTextWrapPos();
+    if (gShownAddition)
+        gShownAddition->draw();
     ImGui::Spacing();
     centreNextItem(scaledPixels(OK_BUTTON_WIDTH));
     return ImGui::Button(_("OK"), ImVec2(scaledPixels(OK_BUTTON_WIDTH), 0.0f));
@@ -311,12 +332,30 @@ void runMessageBox(const char *text, const char *caption)
     }
     gText = text;
     gCaption = caption;
+    gShownAddition = takeAddition(caption);
     if (gBoxWindow > 0) {
         runModalDialog(MESSAGE_DIALOG, caption);
+        gShownAddition = nullptr;
         return;
     }
     gDialog = &MESSAGE_DIALOG;
+    gShownAddition = nullptr;   // drawn only in the main window's box
     runInOwnWindow(MESSAGE_DIALOG);
+}
+
+void setNextBoxAddition(const BoxAddition *addition)
+{
+    gAddition = addition;
+}
+
+void noteBoxItem(const char *kind)
+{
+    if (gFramesDrawn != 0)
+        return;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    debugPrint("message box %s \"%s\" at (%d, %d) size (%d, %d)\n", kind, gCaption, static_cast<int>(min.x) + gBoxX,
+               static_cast<int>(min.y) + gBoxY, static_cast<int>(max.x - min.x), static_cast<int>(max.y - min.y));
 }
 
 void runModalDialog(const ModalDialog &dialog, const char *caption)

@@ -15,6 +15,22 @@ void runMessageBox(const char *text, const char *caption);
 
 bool isMessageBoxOpen();
 
+// What the next box of one caption shows under its text, once (the
+// exposure's outcome under "Results"); the text itself, the console and the
+// debugger output are unchanged. Null takes it back.
+struct BoxAddition {
+    const char *caption;
+    // Its size with text wrapped at wrap pixels.
+    void (*contentSize)(float wrap, float *width, float *height);
+    // Draws it inside the box's window, under the text.
+    void (*draw)();
+};
+void setNextBoxAddition(const BoxAddition *addition);
+
+// From an addition's draw: tells scripts, once per box, where its last item
+// lies in pixels of the main window ("message box KIND "caption" at ...").
+void noteBoxItem(const char *kind);
+
 // A modal dialog of another kind in the same box: the caption as its title,
 // the content its functions give, within the box's ImGui context.
 struct ModalDialog {

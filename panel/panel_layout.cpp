@@ -9,6 +9,7 @@
 
 #include "panel/panel_layout.h"
 
+#include "evaluation/outcome.h"
 #include "optics/live_variables.h"
 #include "panel/bench_list.h"
 #include "panel/camera_list.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <imgui.h>
 
@@ -599,6 +601,14 @@ int takePanelCalls(PanelCall *calls)
     std::copy(gCalls, gCalls + count, calls);
     gCallCount = 0;
     return count;
+}
+
+double recommendedExposure()
+{
+    char *end = nullptr;
+    const double value = std::strtod(exposureField.m_text, &end);
+    const bool number = end != exposureField.m_text && std::isfinite(value) && value > 0;
+    return number ? value : DEFAULT_RECOMMENDED_EXPOSURE;
 }
 
 bool panelTextFieldActive()

@@ -14,7 +14,6 @@ const double BEAM_HEIGHT = 60.0;          // mm above the table: the laser's out
 const double TARGET_CONE_LENGTH = 300.0;  // mm of light shown spreading onto a target or past the last vertex
 const double SHORT_OF_ELEMENT = 5.0;      // mm a cone stops before the next element
 const double LINE_WIDTH_LIMIT = 10.0;     // a parallel beam this wide or wider is drawn as a cylinder
-const double METER_STOP_WIDTH = 15.0;     // a beam narrower than this ends at the power meter
 const double MIRROR_CONE_ALPHA = 0.4;
 const double MIRROR_CONE_LIFT = 5.0;      // mm along the laser frame's y
 
@@ -62,10 +61,12 @@ bool isMirror(int element)
 }
 
 // Elements the light is shown spreading onto, after which nothing is drawn.
+// Not the power meter: the trace reads the beam there and lets it go on
+// unchanged (the checks and the dose see the light beyond it), so the beam
+// is drawn on through it.
 bool isTarget(int element)
 {
-    return element == MK_OBJECT || element == MK_HOLOGRAM_1 || element == MK_HOLOGRAM_2 ||
-           element == MK_POWER_METER;
+    return element == MK_OBJECT || element == MK_HOLOGRAM_1 || element == MK_HOLOGRAM_2;
 }
 
 // How deep the cone's face is cut along a mirror met at relative angle r.
@@ -300,8 +301,6 @@ void addBeam(int b)
         } else {
             addBeamCone(from.intensity, w, planarDistance(p, q) - SHORT_OF_ELEMENT, s, p, theta);
         }
-        if (path.stateAt[k].width < METER_STOP_WIDTH && e == MK_POWER_METER)
-            return;
     }
     addBeamTail(path);
 }

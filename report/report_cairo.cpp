@@ -1,9 +1,17 @@
+// The report as a PDF.
+//
+// [SECTION] the cairo canvas
+// [SECTION] the exposures' pages
+// [SECTION] the summary column
+// [SECTION] the document
+
 #include "report/report_cairo.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 
 #include "report/report_pages.h"
@@ -14,6 +22,7 @@ const double PAGE_W = 842, PAGE_H = 595;  // A4 landscape, points
 const double MARGIN = 36;
 const char FONT[] = "DejaVu Sans";
 
+// [SECTION] the cairo canvas
 class CairoCanvas : public ReportCanvas {
 public:
     explicit CairoCanvas(cairo_t *cr) : cr_(cr) {}
@@ -98,7 +107,95 @@ private:
 const Colour INK = {0.1, 0.1, 0.1};
 const Colour MUTED = {0.4, 0.4, 0.4};
 const Colour RULE = {0.8, 0.8, 0.8};
+// [SECTION] the exposures' pages
+const double PICTURE_W = 192, PICTURE_H = 144;   // points: one to a pixel of the picture
+const double EXPOSURE_BLOCK_H = 170;              // a picture, its heading and a gap
 
+struct PngBytes {
+    const std::string *bytes;
+    size_t at;
+};
+
+cairo_status_t readPng(void *closure, unsigned char *data, unsigned int length)
+{
+    PngBytes *png = static_cast<PngBytes *>(closure);
+    if (png->at + length > png->bytes->size())
+        return CAIRO_STATUS_READ_ERROR;
+    png->bytes->copy(reinterpret_cast<char *>(data), length, png->at);
+    png->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The replay picture at (x, y), or a frame saying there is none.
+void drawReplayPicture(cairo_t *cr, ReportCanvas &c, const std::string &bytes, double x, double y)
+{
+    PngBytes png = {&bytes, 0};
+    cairo_surface_t *image = bytes.empty() ? nullptr : cairo_image_surface_create_from_png_stream(readPng, &png);
+    if (image && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        const double w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, PICTURE_W / w, PICTURE_H / h);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    } else {
+        c.rect(x, y, PICTURE_W, PICTURE_H, nullptr, &RULE, 0.8);
+        c.text(x + PICTURE_W / 2, y + PICTURE_H / 2, "no replay picture logged", 8, MUTED, ANCHOR_MIDDLE);
+    }
+    if (image)
+        cairo_surface_destroy(image);
+}
+
+// The lines of text from y down at size; returns the y below them.
+double drawLines(ReportCanvas &c, const std::string &text, double x, double y, double size)
+{
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t end = text.find('\n', from);
+        c.text(x, y, text.substr(from, end == std::string::npos ? std::string::npos : end - from), size, INK);
+        y += size + 2.5;
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    return y;
+}
+
+// The method's exposures with their outcome, three to a page: the replay
+// picture, the results text, the dose verdict and one line per factor.
+void drawExposurePages(cairo_t *cr, ReportCanvas &c, const MethodPage &page, const std::string &source)
+{
+    int shown = 0;
+    for (size_t k = 0; k < page.exposures.size(); k++) {
+        const ReportExposure &e = page.exposures[k];
+        if (e.outcome.empty())
+            continue;
+        const int slot = shown++ % 3;
+        if (slot == 0) {
+            if (shown > 1)
+                cairo_show_page(cr);
+            c.text(MARGIN, MARGIN + 4, "Exposures: " + pageTitle(page), 15, INK, ANCHOR_START, true);
+            c.text(MARGIN, MARGIN + 20, source, 8, MUTED);
+        }
+        const double y = MARGIN + 40 + slot * EXPOSURE_BLOCK_H;
+        char heading[96];
+        std::snprintf(heading, sizeof heading, "Exposure %zu: %g s%s, %.1f µJ/cm²", k + 1, e.seconds,
+                      e.stopped ? " (stopped)" : "", e.exposure);
+        c.text(MARGIN, y, heading, 10, INK, ANCHOR_START, true);
+        drawReplayPicture(cr, c, e.replayPng, MARGIN, y + 8);
+        const double x = MARGIN + PICTURE_W + 16;
+        double ty = drawLines(c, e.text, x, y + 16, 7.5) + 4;
+        c.text(x, ty, e.outcome[0], 8.5, INK, ANCHOR_START, true);
+        ty += 12;
+        for (size_t i = 1; i < e.outcome.size(); i++, ty += 10.5)
+            c.text(x + 6, ty, "• " + e.outcome[i], 8, INK);
+    }
+    if (shown > 0)
+        cairo_show_page(cr);
+}
+
+// [SECTION] the summary column
 // The summary rows and the results texts, top down from y.
 void drawSummary(ReportCanvas &c, const MethodPage &page, double x, double y, double w)
 {
@@ -162,6 +259,7 @@ void drawReportPages(cairo_t *cr, ReportCanvas &c, const TrainingReport &report,
     for (const MethodPage &page : report.pages) {
         drawMethodPage(c, page, prefix + "Training report: " + pageTitle(page), sourceLine(report));
         cairo_show_page(cr);
+        drawExposurePages(cr, c, page, sourceLine(report));
     }
 }
 
@@ -198,6 +296,8 @@ void drawRoomPage(ReportCanvas &c, const RoomReport &room)
         y += 18;
     }
 }
+
+// [SECTION] the document
 
 // A PDF at path, drawn by draw; false with the reason on errors.
 template <typename Draw>

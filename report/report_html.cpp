@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "platform/base64.h"
 #include "report/report_pages.h"
 #include "report/report_svg.h"
 
@@ -18,7 +19,25 @@ const char STYLE[] =
     "h1{font-size:22px}h2{font-size:18px;margin-top:36px;border-top:1px solid #ccc;padding-top:12px}"
     "p.source{color:#666;font-size:12px}svg{max-width:100%;height:auto;display:block;margin:8px 0}"
     "table{border-collapse:collapse;font-size:13px}td,th{border-bottom:1px solid #ddd;padding:3px 12px 3px 0;"
-    "text-align:left}th{color:#555;font-weight:normal}pre{background:#f6f6f6;padding:8px;font-size:12px}";
+    "text-align:left}th{color:#555;font-weight:normal}pre{background:#f6f6f6;padding:8px;font-size:12px}"
+    "div.outcome img{float:left;margin:0 16px 8px 0;image-rendering:auto}div.outcome{overflow:hidden;font-size:13px}"
+    "p.verdict{font-weight:bold}";
+
+// The replay picture and the outcome's lines under a results text; nothing
+// for a log without them.
+std::string outcomeHtml(const ReportExposure &e)
+{
+    if (e.outcome.empty())
+        return "";
+    std::string html = "<div class=\"outcome\">\n";
+    if (!e.replayPng.empty())
+        html += "<img class=\"replay\" width=\"192\" height=\"144\" alt=\"the hologram as it would replay\" "
+                "src=\"data:image/png;base64," + base64Encode(e.replayPng) + "\">\n";
+    html += "<p class=\"verdict\">" + escapeMarkup(e.outcome[0]) + "</p>\n<ul>\n";
+    for (size_t i = 1; i < e.outcome.size(); i++)
+        html += "<li>" + escapeMarkup(e.outcome[i]) + "</li>\n";
+    return html + "</ul>\n</div>\n";
+}
 
 std::string section(const MethodPage &page, const std::string &prefix)
 {
@@ -36,9 +55,11 @@ std::string section(const MethodPage &page, const std::string &prefix)
     html += "</table>\n";
     int k = 0;
     for (const ReportExposure &e : page.exposures)
-        if (!e.text.empty())
-            html += "<h3>Results of exposure " + std::to_string(++k) + "</h3>\n<pre>" + escapeMarkup(e.text) +
-                    "</pre>\n";
+        if (!e.text.empty()) {
+            html += "<h3>Results of exposure " + std::to_string(++k) + (e.stopped ? " (stopped)" : "") +
+                    "</h3>\n<pre>" + escapeMarkup(e.text) + "</pre>\n";
+            html += outcomeHtml(e);
+        }
     return html + "</section>\n";
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "platform/base64.h"
 #include "training/training_names.h"
 
 using nlohmann::json;
@@ -72,6 +73,27 @@ std::string text(const json &line, const char *key)
     return it != line.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// The outcome a results event carries, when the log has one: the verdict
+// line and the factor lines, and the replay picture if it decodes.
+void takeOutcome(ReportExposure &e, const json &line)
+{
+    e.stopped = flag(line, "stopped");
+    const auto outcome = line.find("outcome");
+    if (outcome != line.end() && outcome->is_object()) {
+        const std::string verdict = text(*outcome, "verdictLine");
+        if (!verdict.empty())
+            e.outcome.push_back(verdict);
+        const auto lines = outcome->find("lines");
+        if (lines != outcome->end() && lines->is_array())
+            for (const json &l : *lines)
+                if (l.is_string())
+                    e.outcome.push_back(l.get<std::string>());
+    }
+    const auto replay = line.find("replay");
+    if (replay != line.end() && replay->is_object() && !base64Decode(text(*replay, "png"), e.replayPng))
+        e.replayPng.clear();
+}
+
 // The check names a start or method event gives for its method.
 void takeCheckNames(MethodPage &page, const json &line)
 {
@@ -133,9 +155,13 @@ void apply(TrainingReport &report, RunState &run, const json &line)
     } else if (event == EVENT_EXPOSURE_TIME) {
         run.lastSeconds = number(line, "seconds");
     } else if (event == EVENT_RESULTS) {
-        page.exposures.push_back(
-            {t, number(line, "seconds", run.lastSeconds), number(line, "exposure"), text(line, "text"),
-             text(line, "verdict")});
+        ReportExposure e;
+        e.t = t;
+        e.seconds = number(line, "seconds", run.lastSeconds);
+        e.exposure = number(line, "exposure");
+        e.text = text(line, "text");
+        takeOutcome(e, line);
+        page.exposures.push_back(e);
     }
     if (line.contains("setup") && line["setup"].is_object())
         page.setup = line["setup"];

@@ -17,10 +17,12 @@ struct VerdictChange {
 
 struct ReportExposure {
     double t;          // when the results came
-    double seconds;    // the exposure time entered
+    double seconds;    // the exposure time entered (the time the light was on when stopped)
     double exposure;   // µJ/cm2
     std::string text;  // the results box
-    std::string verdict;  // what the results said of the dose ("well exposed"), "" when nothing
+    bool stopped = false;                  // ended early by the trainee or the laser
+    std::vector<std::string> outcome;      // the dose verdict, then one line per factor; none in older logs
+    std::string replayPng;                 // the replay picture's PNG bytes, "" when not logged
 };
 
 struct ReportSpan {

@@ -80,7 +80,7 @@ std::vector<std::vector<std::string>> roomRows(const RoomReport &room)
             char text[96];
             std::snprintf(text, sizeof text, "%s %.1f µJ/cm²", methodName(e.method), e.exposure.exposure);
             exposures += (exposures.empty() ? "" : "\n") + std::string(text) +
-                         (e.exposure.verdict.empty() ? "" : ", " + e.exposure.verdict);
+                         (e.exposure.outcome.empty() ? "" : ", " + e.exposure.outcome[0]);
         }
         std::string failing;
         for (const auto &f : b.longestFailing)

@@ -103,6 +103,15 @@ void addRoutes(httplib::Server &server)
     server.Get("/plan.svg", [](const httplib::Request &, httplib::Response &res) {
         serveSnapshotPart(res, &ServeSnapshot::planSvg, "image/svg+xml");
     });
+    server.Get("/replay.png", [](const httplib::Request &, httplib::Response &res) {
+        std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot();
+        if (snapshot && snapshot->replayPng.empty()) {
+            res.status = 404;
+            res.set_content("no exposure yet\n", "text/plain");
+            return;
+        }
+        serveSnapshotPart(res, &ServeSnapshot::replayPng, "image/png");
+    });
     server.Get("/events", serveEvents);
     server.Get("/healthz", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("ok\n", "text/plain");

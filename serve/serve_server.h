@@ -7,6 +7,7 @@
 //                 bench.css and bench.js
 //   /state.json   the trainer's state as --state-out writes it, with "bench"
 //   /plan.svg     the plan view
+//   /replay.png   the last exposure's replayed hologram (404 before one)
 //   /events       server-sent events, one per training event, numbered (id)
 //                 in this server's run, which a first comment names
 //                 (": run START"); Last-Event-ID resumes after an event
@@ -33,6 +34,7 @@ struct ServeSettings {
 struct ServeSnapshot {
     std::string stateJson;
     std::string planSvg;
+    std::string replayPng;   // "" until an exposure has ended
 };
 
 // Binds and starts serving. False, after saying why on standard error, when

@@ -12,7 +12,7 @@ extern const char *const EVENT_READY;          // method, ready, setup
 extern const char *const EVENT_LASER;          // on
 extern const char *const EVENT_SHUTTER;        // laser (a request waits while the laser is on)
 extern const char *const EVENT_EXPOSURE_TIME;  // method, seconds
-extern const char *const EVENT_RESULTS;        // method, seconds, exposure, text, setup
+extern const char *const EVENT_RESULTS;        // method, seconds, exposure, text, setup; stopped, outcome, replay
 extern const char *const EVENT_FRINGE_FILE;    // action "write" or "read", path, ok, fringes
 extern const char *const EVENT_VOICE;          // cue, text
 extern const char *const EVENT_KEY;            // key, action

@@ -9,12 +9,14 @@
 #include "evaluation/exposure.h"
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringes.h"
+#include "evaluation/outcome.h"
 #include "guide/bench_parts.h"
 #include "optics/beam_path.h"
 #include "optics/element_table.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "training/training_event.h"
+#include "platform/base64.h"
 #include "training/training_names.h"
 
 using json = nlohmann::ordered_json;
@@ -29,6 +31,7 @@ struct Observed {
     bool shutterRequested;
     bool exposing;
     double exposureSeconds;  // the time entered for the running exposure
+    int outcomeCount;        // gExposureOutcomeCount
     bool checkOk[4];
     bool ready;
 };
@@ -42,6 +45,7 @@ struct PendingFringeFile {
     bool ok;
 };
 std::vector<PendingFringeFile> gPendingFringeFiles;
+std::string gPendingReplayPng;   // the picture of the exposure ending now
 
 // Millimetres and degrees to 0.01: the plan needs no more, and lines stay short.
 double rounded(double value)
@@ -110,13 +114,24 @@ void observeExposure()
         gSeen.exposureSeconds = exposureTime;
         publishTrainingEvent(EVENT_EXPOSURE_TIME, {{"method", hologramMethod}, {"seconds", exposureTime}});
     } else if (!exposing && gSeen.exposing) {
-        const double t = gSeen.exposureSeconds;
-        publishTrainingEvent(EVENT_RESULTS, {{"method", hologramMethod},
-                                             {"seconds", t},
-                                             {"exposure", exposureValue(t)},
-                                             {"text", gResultsText},
-                                             {"setup", trainingSetup()}});
+        // A stopped exposure's results are those of the time the light was on.
+        const bool outcome = gExposureOutcomeCount != gSeen.outcomeCount && gExposureOutcome.valid;
+        const double t = outcome ? gExposureOutcome.seconds : gSeen.exposureSeconds;
+        json fields = {{"method", hologramMethod},
+                       {"seconds", t},
+                       {"exposure", exposureValue(t)},
+                       {"text", gResultsText},
+                       {"setup", trainingSetup()}};
+        if (outcome) {
+            fields["stopped"] = gExposureOutcome.stopped;
+            fields["outcome"] = trainingOutcome(gExposureOutcome);
+            if (!gPendingReplayPng.empty())
+                fields["replay"] = {{"png", base64Encode(gPendingReplayPng)}};
+        }
+        gPendingReplayPng.clear();
+        publishTrainingEvent(EVENT_RESULTS, fields);
     }
+    gSeen.outcomeCount = gExposureOutcomeCount;
     gSeen.exposing = exposing;
 }
 
@@ -309,4 +324,30 @@ void resetTrainingStream()
     gSeen = {};
     gStarted = false;
     gPendingFringeFiles.clear();
+    gPendingReplayPng.clear();
+}
+
+void trainingReplayPicture(const std::string &png)
+{
+    gPendingReplayPng = png;
+}
+
+json trainingOutcome(const ExposureOutcome &o)
+{
+    json lines = json::array();
+    for (const std::string &line : outcomeFactorLines(o))
+        lines.push_back(line);
+    return {{"verdict", doseVerdictName(o.verdict)},
+            {"verdictLine", doseVerdictLine(o)},
+            {"lines", lines},
+            {"dose", rounded(o.dose)},
+            {"recommended", o.recommended},
+            {"beamRatio", rounded(o.beamRatio)},
+            {"visibility", std::round(o.visibility * 1e4) / 1e4},
+            {"polarisationOverlap", std::round(o.polarisationOverlap * 1e4) / 1e4},
+            {"coherence", std::round(o.coherence * 1e4) / 1e4},
+            {"modulation", std::round(o.modulation * 1e4) / 1e4},
+            {"fog", std::round(o.fog * 1e4) / 1e4},
+            {"hologram", o.reflection ? "reflection" : "transmission"},
+            {"efficiency", std::round(o.efficiency * 1e6) / 1e6}};
 }

@@ -40,6 +40,15 @@ void trainingVoiceCue(int cue, const char *file);
 // Published after the frame's results, so the log reads in cause order.
 void trainingFringeFile(bool written, const char *path, bool ok);
 
+// The PNG of the replay picture of the exposure ending in this frame, for
+// its results event (bytes; written there in base64).
+void trainingReplayPicture(const std::string &png);
+
+// An exposure's outcome for the log and the live view: the verdict, its
+// line, one line per factor and the figures behind them.
+struct ExposureOutcome;
+nlohmann::ordered_json trainingOutcome(const ExposureOutcome &outcome);
+
 // The last event: the set-up as the run ends.
 void trainingExit();
 

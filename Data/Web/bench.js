@@ -44,6 +44,27 @@ function exposureText(bench) {
   return bench.exposureTime > 0 ? "last time " + bench.exposureTime + " s" : "none";
 }
 
+// The last exposure's verdict, factors and replayed hologram; the picture
+// is fetched again only for a new exposure.
+let shownOutcome = -1;
+function showOutcome(bench) {
+  const box = document.getElementById("outcome-box");
+  box.hidden = !bench.outcome;
+  if (!bench.outcome || bench.outcomeNumber === shownOutcome)
+    return;
+  shownOutcome = bench.outcomeNumber;
+  setText("verdict", bench.outcome.verdictLine);
+  document.getElementById("verdict").className = bench.outcome.verdict === "well exposed" ? "ok" : "ng";
+  const list = document.getElementById("factors");
+  list.replaceChildren();
+  for (const line of bench.outcome.lines) {
+    const item = document.createElement("li");
+    item.textContent = line;
+    list.appendChild(item);
+  }
+  document.getElementById("replay").src = withToken("replay.png?exposure=" + bench.outcomeNumber);
+}
+
 let lastPlanKey = "";
 
 function showBench(state) {
@@ -59,6 +80,7 @@ function showBench(state) {
     laser.dataset.since = Date.now();   // when this page saw the switch
   }
   setText("exposure", exposureText(bench));
+  showOutcome(bench);
   showChecks(bench.checks);
   setText("advice-ja", bench.advice.japanese);
   setText("advice-en", bench.advice.english);

@@ -11,14 +11,20 @@ binary=$1
 fail_details() { echo "--- debug log (last lines)"; tail -20 "$work/debug.log"; }
 unset OPTICORA_BATCH
 session_stdin=/dev/null
-# A box is painted when its area holds more than a few colours and little black.
+# A box is painted when its area holds more than a few colours and little
+# black; the replayed hologram it may show is dark by nature and not counted.
 painted() {   # CAPTION
-  local bx by bw bh colours dark
+  local bx by bw bh px py pw ph colours dark picture
   read -r bx by bw bh <<<"$(rect "message box window" "$1")"
+  picture=(-fill white)
+  if [ -n "$(newest_place "message box picture" "$1")" ]; then
+    read -r px py pw ph <<<"$(rect "message box picture" "$1")"
+    picture+=(-draw "rectangle $px,$py $((px + pw)),$((py + ph))")
+  fi
   for _ in $(seq 30); do
     import -window "$wid" "$work/shot.png" 2>/dev/null
     colours=$(convert "$work/shot.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
-    dark=$(convert "$work/shot.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
+    dark=$(convert "$work/shot.png" "${picture[@]}" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
       -fx 'u < 0.1 ? 1 : 0' -format '%[fx:mean]' info:)
     [ "$colours" -gt 20 ] && awk "BEGIN { exit !($dark < 0.2) }" && return 0
     sleep 0.1

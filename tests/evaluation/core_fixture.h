@@ -13,6 +13,7 @@
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringe_file.h"
 #include "evaluation/fringes.h"
+#include "evaluation/outcome.h"
 #include "support/scratch_dir.h"
 #include "markers/marker_table.h"
 #include "markers/report_flags.h"
@@ -32,6 +33,7 @@ inline void resetCore()
     resetFringeFile();
     resetExposureState();
     resetExposureResults();
+    resetExposureOutcome();
     referenceLayoutPath = DEFAULT_LAYOUT_PATH;
     std::cout.precision(6);
 }

@@ -99,7 +99,6 @@ TEST_F(Exposure, AWholeExposureFromPromptToResults)
     EXPECT_EQ(exposureTime, 2);
 
     // A later frame of the countdown: the two lines again, still no report.
-    laserOn = false;
     out = step();
     EXPECT_EQ(count(out, "入力された露光時間2\n"), 1);
     EXPECT_EQ(count(out, "現在の経過時間: "), 1);
@@ -122,6 +121,67 @@ TEST_F(Exposure, AWholeExposureFromPromptToResults)
     // And the next frame is an ordinary one.
     out = step();
     EXPECT_TRUE(contains(out, "Not ready to expose.\n"));
+}
+
+// Stopped by the trainee ("Stop exposure") or by the laser switched off
+// while the countdown holds it on: the exposure ends in that frame with the
+// results of the time the light was on, the same console lines as any
+// countdown frame before them.
+TEST_F(Exposure, AStoppedExposureEndsWithTheResultsOfTheTimeElapsed)
+{
+    const struct {
+        const char *name;
+        bool byLaser;
+    } cases[] = {{"stop_button", false}, {"laser_off", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetCore();
+        hologramSetup.reportEnabled = true;
+        ConsoleInput input("30\n");
+        struct Ended {
+            double seconds = -1;
+            bool stopped = false;
+        };
+        static Ended ended;
+        ended = Ended();
+        setExposureEndHook([](double seconds, bool stopped) {
+            ended.seconds = seconds;
+            ended.stopped = stopped;
+        });
+        hologramMethod = 0;
+        shutterRequested = true;
+        step();
+        ASSERT_TRUE(exposing);
+        hologramSetup.objectBeam.intensity = 0.01;    // 4 uW/cm2
+        hologramSetup.referenceBeam.intensity = 0.01; // 40 uW/cm2
+        exposureStart -= 2;   // two seconds of light so far
+        if (c.byLaser)
+            laserOn = false;
+        else
+            requestExposureStop();
+        const std::string out = step();
+        EXPECT_EQ(out.rfind("入力された露光時間30\n現在の経過時間: 2", 0), 0u) << out;
+        EXPECT_FALSE(exposing);
+        EXPECT_FALSE(laserOn);
+        EXPECT_EQ(exposureTime, 0);
+        EXPECT_TRUE(ended.stopped);
+        EXPECT_NEAR(ended.seconds, 2.0, 0.04);
+        // 44 uW/cm2 for 2 s, not the 30 s entered.
+        EXPECT_TRUE(contains(gResultsText, "exposure value=88.0[μJ/cm2]")) << gResultsText;
+        // The next frame is an ordinary one, and a new request prompts again.
+        EXPECT_TRUE(contains(step(), "Not ready to expose.\n"));
+    }
+}
+
+TEST_F(Exposure, AStopWithNoExposureRunningDoesNothing)
+{
+    requestExposureStop();
+    ConsoleInput input("2\n");
+    shutterRequested = true;
+    step();
+    step();
+    EXPECT_TRUE(exposing);   // the earlier stop was not kept for this one
+    EXPECT_TRUE(laserOn);
 }
 
 TEST_F(Exposure, ResultsUseTheEnteredTime)

@@ -26,7 +26,9 @@ const StrayCase STRAY_CASES[] = {
     {"slab along its face lets it pass", 560, MK_SHIELDING_SLAB, 0, -1,
      "beam 1 leaves the table past shielding slab \xE2\x80\x94 place the shielding slab", 560, 300},
     {"ends on the plate", 560, MK_HOLOGRAM_1, -90, MK_HOLOGRAM_1, "", 200, 300},
-    {"ends on the power meter", 560, MK_POWER_METER, -90, MK_POWER_METER, "", 200, 300},
+    // The trace lets the beam on past the meter it reads, and so does the plan.
+    {"passes the power meter", 560, MK_POWER_METER, -90, -1,
+     "beam 1 leaves the table past power meter \xE2\x80\x94 place the shielding slab", 560, 300},
     {"ends on the object", 560, MK_OBJECT, 0, MK_OBJECT, "", 200, 300},
     {"table edge before the plate", 100, MK_HOLOGRAM_1, -90, -1,
      "beam 1 leaves the table past mirror 3 \xE2\x80\x94 place the shielding slab", 100, 300},

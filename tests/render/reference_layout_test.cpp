@@ -13,8 +13,7 @@ using ReferenceLayoutSceneTest = RenderTest;
 
 bool isTarget(int element)
 {
-    return element == MK_OBJECT || element == MK_HOLOGRAM_1 || element == MK_HOLOGRAM_2 ||
-           element == MK_POWER_METER;
+    return element == MK_OBJECT || element == MK_HOLOGRAM_1 || element == MK_HOLOGRAM_2;
 }
 
 // The Denisyuk bench of the shipped layout file, as the frame update fills

@@ -246,3 +246,48 @@ TEST(ReportTool, WritesEitherFormAndFailsClearly)
         }
     }
 }
+
+// A results event with the exposure's outcome: the report shows the
+// verdict, the factor lines and the replay picture (in the PDF drawn from
+// the PNG, in the HTML as the PNG itself); an event without them, as older
+// logs have, shows the results text alone.
+TEST_F(Report, ExposureOutcomeWithItsReplayPicture)
+{
+    // A 2 x 1 PNG, the colour of a red replay.
+    const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGM44WAARAAJvwJxtpa0nQAAAABJRU5ErkJggg==";
+    const std::string path = writeFile(
+        scratch, "outcome.jsonl",
+        "{\"event\":\"start\",\"t\":0,\"method\":0}\n"
+        "{\"event\":\"results\",\"t\":5,\"method\":0,\"seconds\":1.2,\"exposure\":22.7,\"text\":\"exposure value=22.7\","
+        "\"stopped\":true,\"outcome\":{\"verdictLine\":\"22.7 µJ/cm² — 72 % below 80 µJ/cm²: under-exposed\","
+        "\"lines\":[\"beam ratio 14.7: visibility 0.49\",\"efficiency about 0.4 % (reflection hologram)\"]},"
+        "\"replay\":{\"png\":\"" + png + "\"}}\n"
+        "{\"event\":\"results\",\"t\":9,\"method\":0,\"seconds\":4,\"exposure\":75,\"text\":\"exposure value=75.0\"}\n");
+    TrainingReport r;
+    std::ostringstream w;
+    ASSERT_TRUE(readTrainingReport(path, r, w)) << w.str();
+    ASSERT_EQ(r.pages.size(), 1u);
+    ASSERT_EQ(r.pages[0].exposures.size(), 2u);
+    const ReportExposure &stopped = r.pages[0].exposures[0];
+    EXPECT_TRUE(stopped.stopped);
+    ASSERT_EQ(stopped.outcome.size(), 3u);
+    EXPECT_EQ(stopped.outcome[0], "22.7 µJ/cm² — 72 % below 80 µJ/cm²: under-exposed");
+    EXPECT_EQ(stopped.replayPng.rfind("\x89PNG\r\n", 0), 0u);
+    EXPECT_TRUE(r.pages[0].exposures[1].outcome.empty());
+
+    const std::string html = reportHtml(r);
+    EXPECT_EQ(countOf(html, "<img class=\"replay\""), 1);
+    EXPECT_EQ(countOf(html, "src=\"data:image/png;base64," + png + "\""), 1);
+    EXPECT_EQ(countOf(html, "<li>beam ratio 14.7: visibility 0.49</li>"), 1);
+    EXPECT_EQ(countOf(html, "Results of exposure 1 (stopped)"), 1);
+
+    const std::string pdf = scratch.file("outcome.pdf");
+    std::ostringstream errors;
+    ASSERT_TRUE(writeReportPdf(r, pdf, errors)) << errors.str();
+    // The method's page, then one page of exposures with an outcome.
+    EXPECT_NE(runProgram("pdfinfo '" + pdf + "'", scratch).out.find("Pages:           2\n"), std::string::npos);
+    const std::string text = runProgram("pdftotext '" + pdf + "' -", scratch).out;
+    EXPECT_NE(text.find("under-exposed"), std::string::npos) << text;
+    EXPECT_NE(text.find("(stopped)"), std::string::npos);
+    EXPECT_NE(runProgram("pdfimages -list '" + pdf + "'", scratch).out.find("image       2     1"), std::string::npos);
+}

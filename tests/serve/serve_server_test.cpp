@@ -146,6 +146,17 @@ TEST_F(ServeServer, PagesSnapshotAndHealth)
     EXPECT_EQ(c.Get("/state.json")->body, "{\"a\": 2}\n");
     // A query does not change what is served.
     EXPECT_EQ(c.Get("/plan.svg?frame=12")->body, "<svg/>");
+
+    // The replayed hologram: none before an exposure, then the last one's PNG.
+    EXPECT_EQ(c.Get("/replay.png")->status, 404);
+    auto withPicture = std::make_shared<ServeSnapshot>();
+    withPicture->stateJson = "{}";
+    withPicture->replayPng = "\x89PNG";
+    publishServeSnapshot(withPicture);
+    auto replay = c.Get("/replay.png?exposure=3");
+    EXPECT_EQ(replay->status, 200);
+    EXPECT_EQ(replay->body, "\x89PNG");
+    EXPECT_EQ(replay->get_header_value("Content-Type"), "image/png");
 }
 
 TEST_F(ServeServer, OnlyTheNamedFilesAndOnlyReading)

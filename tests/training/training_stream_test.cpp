@@ -8,6 +8,7 @@
 
 #include "app/frame_update.h"
 #include "evaluation/core_fixture.h"
+#include "evaluation/outcome.h"
 #include "optics/hologram_setup.h"
 #include "guide/bench_parts.h"
 #include "training/training_event.h"
@@ -250,4 +251,42 @@ TEST_F(TrainingStream, NothingIsPublishedBeforeTheStart)
     trainingVoiceCue(0, "x.wav");
     trainingExit();
     EXPECT_TRUE(seen.empty());
+}
+
+// With the trainer's end hook recording the outcome and its picture, the
+// results of a stopped exposure carry the time the light was on, the
+// verdict, the factor lines and the picture in base64.
+TEST_F(TrainingStream, StoppedExposureLogsItsOutcomeAndReplayPicture)
+{
+    setExposureEndHook([](double seconds, bool stopped) {
+        recordExposureOutcome(computeExposureOutcome(seconds, 80.0, stopped));
+        trainingReplayPicture("PNG");
+    });
+    start();
+    opticalModel = 1;
+    for (int i = 0; i < 3; i++)
+        frame();
+    console.str("30\n");
+    console.clear();
+    std::cin.rdbuf(console.rdbuf());
+    shutterRequested = true;
+    frame();
+    ASSERT_TRUE(exposing);
+    exposureStart -= 1.0;   // a second of light
+    requestExposureStop();
+    frame();
+    ASSERT_FALSE(exposing);
+
+    const TrainingEvent *results = nullptr;
+    for (const TrainingEvent &e : events)
+        if (e.name == EVENT_RESULTS)
+            results = &e;
+    ASSERT_NE(results, nullptr);
+    const auto &f = results->fields;
+    EXPECT_NEAR(f["seconds"].get<double>(), 1.0, 0.2);   // not the 30 s entered
+    EXPECT_EQ(f["stopped"], true);
+    EXPECT_EQ(f["outcome"]["verdict"], "under-exposed");
+    EXPECT_EQ(f["outcome"]["hologram"], "reflection");
+    EXPECT_EQ(f["outcome"]["lines"].size(), 5u);
+    EXPECT_EQ(f["replay"]["png"], "UE5H");   // "PNG"
 }

@@ -1,0 +1,20 @@
+#include "platform/format_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+std::string formatText(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::vector<char> buffer(length > 0 ? length + 1 : 1, '\0');
+    if (length > 0)
+        std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    va_end(again);
+    return std::string(buffer.data());
+}
