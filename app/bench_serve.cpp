@@ -24,6 +24,7 @@
 #include "training/training_stream.h"
 #include "voice/voice_advice.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,34 @@ const char *const BOUND_NAMES[] = {"between", "below", "outside"};
 
 long gLastPublish = -PUBLISH_INTERVAL_MS;
 long long gFrames = 0;
+
+// The bench as it stood when the exposure began: the checks do not run while
+// it counts down, and their reset flags would read every check failing.
+struct KeptSetup {
+    bool known = false;
+    bool rowsKnown = false;
+    CheckRow rows[CHECK_ROW_COUNT];
+    bool ready = false;
+    std::string planSvg;   // "" until a plan was published before the exposure
+};
+KeptSetup gKept;
+bool gExposingSeen = false;
+
+// At the end of every frame that evaluated the bench.
+void keepSetup()
+{
+    gKept.known = true;
+    gKept.rowsKnown = currentCheckRows(gKept.rows);
+    gKept.ready = hologramSetup.readyToExpose;
+}
+
+// "Exposing — 12 s of 20"
+std::string exposingText(double elapsed, double total)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Exposing — %.0f s of %.0f", std::floor(std::max(0.0, elapsed)), total);
+    return text;
+}
 
 const char *methodText(int method)
 {
@@ -93,10 +122,18 @@ std::string snapshotStateJson()
 void publishSnapshot()
 {
     static PlanView plan;
-    buildPlanView(frameGhosts(), plan);
     auto snapshot = std::make_shared<ServeSnapshot>();
     snapshot->stateJson = snapshotStateJson();
-    snapshot->planSvg = planSvg(plan);
+    // While exposing, the plan of the bench as the exposure began (its checks
+    // are not run again until the exposure ends).
+    if (exposing && !gKept.planSvg.empty()) {
+        snapshot->planSvg = gKept.planSvg;
+    } else {
+        buildPlanView(frameGhosts(), plan);
+        snapshot->planSvg = planSvg(plan);
+        if (!exposing)
+            gKept.planSvg = snapshot->planSvg;
+    }
     snapshot->replayPng = lastReplayPng();
     publishServeSnapshot(std::move(snapshot));
 }
@@ -135,11 +172,14 @@ bool serveOptionValid(const std::string &text, std::string &error)
 std::string benchJson()
 {
     const HologramSetup &s = hologramSetup;
+    const bool kept = exposing && gKept.known;
     json checks = json::array();
     CheckRow rows[CHECK_ROW_COUNT];
-    if (currentCheckRows(rows))
-        for (const CheckRow &row : rows)
+    const bool rowsKnown = kept ? gKept.rowsKnown : currentCheckRows(rows);
+    if (rowsKnown)
+        for (const CheckRow &row : kept ? gKept.rows : rows)
             checks.push_back(checkRowJson(row));
+    const bool ready = kept ? gKept.ready : s.readyToExpose;
     const double elapsed = exposing ? exposureNow - exposureStart : 0.0;
     json bench = {
         {"frame", gFrames},
@@ -151,8 +191,9 @@ std::string benchJson()
         {"exposing", exposing},
         {"exposureTime", exposureTime},
         {"exposureElapsed", finiteOrNull(elapsed)},
-        {"ready", s.readyToExpose},
-        {"readiness", readinessText(s.readyToExpose)},
+        {"exposureText", exposing ? exposingText(elapsed, exposureTime) : ""},
+        {"ready", ready},
+        {"readiness", readinessText(ready)},
         {"checks", checks},
         {"advice", {{"cue", gVoiceLastCue},
                     {"japanese", captionJapanese(gVoiceLastCue)},
@@ -229,10 +270,15 @@ void benchServeFrameDone()
         return;
     gFrames++;
     const long now = platform::clock();
-    if (!gPendingEvents.empty() || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
+    // The first frame of an exposure publishes at once, the plan of the frame before.
+    const bool began = exposing && !gExposingSeen;
+    if (!gPendingEvents.empty() || began || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
         gLastPublish = now;
         publishSnapshot();
     }
+    gExposingSeen = exposing;
+    if (!exposing)
+        keepSetup();
     sendPendingEvents();
 }
 

@@ -70,8 +70,9 @@ let lastPlanKey = "";
 function showBench(state) {
   const bench = state.bench;
   const readiness = document.getElementById("readiness");
-  readiness.textContent = bench.ready ? "Ready" : "Not ready";
-  readiness.className = bench.ready ? "ready" : "notready";
+  // While exposing the checks are those of the bench as the exposure began.
+  readiness.textContent = bench.exposing && bench.exposureText ? bench.exposureText : bench.ready ? "Ready" : "Not ready";
+  readiness.className = bench.exposing ? "exposing" : bench.ready ? "ready" : "notready";
   setText("method", bench.methodName);
   const laser = document.getElementById("laser");
   const laserText = bench.laser ? "on" : "off";

@@ -32,6 +32,8 @@ function part(tile, cls, tag) {
 function stateClass(station) {
   if (station.status !== "online")
     return station.status;
+  if (station.exposing)
+    return "exposing";
   return station.ready ? "ready" : "notready";
 }
 
@@ -42,7 +44,9 @@ function showTile(tile, station) {
   const top = part(tile, "top");
   part(top, "name", "span").textContent = station.name;
   const online = station.status === "online";
-  part(top, "state", "span").textContent = online ? (station.ready ? "Ready" : "Not ready") : STATE_TEXTS[station.status];
+  part(top, "state", "span").textContent = !online ? STATE_TEXTS[station.status]
+                                          : station.exposing ? station.exposureText || "Exposing"
+                                          : station.ready ? "Ready" : "Not ready";
   part(tile, "method").textContent = online ? station.method + (station.laser ? ", laser on" : ", laser off") : "";
   part(tile, "detail").textContent = station.detail;
   const failing = part(tile, "failing", "ul");

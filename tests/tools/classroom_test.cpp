@@ -258,11 +258,12 @@ TEST(ClassroomTiles, TheTimeOfTheLastChange)
 
 TEST(ClassroomTiles, StuckLongestFirst)
 {
-    const auto tile = [](const char *name, StationStatus status, bool ready, long long since) {
+    const auto tile = [](const char *name, StationStatus status, bool ready, long long since, bool exposing = false) {
         StationTile t;
         t.name = name;
         t.reading.status = status;
         t.reading.ready = ready;
+        t.reading.exposing = exposing;
         t.sinceMs = since;
         return t;
     };
@@ -272,13 +273,15 @@ TEST(ClassroomTiles, StuckLongestFirst)
         tile("stuck-old", STATION_ONLINE, false, 200),    tile("ready-new", STATION_ONLINE, true, 800),
         tile("junk", STATION_BAD, false, 250),            tile("stuck-b", STATION_ONLINE, false, 500),
         tile("stuck-a", STATION_ONLINE, false, 500),
+        // exposing a bench its checks called not ready: busy, not stuck
+        tile("exposing", STATION_ONLINE, false, 50, true),
     };
     sortTiles(tiles);
     std::vector<std::string> order;
     for (const StationTile &t : tiles)
         order.push_back(t.name);
     EXPECT_EQ(order, (std::vector<std::string>{"stuck-old", "stuck-a", "stuck-b", "stuck-new", "junk", "gone",
-                                               "waiting", "ready-old", "ready-new"}));
+                                               "waiting", "exposing", "ready-old", "ready-new"}));
 }
 
 TEST(ClassroomTiles, ThePagesJson)

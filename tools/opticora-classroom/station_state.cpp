@@ -43,6 +43,8 @@ bool readBench(const json &state, StationReading &reading, std::string &why)
         why = "no method, readiness, laser or exposure";
         return false;
     }
+    if (reading.exposing)
+        readText(*bench, "exposureText", reading.exposureText);
     const auto checks = bench->find("checks");
     if (checks == bench->end() || !checks->is_array() || checks->size() > CHECKS_MAX) {
         why = "no checks";
@@ -64,7 +66,8 @@ bool readBench(const json &state, StationReading &reading, std::string &why)
 
 bool sameState(const StationReading &a, const StationReading &b)
 {
-    if (a.status != b.status || a.method != b.method || a.ready != b.ready || a.failing.size() != b.failing.size())
+    if (a.status != b.status || a.method != b.method || a.ready != b.ready || a.exposing != b.exposing ||
+        a.failing.size() != b.failing.size())
         return false;
     for (size_t i = 0; i < a.failing.size(); i++)
         if (a.failing[i].name != b.failing[i].name)
@@ -76,7 +79,8 @@ int rank(const StationTile &tile)
 {
     switch (tile.reading.status) {
     case STATION_ONLINE:
-        return tile.reading.ready ? 3 : 0;
+        // An exposure under way is work going on, whatever the bench's checks said.
+        return tile.reading.ready || tile.reading.exposing ? 3 : 0;
     case STATION_OFFLINE:
     case STATION_BAD:
         return 1;
@@ -175,6 +179,7 @@ std::string classroomJson(const std::vector<StationTile> &tiles, long long nowMs
                         {"ready", online ? json(r.ready) : json()},
                         {"laser", online ? json(r.laser) : json()},
                         {"exposing", online ? json(r.exposing) : json()},
+                        {"exposureText", online ? json(r.exposureText) : json()},
                         {"failing", failing},
                         {"forSeconds", std::max(0ll, nowMs - tile.sinceMs) / 1000},
                         {"since", tile.sinceWallMs},

@@ -39,6 +39,7 @@ struct StationReading {
     bool ready = false;
     bool laser = false;
     bool exposing = false;
+    std::string exposureText;   // "Exposing — 12 s of 20" while exposing
     std::vector<FailingCheck> failing;
 };
 
@@ -63,7 +64,8 @@ void applyReading(StationTile &tile, const StationReading &reading, long long no
 
 // Tiles in the order shown: benches not ready, the one in that state longest
 // first; then those offline or bad, then those not heard from yet, then the
-// ready ones, each longest first; the name decides between equals.
+// ready ones and those exposing (busy, not stuck), each longest first; the
+// name decides between equals.
 bool tileBefore(const StationTile &a, const StationTile &b);
 void sortTiles(std::vector<StationTile> &tiles);
 
