@@ -210,6 +210,7 @@ void displayFrame()
     long long start = scriptedRunNow();
     perFrameUpdate();
     trainingFrameEnd();
+    observeTrainingBench();
     updateGuide();
     refreshPanelAfterFrame();
     long long updated = scriptedRunNow();

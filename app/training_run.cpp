@@ -1,5 +1,6 @@
 #include "app/training_run.h"
 
+#include "ar/video.h"
 #include "ar/video_config.h"
 #include "evaluation/fringe_file.h"
 #include "markers/marker_table.h"
@@ -9,6 +10,8 @@
 #include "training/training_stream.h"
 #include "voice/voice_advice.h"
 
+#include <string>
+
 #ifndef OPTICORA_VERSION
 #define OPTICORA_VERSION ""
 #endif
@@ -16,6 +19,7 @@
 namespace {
 
 const char *const VIDEO_SOURCE_NAMES[] = {"synthetic", "camera", "file"};
+std::string gBenchSeen;   // the scene filmed at the last frame ("" for another source)
 
 void voicePlayed(int cue)
 {
@@ -46,6 +50,17 @@ void startTrainingRun()
     setVoicePlayedHook(voicePlayed);
     setFringeFileWrittenHook(fringeFileWritten);
     trainingStart({version, known ? VIDEO_SOURCE_NAMES[video.source] : "", name, gCameraParam.m_cparamName});
+    gBenchSeen = arVideoScenePath();
+}
+
+void observeTrainingBench()
+{
+    const char *scene = arVideoScenePath();
+    if (gBenchSeen == scene)
+        return;
+    gBenchSeen = scene;
+    if (scene[0])
+        trainingBench(VIDEO_SOURCE_NAMES[AR_VIDEO_SYNTHETIC], scene);
 }
 
 void finishTrainingRun()

@@ -7,5 +7,8 @@
 // cannot be opened (one warning).
 void startTrainingRun();
 
+// Once per frame: a bench switched since (another scene filmed) is an event.
+void observeTrainingBench();
+
 // From the shutdown: the exit event, then the log closed.
 void finishTrainingRun();

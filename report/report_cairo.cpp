@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "report/report_pages.h"
+#include "training/training_names.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ const Colour RULE = {0.8, 0.8, 0.8};
 // [SECTION] the exposures' pages
 const double PICTURE_W = 192, PICTURE_H = 144;   // points: one to a pixel of the picture
 const double EXPOSURE_BLOCK_H = 170;              // a picture, its heading and a gap
+const double EXPOSURE_PLAN_W = 210;               // the bench beside it, right of the results text
 
 struct PngBytes {
     const std::string *bytes;
@@ -184,6 +186,11 @@ void drawExposurePages(cairo_t *cr, ReportCanvas &c, const MethodPage &page, con
                       e.stopped ? " (stopped)" : "", e.exposure);
         c.text(MARGIN, y, heading, 10, INK, ANCHOR_START, true);
         drawReplayPicture(cr, c, e.replayPng, MARGIN, y + 8);
+        // The bench as this exposure ended, labelled with its verdict.
+        const double planX = PAGE_W - MARGIN - EXPOSURE_PLAN_W;
+        c.text(planX, y, "Bench at exposure " + std::to_string(k + 1) + (e.verdict.empty() ? "" : ": " + e.verdict),
+               8.5, INK, ANCHOR_START, true);
+        drawSetupPlan(c, e.setup, page.method, planX, y + 8, EXPOSURE_PLAN_W, PICTURE_H);
         const double x = MARGIN + PICTURE_W + 16;
         double ty = drawLines(c, e.text, x, y + 16, 7.5) + 4;
         c.text(x, ty, e.outcome[0], 8.5, INK, ANCHOR_START, true);
@@ -236,7 +243,8 @@ void drawMethodPage(ReportCanvas &c, const MethodPage &page, const std::string &
     c.text(MARGIN, MARGIN + 20, source, 8, MUTED);
     drawTimeline(c, page, MARGIN, MARGIN + 30, PAGE_W - 2 * MARGIN, 190);
     const double top = MARGIN + 236;
-    c.text(MARGIN, top, "Set-up (seen from above, laser frame)", 11, INK, ANCHOR_START, true);
+    c.text(MARGIN, top, std::string("Set-up as ") + methodName(page.method) + " was left (seen from above, laser frame)",
+           11, INK, ANCHOR_START, true);
     drawPlan(c, page, MARGIN, top + 8, 430, PAGE_H - MARGIN - top - 8);
     drawSummary(c, page, MARGIN + 460, top, PAGE_W - 2 * MARGIN - 460);
 }
@@ -245,6 +253,16 @@ std::string sourceLine(const TrainingReport &report)
 {
     return "Training log " + report.source + "   ·   " +
            (report.version.empty() ? "" : "Opticora " + report.version + "   ·   ") + report.video;
+}
+
+// A method's page names what the camera filmed while it was chosen.
+std::string pageSourceLine(const TrainingReport &report, const MethodPage &page)
+{
+    const std::string bench = benchLine(page);
+    if (bench.empty())
+        return sourceLine(report);
+    return "Training log " + report.source + "   ·   " +
+           (report.version.empty() ? "" : "Opticora " + report.version + "   ·   ") + bench;
 }
 
 // The report's pages; prefix goes before each title (the bench of a room).
@@ -257,9 +275,10 @@ void drawReportPages(cairo_t *cr, ReportCanvas &c, const TrainingReport &report,
         cairo_show_page(cr);
     }
     for (const MethodPage &page : report.pages) {
-        drawMethodPage(c, page, prefix + "Training report: " + pageTitle(page), sourceLine(report));
+        const std::string source = pageSourceLine(report, page);
+        drawMethodPage(c, page, prefix + "Training report: " + pageTitle(page), source);
         cairo_show_page(cr);
-        drawExposurePages(cr, c, page, sourceLine(report));
+        drawExposurePages(cr, c, page, source);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "platform/base64.h"
 #include "report/report_pages.h"
 #include "report/report_svg.h"
+#include "training/training_names.h"
 
 namespace {
 
 const double TIMELINE_W = 900, TIMELINE_H = 200;
 const double PLAN_W = 560, PLAN_H = 420;
+const double EXPOSURE_PLAN_W = 420, EXPOSURE_PLAN_H = 315;   // the bench at an exposure, smaller
 
 const char STYLE[] =
     "body{font-family:'DejaVu Sans',sans-serif;margin:24px;color:#1a1a1a;max-width:960px}"
@@ -46,9 +48,13 @@ std::string section(const MethodPage &page, const std::string &prefix)
     SvgCanvas timeline(TIMELINE_W, TIMELINE_H);
     drawTimeline(timeline, page, 4, 4, TIMELINE_W - 8, TIMELINE_H - 8);
     html += "<h3>Checks and readiness over the run</h3>\n" + timeline.svg();
+    const std::string bench = benchLine(page);
+    if (!bench.empty())
+        html += "<p class=\"bench\">" + escapeMarkup(bench) + "</p>\n";
     SvgCanvas plan(PLAN_W, PLAN_H);
     drawPlan(plan, page, 1, 1, PLAN_W - 2, PLAN_H - 2);
-    html += "<h3>Set-up (seen from above, laser frame)</h3>\n" + plan.svg();
+    html += "<h3>Set-up as " + std::string(methodName(page.method)) + " was left (seen from above, laser frame)</h3>\n" +
+            plan.svg();
     html += "<h3>Summary</h3>\n<table class=\"summary\">\n";
     for (const auto &row : summaryRows(page))
         html += "<tr><th>" + escapeMarkup(row.first) + "</th><td>" + escapeMarkup(row.second) + "</td></tr>\n";
@@ -59,6 +65,12 @@ std::string section(const MethodPage &page, const std::string &prefix)
             html += "<h3>Results of exposure " + std::to_string(++k) + (e.stopped ? " (stopped)" : "") +
                     "</h3>\n<pre>" + escapeMarkup(e.text) + "</pre>\n";
             html += outcomeHtml(e);
+            if (e.setup.is_object()) {
+                SvgCanvas at(EXPOSURE_PLAN_W, EXPOSURE_PLAN_H);
+                drawSetupPlan(at, e.setup, page.method, 1, 1, EXPOSURE_PLAN_W - 2, EXPOSURE_PLAN_H - 2);
+                html += "<h4 class=\"exposure-bench\">Bench at exposure " + std::to_string(k) +
+                        (e.verdict.empty() ? "" : ": " + escapeMarkup(e.verdict)) + "</h4>\n" + at.svg();
+            }
         }
     return html + "</section>\n";
 }

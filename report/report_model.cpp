@@ -19,6 +19,7 @@ struct RunState {
     bool checkOk[4] = {false, false, false, false};
     bool ready = false;
     double lastSeconds = 0;   // the exposure time entered last
+    std::string bench;        // what the camera films now
     std::vector<size_t> pages;  // indices into the report's pages
 };
 
@@ -78,8 +79,11 @@ std::string text(const json &line, const char *key)
 void takeOutcome(ReportExposure &e, const json &line)
 {
     e.stopped = flag(line, "stopped");
+    if (line.contains("setup") && line["setup"].is_object())
+        e.setup = line["setup"];
     const auto outcome = line.find("outcome");
     if (outcome != line.end() && outcome->is_object()) {
+        e.verdict = text(*outcome, "verdict");
         const std::string verdict = text(*outcome, "verdictLine");
         if (!verdict.empty())
             e.outcome.push_back(verdict);
@@ -92,6 +96,22 @@ void takeOutcome(ReportExposure &e, const json &line)
     const auto replay = line.find("replay");
     if (replay != line.end() && replay->is_object() && !base64Decode(text(*replay, "png"), e.replayPng))
         e.replayPng.clear();
+}
+
+// "synthetic Data\Scenes\fresnel.scene": a start or bench event's video.
+std::string videoText(const json &line)
+{
+    const auto video = line.find("video");
+    if (video == line.end() || !video->is_object())
+        return "";
+    return text(*video, "source") + " " + text(*video, "name");
+}
+
+// The page's benches end with what the camera films now.
+void noteBench(MethodPage &page, const std::string &bench)
+{
+    if (!bench.empty() && (page.benches.empty() || page.benches.back() != bench))
+        page.benches.push_back(bench);
 }
 
 // The check names a start or method event gives for its method.
@@ -119,10 +139,13 @@ void apply(TrainingReport &report, RunState &run, const json &line)
         report.version = text(line, "version");
         report.camera = text(line, "camera");
         if (line.contains("video") && line["video"].is_object())
-            report.video = text(line["video"], "source") + " " + text(line["video"], "name");
+            report.video = videoText(line);
+        run.bench = report.video;
         choose(report, run, static_cast<int>(number(line, "method", 0)), t);
-        if (run.method >= 0)
+        if (run.method >= 0) {
             takeCheckNames(pageOf(report, run, run.method), line);
+            noteBench(pageOf(report, run, run.method), run.bench);
+        }
         return;
     }
     if (run.run < 0) {
@@ -137,6 +160,9 @@ void apply(TrainingReport &report, RunState &run, const json &line)
     MethodPage &page = pageOf(report, run, run.method);
     if (event == EVENT_METHOD)
         takeCheckNames(page, line);
+    if (event == EVENT_BENCH)
+        run.bench = videoText(line);
+    noteBench(page, run.bench);
 
     if (event == EVENT_CHECK) {
         const int i = static_cast<int>(number(line, "check", -1));

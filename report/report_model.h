@@ -23,6 +23,8 @@ struct ReportExposure {
     bool stopped = false;                  // ended early by the trainee or the laser
     std::vector<std::string> outcome;      // the dose verdict, then one line per factor; none in older logs
     std::string replayPng;                 // the replay picture's PNG bytes, "" when not logged
+    std::string verdict;                   // "well exposed", "under-exposed", ...; "" when not logged
+    nlohmann::json setup;                  // the bench as the exposure ended; null when not logged
 };
 
 struct ReportSpan {
@@ -39,7 +41,8 @@ struct MethodPage {
     std::vector<VerdictChange> checks[4];
     std::vector<VerdictChange> ready;
     std::vector<ReportExposure> exposures;
-    nlohmann::json setup;             // the last set-up logged under this method; null if none
+    nlohmann::json setup;             // the last set-up logged under this method (as it was left); null if none
+    std::vector<std::string> benches; // what the camera filmed while the method was chosen, in turn
     double firstReady;                // seconds from first being chosen to the first "Ready"; < 0: never
 };
 

@@ -83,6 +83,16 @@ std::string formatSeconds(double seconds)
     return std::to_string(minutes) + " min " + format("%04.1f s", seconds - minutes * 60.0);
 }
 
+std::string benchLine(const MethodPage &page)
+{
+    if (page.benches.empty())
+        return "";
+    std::string line = page.benches.size() == 1 ? "Bench filmed: " : "Benches filmed: ";
+    for (size_t i = 0; i < page.benches.size(); i++)
+        line += (i ? ", then " : "") + page.benches[i];
+    return line;
+}
+
 std::string pageTitle(const MethodPage &page)
 {
     return std::string(methodName(page.method)) + " (run " + std::to_string(page.run + 1) +
@@ -133,11 +143,11 @@ void drawTimeline(ReportCanvas &c, const MethodPage &page, double x, double y, d
     }
 }
 
-void drawPlan(ReportCanvas &c, const MethodPage &page, double x, double y, double w, double h)
+void drawSetupPlan(ReportCanvas &c, const nlohmann::json &setup, int method, double x, double y, double w, double h)
 {
     c.rect(x, y, w, h, nullptr, &GRID, 0.8);
     PlanView plan;
-    if (!planFromSetup(page.setup, page.method, plan)) {
+    if (!planFromSetup(setup, method, plan)) {
         c.text(x + w / 2, y + h / 2, "no set-up logged for this method", 9, INK, ANCHOR_MIDDLE);
         return;
     }
@@ -202,8 +212,8 @@ void drawPlan(ReportCanvas &c, const MethodPage &page, double x, double y, doubl
         }
         c.endGroup();
     }
-    if (page.setup.contains("image") && page.setup["image"].is_object()) {
-        const json &image = page.setup["image"];
+    if (setup.contains("image") && setup["image"].is_object()) {
+        const json &image = setup["image"];
         const double mm[2] = {image.value("x", 0.0), image.value("y", 0.0)};
         if (mm[0] != 0 || mm[1] != 0) {
             const auto p = mm_at(mm);
@@ -227,6 +237,11 @@ void drawPlan(ReportCanvas &c, const MethodPage &page, double x, double y, doubl
     }
     for (int s = 0; s < plan.strayCount; s++)
         c.text(x + 10, y + 14 + s * 10, plan.stray[s], 7.5, FAIL, ANCHOR_START, true);
+}
+
+void drawPlan(ReportCanvas &c, const MethodPage &page, double x, double y, double w, double h)
+{
+    drawSetupPlan(c, page.setup, page.method, x, y, w, h);
 }
 
 std::vector<std::pair<std::string, std::string>> summaryRows(const MethodPage &page)

@@ -15,8 +15,15 @@ std::string pageTitle(const MethodPage &page);
 
 void drawTimeline(ReportCanvas &canvas, const MethodPage &page, double x, double y, double w, double h);
 
+// "Bench filmed: synthetic Data\Scenes\fresnel.scene" (", then ..." for each
+// switch while the method was chosen); "" when the log names none.
+std::string benchLine(const MethodPage &page);
+
 // Elements at their places, both beams as traced, plate, object and image;
-// a note when the log holds no set-up for the method.
+// a note when the log holds no set-up for the method. The page's plan is its
+// set-up as the method was left; an exposure's is the bench as it ended.
+void drawSetupPlan(ReportCanvas &canvas, const nlohmann::json &setup, int method, double x, double y, double w,
+                   double h);
 void drawPlan(ReportCanvas &canvas, const MethodPage &page, double x, double y, double w, double h);
 
 // (label, value) rows: time to the first "Ready", time chosen, exposures.

@@ -12,6 +12,7 @@ const char *const EVENT_RESULTS = "results";
 const char *const EVENT_FRINGE_FILE = "fringe_file";
 const char *const EVENT_VOICE = "voice";
 const char *const EVENT_KEY = "key";
+const char *const EVENT_BENCH = "bench";
 const char *const EVENT_EXIT = "exit";
 
 namespace {

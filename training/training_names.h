@@ -7,6 +7,7 @@
 extern const char *const EVENT_START;          // version, video, camera, method, checks, layout, laser
 extern const char *const EVENT_METHOD;         // method, name, checks (the four names)
 extern const char *const EVENT_LAYOUT;         // layout, name
+extern const char *const EVENT_BENCH;          // video {source, name}: another bench filmed
 extern const char *const EVENT_CHECK;          // method, check, ok, name, value, unit, bound, low, high
 extern const char *const EVENT_READY;          // method, ready, setup
 extern const char *const EVENT_LASER;          // on

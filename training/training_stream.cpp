@@ -238,6 +238,13 @@ json trainingSetup()
     return setup;
 }
 
+void trainingBench(const char *source, const char *name)
+{
+    if (!gStarted)
+        return;
+    publishTrainingEvent(EVENT_BENCH, {{"video", {{"source", source ? source : ""}, {"name", name ? name : ""}}}});
+}
+
 void trainingStart(const TrainingStart &start)
 {
     gSeen = {};

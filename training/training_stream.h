@@ -21,6 +21,10 @@ struct TrainingStart {
 // from the core as it is now.
 void trainingStart(const TrainingStart &start);
 
+// The camera now films another bench (a scene chosen in the Bench list):
+// source as in TrainingStart, name the scene file.
+void trainingBench(const char *source, const char *name);
+
 // Before the frame's fixed order: takes up requests made since the last frame
 // (a shutter request may be answered by the same frame's prompt).
 void trainingFrameBegin();

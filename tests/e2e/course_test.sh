@@ -29,7 +29,7 @@ mascot_pixels() {
 DRAWN='s["masterFringes"]["reproductionAngle"] == 142 and s["setup"]["readyToExpose"]'
 
 # --- the course in one run, on the benches of the Bench list
-start --state-out "$work/state.json"
+OPTICORA_TRAINING_LOG=$work/course.jsonl start --state-out "$work/state.json"
 key j   # the set-up report on the console
 expect_ready Denisyuk
 shoot denisyuk
@@ -57,6 +57,25 @@ state_is 's["masterFringes"]["reproductionAngle"] == 142 and s["transferFringes"
 state_is 's["results"].startswith("The photography optical system of Transfer Hologram\n")'
 state_is '"\nthe ratio of reproduction light and reference light=1:" in s["results"]'
 state_is 's["results"].endswith("\nangle of polarization[OK]")'
+# The report of that run draws the benches as they were: the Denisyuk page's
+# bench at its exposure is the Denisyuk bench (its mirrors), the Fresnel and
+# Transfer pages name the benches switched to.
+if [ -n "${OPTICORA_REPORT:-}" ]; then
+  "$OPTICORA_REPORT" "$work/course.jsonl" --html -o "$work/course.html" >/dev/null 2>"$work/report.err" ||
+    fail "the report of the course: $(cat "$work/report.err")"
+  python3 - "$work/course.html" <<'CHECK' || fail "the report does not draw the benches filmed"
+import re, sys
+html = open(sys.argv[1], encoding="utf-8").read()
+sections = {m.group(1): m.group(0) for m in re.finditer(r'<section class="method" data-method="(\d)">.*?</section>', html, re.S)}
+denisyuk, fresnel, transfer = sections["0"], sections["1"], sections["2"]
+at_exposure = denisyuk.split("Bench at exposure 1", 1)[1]
+plan = at_exposure.split("</svg>", 1)[0]
+assert 'data-name="mirror 2"' in plan and 'data-name="beam splitter"' not in plan, "no Denisyuk bench at its exposure"
+assert "denisyuk.scene" in denisyuk, "the Denisyuk page names no Denisyuk bench"
+assert "fresnel.scene" in fresnel, "the Fresnel page names no Fresnel bench"
+assert "transfer.scene" in transfer, "the Transfer page names no Transfer bench"
+CHECK
+fi
 
 # --- a new run: the master from the fringe file
 start --state-out "$work/state.json"

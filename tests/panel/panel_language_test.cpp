@@ -269,6 +269,7 @@ TEST_F(PanelLanguage, ColourBlindSafeVerdictsByPixels)
     hologramMethod = 0;
     const bool verdicts[4] = {true, false, true, false};
     std::copy(verdicts, verdicts + 4, hologramSetup.checkOk);
+    hologramSetup.plateReached = hologramSetup.objectReached = true;   // a bench the beams reach
     resetChecksSection();
     updateChecksSection();
     const PaletteRgb usualOk = paletteColour(COLOUR_OK), usualNg = paletteColour(COLOUR_NG);

@@ -110,6 +110,7 @@ TEST_F(ColourBlindTest, PlanInsetMarksDifferInShapeAndWithTheSwitchInLightness)
     hologramMethod = 0;
     const bool verdicts[4] = {true, false, true, false};
     std::copy(verdicts, verdicts + 4, hologramSetup.checkOk);
+    hologramSetup.plateReached = hologramSetup.objectReached = true;   // a bench the beams reach
     gShowPlanView = true;
     static PlanView plan;   // large: kept out of the stack
     for (bool safe : {false, true}) {

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "report/report_cairo.h"
 #include "report/report_html.h"
@@ -147,7 +148,7 @@ TEST_F(Report, HtmlSvgHasTheFourCheckTracksOfEachMethod)
 {
     const std::string html = reportHtml(report);
     EXPECT_EQ(countOf(html, "<section class=\"method\""), 2);
-    EXPECT_EQ(countOf(html, "<svg "), 4);  // timeline and plan per method
+    EXPECT_EQ(countOf(html, "<svg "), 6);  // timeline and plan per method, the bench at each exposure
     EXPECT_EQ(countOf(html, "<g class=\"check-track\""), 8);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(countOf(html, "<g class=\"check-track\" data-check=\"" + std::to_string(i) + "\""), 2);
@@ -156,8 +157,8 @@ TEST_F(Report, HtmlSvgHasTheFourCheckTracksOfEachMethod)
     EXPECT_EQ(countOf(html, "<g class=\"exposure\" data-t=\"20.000\" data-exposure=\"88.0\""), 1);
     EXPECT_EQ(countOf(html, "<g class=\"exposure\" data-t=\"55.000\" data-exposure=\"140.5\""), 1);
     // Both beams of each plan as traced, the elements at their places.
-    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"0\""), 2);
-    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"1\""), 2);
+    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"0\""), 4);
+    EXPECT_EQ(countOf(html, "<g class=\"beam\" data-beam=\"1\""), 4);
     EXPECT_GE(countOf(html, "<g class=\"element\" data-type=\"7\" data-name=\"hologram plate 1\""), 2);
     EXPECT_GE(countOf(html, "<g class=\"element\" data-type=\"8\" data-name=\"object\""), 2);
     // Self-contained: nothing fetched.
@@ -290,4 +291,39 @@ TEST_F(Report, ExposureOutcomeWithItsReplayPicture)
     EXPECT_NE(text.find("under-exposed"), std::string::npos) << text;
     EXPECT_NE(text.find("(stopped)"), std::string::npos);
     EXPECT_NE(runProgram("pdfimages -list '" + pdf + "'", scratch).out.find("image       2     1"), std::string::npos);
+}
+
+// The report draws the bench that was filmed: a page names what the camera
+// filmed while its method was chosen (a bench switched on the way too, not
+// only the start's), and each exposure keeps the bench as it ended.
+TEST(ReportBenches, EachPageNamesItsBenchesAndEachExposureItsSetUp)
+{
+    const std::vector<std::string> lines = {
+        R"({"time":"x","t":0.1,"event":"start","video":{"source":"synthetic","name":"denisyuk.scene"},"method":0})",
+        R"({"time":"x","t":5,"event":"results","method":0,"seconds":2,"exposure":80,"text":"D",)"
+        R"("outcome":{"verdict":"well exposed","verdictLine":"80.0 µJ/cm² — 0 % above 80 µJ/cm²: well exposed"},)"
+        R"("setup":{"elements":[{"type":7,"name":"hologram plate 1","x":200,"y":350,"angle":135}],"beams":[]}})",
+        R"({"time":"x","t":8,"event":"bench","video":{"source":"synthetic","name":"fresnel.scene"}})",
+        R"({"time":"x","t":9,"event":"method","method":1,"name":"Fresnel"})",
+        R"({"time":"x","t":12,"event":"bench","video":{"source":"synthetic","name":"transfer.scene"}})",
+        R"({"time":"x","t":13,"event":"exit","method":1,"setup":{"elements":[],"beams":[]}})",
+    };
+    TrainingReport report;
+    std::ostringstream warnings;
+    readTrainingLines(lines, "log", report, warnings);
+    ASSERT_EQ(report.pages.size(), 2u) << warnings.str();
+    EXPECT_EQ(report.pages[0].benches, (std::vector<std::string>{"synthetic denisyuk.scene", "synthetic fresnel.scene"}))
+        << "the Fresnel bench was switched to while Denisyuk was still chosen";
+    EXPECT_EQ(report.pages[1].benches, (std::vector<std::string>{"synthetic fresnel.scene", "synthetic transfer.scene"}));
+    EXPECT_EQ(benchLine(report.pages[1]), "Benches filmed: synthetic fresnel.scene, then synthetic transfer.scene");
+    ASSERT_EQ(report.pages[0].exposures.size(), 1u);
+    const ReportExposure &e = report.pages[0].exposures[0];
+    EXPECT_EQ(e.verdict, "well exposed");
+    ASSERT_TRUE(e.setup.is_object());
+    EXPECT_EQ(e.setup["elements"][0]["name"], "hologram plate 1");
+    const std::string html = reportHtml(report);
+    EXPECT_EQ(countOf(html, "Bench at exposure 1: well exposed"), 1);
+    EXPECT_EQ(countOf(html, "Set-up as Denisyuk was left"), 1);
+    EXPECT_EQ(countOf(html, "Bench filmed: synthetic denisyuk.scene") +
+                  countOf(html, "Benches filmed: synthetic denisyuk.scene"), 1);
 }
