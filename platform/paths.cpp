@@ -37,6 +37,7 @@ namespace {
 struct InstallDir {
     bool known = false;
     std::string path;
+    bool sourceTreeAllowed = false;   // allowSourceTreeData was called
 };
 InstallDir &installDir()
 {
@@ -72,6 +73,10 @@ std::string installDataDir()
             const std::filesystem::path data = bin.parent_path() / "share" / "opticora";
             if (bin.filename() == "bin" && std::filesystem::is_directory(data, ignored))
                 dir.path = data.string();
+            const std::string tree = OPTICORA_BUILD_TREE "/";
+            if (dir.path.empty() && dir.sourceTreeAllowed && std::string(exe).compare(0, tree.size(), tree) == 0 &&
+                std::filesystem::is_directory(std::filesystem::path(OPTICORA_SOURCE_TREE) / "Data", ignored))
+                dir.path = OPTICORA_SOURCE_TREE;
         }
     }
     return dir.path;
@@ -79,7 +84,13 @@ std::string installDataDir()
 
 void setInstallDataDir(const std::string &dir)
 {
-    installDir() = {true, dir};
+    installDir() = {true, dir, false};
+}
+
+void allowSourceTreeData()
+{
+    installDir() = {};
+    installDir().sourceTreeAllowed = true;
 }
 
 void resetInstallDataDir()

@@ -32,10 +32,15 @@ std::string writablePath(const char *path);
 std::string keptDataPath(const char *path);
 
 // <prefix>/share/opticora beside the running program's <prefix>/bin, or ""
-// when there is none (a build tree).
+// when there is none (a build tree; but see allowSourceTreeData).
 std::string installDataDir();
 // $XDG_STATE_HOME/opticora, else ~/.local/state/opticora ("" without a home).
 std::string userStateDir();
+// A program run from the build tree, where there is no install, reads the
+// data of the source tree it was built from, whatever the working directory
+// (for the classroom's page; the trainer keeps ./Data, which its tests
+// replace file by file).
+void allowSourceTreeData();
 // Tests: the install's data folder ("" for none); resetInstallDataDir finds
 // the default again.
 void setInstallDataDir(const std::string &dir);

@@ -4,13 +4,15 @@
 # "port N is in use" (port sharing let them start and split the requests).
 #   port_in_use_test.sh TRAINER CLASSROOM
 set -u
-trainer=$1 classroom=$2
+trainer=$(realpath "$1") classroom=$(realpath "$2")
 work=$(mktemp -d)
 first=
 trap '[ -n "$first" ] && kill $first 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$classroom" --station 'b=http://127.0.0.1:1/' --port 0 >"$work/first.out" 2>&1 &
+# Started from the build tree in an empty directory: it finds its page.
+mkdir -p "$work/empty"
+(cd "$work/empty" && exec "$classroom" --station 'b=http://127.0.0.1:1/' --port 0) >"$work/first.out" 2>&1 &
 first=$!
 port=
 for _ in $(seq 100); do
@@ -19,6 +21,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$port" ] || fail "the first classroom printed no view: $(cat "$work/first.out")"
+curl -sf --max-time 5 "http://127.0.0.1:$port/" | grep -q '<title>Opticora classroom</title>' ||
+  fail "the classroom started in an empty directory serves no page"
 
 want="port $port is in use"
 timeout 20 "$classroom" --station 'b=http://127.0.0.1:1/' --port "$port" >"$work/second.out" 2>"$work/second.err"

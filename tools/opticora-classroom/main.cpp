@@ -105,6 +105,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    allowSourceTreeData();
     const std::string page = findPath("Data/Web/classroom.html");
     settings.webDir = page.substr(0, page.rfind('/'));
 
