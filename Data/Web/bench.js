@@ -134,12 +134,60 @@ async function poll() {
   pollAgain = false;
 }
 
+// A number as the window prints it: one decimal, a true minus sign.
+function decimal(value) {
+  return typeof value === "number" ? value.toFixed(1).replace("-", "−") : String(value);
+}
+
+function baseName(path) {
+  return String(path || "").split(/[\\/]/).pop();
+}
+
+// An event as a sentence ("laser on", "object incidence now OK (−0.1°)").
 function eventText(event) {
-  const parts = [];
-  for (const [key, value] of Object.entries(event))
-    if (!["time", "t", "event"].includes(key) && typeof value !== "object")
-      parts.push(key + " " + (typeof value === "number" && !Number.isInteger(value) ? value.toFixed(1) : value));
-  return event.event + (parts.length ? ": " + parts.join(", ") : "");
+  switch (event.event) {
+  case "start":
+    return "trainer started" + (event.video && event.video.name ? " on " + baseName(event.video.name) : "");
+  case "bench":
+    return "bench switched to " + baseName(event.video && event.video.name);
+  case "method":
+    return "method " + event.name;
+  case "layout":
+    return event.layout ? event.name + " reference layout laid out" : "back to the tracked markers";
+  case "check": {
+    const value = event.value === null || event.value === undefined ? "nothing measured"
+                : decimal(event.value) + (event.unit || "");
+    return event.name + " now " + (event.ok ? "OK" : "NG") + " (" + value + ")";
+  }
+  case "ready":
+    return event.ready ? "ready to expose" : "not ready";
+  case "laser":
+    return event.on ? "laser on" : "laser off";
+  case "shutter":
+    return "shutter pressed" + (event.laser ? " (waits for the laser to go off)" : "");
+  case "exposure_time":
+    return "exposure of " + event.seconds + " s started";
+  case "results": {
+    const verdict = event.outcome && event.outcome.verdict ? ", " + event.outcome.verdict : "";
+    return "exposure " + (event.stopped ? "stopped" : "ended") + ": " + decimal(event.exposure) + " µJ/cm²" + verdict;
+  }
+  case "fringe_file":
+    return "fringe file " + (event.action === "read" ? "read" : "written") + (event.ok ? "" : " — failed");
+  case "voice":
+    return "voice advice: " + event.text;
+  case "key":
+    return "key " + event.key + (event.action ? ": " + event.action : "");
+  case "exit":
+    return "trainer ended";
+  }
+  return event.event;
+}
+
+// The event's time on the room's clock, 24-hour.
+function clockTime(iso) {
+  const when = new Date(iso);
+  return isNaN(when) ? "" : when.toLocaleTimeString([], {hour: "2-digit", minute: "2-digit", second: "2-digit",
+                                                          hour12: false});
 }
 
 function listen() {
@@ -156,7 +204,7 @@ function listen() {
     item.className = "event " + event.event;
     const time = document.createElement("span");
     time.className = "time";
-    time.textContent = (event.time || "").slice(11, 19);
+    time.textContent = clockTime(event.time);
     item.append(time, eventText(event));
     list.prepend(item);
     while (list.children.length > EVENTS_SHOWN)

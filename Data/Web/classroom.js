@@ -42,7 +42,12 @@ function showTile(tile, station) {
   tile.dataset.name = station.name;
   tile.dataset.status = station.status;
   const top = part(tile, "top");
-  part(top, "name", "span").textContent = station.name;
+  const name = part(top, "name", "a");
+  name.textContent = station.name;
+  name.href = station.page;
+  name.target = "_blank";
+  name.rel = "noopener";
+  name.title = "Open the bench's own page";
   const online = station.status === "online";
   part(top, "state", "span").textContent = !online ? STATE_TEXTS[station.status]
                                           : station.exposing ? station.exposureText || "Exposing"
@@ -55,7 +60,7 @@ function showTile(tile, station) {
     item.textContent = check.name + ": " + check.value + " (needs " + check.bound + ")";
     return item;
   }));
-  const since = new Date(station.since).toLocaleTimeString();
+  const since = new Date(station.since).toLocaleTimeString([], {hour12: false});
   const lasted = duration(station.forSeconds);
   part(tile, "since").textContent = station.status === "offline" ? "offline since " + since + " (" + lasted + ")"
                                   : online ? "for " + lasted + ", since " + since : "";
@@ -66,6 +71,8 @@ function showTile(tile, station) {
     plan.src = withToken("plan/" + station.index + ".svg?v=" + station.plan);
   }
   plan.hidden = station.plan === 0;
+  plan.title = "Click to enlarge";
+  plan.onclick = () => plan.classList.toggle("enlarged");
 }
 
 const tiles = new Map();   // station index -> its tile

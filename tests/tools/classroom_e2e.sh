@@ -116,7 +116,12 @@ for bench in a b; do
      "$(tile "$name") | .status == \"online\" and .method == \$want.method and .ready == \$want.ready
       and .laser == \$want.laser and ([.failing[].name] == \$failing)" "$work/classroom.json" >/dev/null ||
     fail "the tile of $name differs from its station: $(jq -c "$(tile "$name")" "$work/classroom.json")"
+  # The tile opens the bench's own page.
+  [ "$(jq -r "$(tile "$name") | .page" "$work/classroom.json")" = "$bench_url" ] ||
+    fail "the tile of $name opens $(jq -r "$(tile "$name") | .page" "$work/classroom.json"), not $bench_url"
 done
+[ "$(jq -r "$(tile locked) | .page" "$work/classroom.json")" = "$odd/locked/" ] ||
+  fail "the locked station's tile does not open its page (without its token, which is shown nowhere)"
 jq -e "($(tile "Bench A") | .method == \"Denisyuk\" and .ready) and ($(tile "Bench B") | .ready == false)
        and ($(tile junk) | .status == \"bad\" and (.detail | test(\"no JSON\")))
        and ($(tile huge) | .status == \"bad\" and (.detail | test(\"more than\")))

@@ -147,6 +147,9 @@ void startPolling(const std::vector<Station> &stations, const PollTimes &times)
         poller.station = stations[i];
         poller.tile.index = static_cast<int>(i);
         poller.tile.name = stations[i].name;
+        // The instructor opens the bench from its tile; a station's token is
+        // shown nowhere, so a guarded bench asks for it on its own page.
+        poller.tile.page = stationUrl(stations[i]);
         poller.tile.sinceMs = pollClockMs();
         poller.tile.sinceWallMs = wallMs();
         pollers.push_back(poller);

@@ -173,6 +173,7 @@ std::string classroomJson(const std::vector<StationTile> &tiles, long long nowMs
         const bool online = r.status == STATION_ONLINE;
         list.push_back({{"index", tile.index},
                         {"name", tile.name},
+                        {"page", tile.page},
                         {"status", statusName(r.status)},
                         {"detail", r.detail},
                         {"method", online ? json(r.method) : json()},

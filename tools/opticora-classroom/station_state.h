@@ -46,6 +46,7 @@ struct StationReading {
 struct StationTile {
     int index = 0;            // in the station list
     std::string name;
+    std::string page;         // the bench's own page, without its token
     StationReading reading;
     long long sinceMs = 0;    // monotonic time of the last change of state (of the start at first)
     long long sinceWallMs = 0;   // the same on the system clock, since 1970
