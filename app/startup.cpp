@@ -4,6 +4,7 @@
 #include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
+#include "panel/recording.h"
 #include "app/training_run.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
@@ -212,6 +213,7 @@ void displayFrame()
     trainingFrameEnd();
     observeTrainingBench();
     updateGuide();
+    watchRecording();
     refreshPanelAfterFrame();
     long long updated = scriptedRunNow();
     drawScene();

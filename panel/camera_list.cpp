@@ -2,7 +2,6 @@
 #include "platform/translate.h"
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <imgui.h>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "ar/video_record.h"
 #include "markers/marker_table.h"
 #include "panel/panel_layout.h"
+#include "panel/recording.h"
 #include "platform/paths.h"
 
 namespace {
@@ -98,22 +98,21 @@ bool drawCameraList()
         chosen = true;
     }
     panelNoteItem("button", record);
+    if (!arVideoRecording()) {
+        ImGui::SameLine();
+        // The form is chosen before a recording starts.
+        chosen |= ImGui::Checkbox(_("Motion-JPEG"), &gRecordMotionJpeg);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", _("Motion-JPEG: about a tenth of the lossless size, for long recordings; "
+                                      "lossless (off) keeps every pixel for replaying to the tracker"));
+        panelNoteItem("checkbox", "Motion-JPEG");
+    }
     return chosen;
 }
 
 void onRecordVideo(int)
 {
-    if (arVideoRecording()) {
-        arVideoRecordStop();
-        return;
-    }
-    // A new name each time, where files the trainer names itself go.
-    char name[64];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(name, sizeof name, "opticora-%Y%m%d-%H%M%S.mkv", std::localtime(&now));
-    const std::string path = writablePath(name);
-    if (arVideoRecordStart(path.c_str(), gCameraParam.m_xsize, gCameraParam.m_ysize, 30.0) == 0)
-        std::printf("Video recording to %s\n", path.c_str());
+    toggleRecording();
 }
 
 void onCameraChoice(int id)

@@ -1,5 +1,7 @@
 #include "panel/scene_overlay.h"
 
+#include "panel/recording.h"
+
 #include "panel/captions.h"
 #include "panel/exposure_prompt.h"
 #include "panel/gui_context.h"
@@ -144,6 +146,7 @@ void drawSceneOverlay()
     const float sceneWidth = static_cast<float>(viewport[2]);
     drawSceneTexts();
     drawExposureStatus(origin.x, origin.y, sceneWidth);
+    drawRecordingMark(origin.x, origin.y, sceneWidth);
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),
