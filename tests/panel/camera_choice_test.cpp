@@ -12,6 +12,7 @@
 #include "ar/video_record.h"
 #include "markers/marker_table.h"
 #include "panel/camera_list.h"
+#include "panel/recording.h"
 #include "platform/paths.h"
 #include "support/scratch_dir.h"
 
@@ -57,12 +58,18 @@ TEST(CameraChoice, KeptBesideTheWorkingDirectoryOrInTheStateFolder)
 }
 
 // The "Record video" button: a first press records to a new file in the
-// working directory, with the frame times beside it; a second press stops.
+// recordings folder (here the state folder's: no videos folder), with the
+// frame times beside it, never in the working directory; a second press stops.
 TEST(CameraChoice, TheRecordButtonStartsAndStops)
 {
     const ScratchDir dir;
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
+    const char *home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    setenv("HOME", dir.path().c_str(), 1);
+    setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    resetRecording();
     gCameraParam.m_xsize = 64;
     gCameraParam.m_ysize = 48;
     testing::internal::CaptureStdout();
@@ -74,15 +81,22 @@ TEST(CameraChoice, TheRecordButtonStartsAndStops)
     onRecordVideo(0);
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(arVideoRecording(), 0);
-    EXPECT_NE(said.find("2 frames written to opticora-"), std::string::npos) << said;
+    EXPECT_NE(said.find("2 frames written to " + dir.file("state") + "/opticora/recordings/opticora-"),
+              std::string::npos)
+        << said;
     int videos = 0;
-    for (const auto &entry : std::filesystem::directory_iterator("."))
+    for (const auto &entry : std::filesystem::directory_iterator(dir.file("state") + "/opticora/recordings"))
         if (entry.path().extension() == ".mkv") {
             videos++;
             EXPECT_EQ(readAll(entry.path().string() + ".times"), "0\n40\n");
         }
     EXPECT_EQ(videos, 1);
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".mkv") << "a recording in the working directory";
     std::filesystem::current_path(old);
+    setenv("HOME", oldHome.c_str(), 1);
+    unsetenv("XDG_STATE_HOME");
+    resetRecording();
 }
 
 }  // namespace
