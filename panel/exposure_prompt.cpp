@@ -287,3 +287,20 @@ bool exposureStopButtonAt(int x, int y)
         return false;
     return x >= gStopMin.x && x < gStopMax.x && y >= gStopMin.y && y < gStopMax.y;
 }
+
+void resetExposurePrompt()
+{
+    gField[0] = '\0';
+    gEnd = PROMPT_OPEN;
+    gRefused = false;
+    gConsoleLine.clear();
+    gReadConsole = false;
+    gHintLines.clear();
+    gFailingFrom = 0;
+    gStatus[0] = '\0';
+    gStatusKind = 0;
+    gShowsExposing = false;
+    gStopMin = gStopMax = ImVec2();
+    gStopShown = false;
+    setExposureAnswerReader(nullptr);
+}

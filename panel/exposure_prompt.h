@@ -26,3 +26,6 @@ bool exposureStopButtonAt(int x, int y);
 
 // What the strip shows now ("" when idle), for tests and scripted runs.
 const char *exposureStatusText();
+
+// Tests: the prompt closed and empty, the strip idle, the console's reader back.
+void resetExposurePrompt();

@@ -1,5 +1,7 @@
 #include "render/beam_batch.h"
 
+#include <algorithm>
+
 #include <GL/gl.h>
 #include <cmath>
 #include <vector>
@@ -192,4 +194,20 @@ void beamBatchDraw()
     glColor4fv(gColour);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
+}
+
+void resetBeamBatch()
+{
+    gVertices.clear();
+    gFirsts.clear();
+    gCounts.clear();
+    gRuns.clear();
+    const GLfloat white[4] = {1, 1, 1, 1};
+    std::copy(white, white + 4, gColour);
+    gMode = GL_LINES;
+    gLineWidth = 1;
+    gPrimitiveStart = 0;
+    gClipped = false;
+    std::fill(gPlane, gPlane + 4, 0.0);
+    std::fill(gEye, gEye + 3, 0.0);
 }

@@ -35,3 +35,6 @@ void beamBatchEnd();
 // blending off and the last colour current. Draws and changes nothing when no
 // piece has a vertex.
 void beamBatchDraw();
+
+// Tests: the batch empty and every setting at its start value (no GL call).
+void resetBeamBatch();

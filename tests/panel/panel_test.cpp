@@ -2,7 +2,9 @@
 
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
+#include "evaluation/exposure.h"
 #include "panel/control_panel.h"
+#include "panel/exposure_prompt.h"
 #include "panel/panel_controls.h"
 #include "panel/panel_callbacks.h"
 #include "panel/panel_layout.h"
@@ -303,3 +305,26 @@ TEST_F(PanelTest, ExitEndsTheProgramWithStatusZero)
 }
 
 }  // namespace
+
+// The strip over the scene says what the exposure does: the countdown, or
+// the shutter waiting for the laser; nothing when idle, also after a reset.
+TEST_F(PanelTest, TheExposureStripFollowsTheExposure)
+{
+    resetExposureState();
+    resetExposurePrompt();
+    exposing = true;
+    exposureTime = 20;
+    exposureStart = 100;
+    exposureNow = 112;
+    EXPECT_TRUE(updateExposureStatus());
+    EXPECT_STREQ(exposureStatusText(), "exposing: 12.0 / 20.0 s");
+    exposing = false;
+    exposureTime = 0;
+    shutterRequested = true;
+    laserOn = true;
+    updateExposureStatus();
+    EXPECT_STREQ(exposureStatusText(), "switch the laser off to expose");
+    resetExposurePrompt();
+    EXPECT_STREQ(exposureStatusText(), "");
+    resetExposureState();
+}

@@ -1,5 +1,7 @@
 #include "render_fixture.h"
 
+#include "render/beam_batch.h"
+
 #include <GL/freeglut.h>
 #include <algorithm>
 #include <cmath>
@@ -106,6 +108,7 @@ void RenderTest::SetUp()
     initOpticalTables();
     resetLiveVariables();
     resetFringes();
+    resetBeamBatch();
     setCamera();
     m_drawAnnotationFlg = 1;
     gShowMascotView = 0;
