@@ -15,6 +15,7 @@
 #include "guide/guide_config.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "serve/page_texts.h"
 #include "serve/serve_address.h"
 #include "serve/serve_events.h"
 #include "serve/serve_server.h"
@@ -236,6 +237,7 @@ bool startBenchServe()
             return false;
         }
     }
+    settings.textsJson = pageTextsJson();
     const std::string index = findPath("Data/Web/index.html");
     settings.webDir = index.substr(0, index.rfind('/'));
     if (!startServe(settings))

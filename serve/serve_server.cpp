@@ -112,6 +112,9 @@ void addRoutes(httplib::Server &server)
         }
         serveSnapshotPart(res, &ServeSnapshot::replayPng, "image/png");
     });
+    server.Get("/texts.json", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(gSettings.textsJson, "application/json");
+    });
     server.Get("/events", serveEvents);
     server.Get("/healthz", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("ok\n", "text/plain");

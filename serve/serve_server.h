@@ -8,6 +8,7 @@
 //   /state.json   the trainer's state as --state-out writes it, with "bench"
 //   /plan.svg     the plan view
 //   /replay.png   the last exposure's replayed hologram (404 before one)
+//   /texts.json   the page's sentences and words in the window's language
 //   /events       server-sent events, one per training event, numbered (id)
 //                 in this server's run, which a first comment names
 //                 (": run START"); Last-Event-ID resumes after an event
@@ -29,6 +30,7 @@ struct ServeSettings {
     int writeTimeoutSeconds = 5;
     int keepAliveSeconds = 2;      // an idle kept-alive connection closes after it
     int eventPingSeconds = 15;     // a comment on a quiet event stream
+    std::string textsJson = "{}";  // /texts.json: the page's words in the window's language
 };
 
 struct ServeSnapshot {

@@ -143,42 +143,59 @@ function baseName(path) {
   return String(path || "").split(/[\\/]/).pop();
 }
 
+// The page's words in the window's language (/texts.json), English until
+// they arrive or where there is no translation.
+let TEXTS = {};
+function tr(text) {
+  return TEXTS[text] || text;
+}
+// A template with its {names} filled: tr("{check} now OK ({value})", {...}).
+function fill(template, values) {
+  return tr(template).replace(/\{(\w+)\}/g, (all, name) => values[name] !== undefined ? values[name] : all);
+}
+
 // An event as a sentence ("laser on", "object incidence now OK (−0.1°)").
 function eventText(event) {
   switch (event.event) {
   case "start":
-    return "trainer started" + (event.video && event.video.name ? " on " + baseName(event.video.name) : "");
+    return event.video && event.video.name ? fill("trainer started on {bench}", {bench: baseName(event.video.name)})
+                                           : tr("trainer started");
   case "bench":
-    return "bench switched to " + baseName(event.video && event.video.name);
+    return fill("bench switched to {bench}", {bench: baseName(event.video && event.video.name)});
   case "method":
-    return "method " + event.name;
+    return fill("method {method}", {method: event.name});
   case "layout":
-    return event.layout ? event.name + " reference layout laid out" : "back to the tracked markers";
+    return event.layout ? fill("{layout} reference layout laid out", {layout: event.name})
+                        : tr("back to the tracked markers");
   case "check": {
-    const value = event.value === null || event.value === undefined ? "nothing measured"
+    const value = event.value === null || event.value === undefined ? tr("nothing measured")
                 : decimal(event.value) + (event.unit || "");
-    return event.name + " now " + (event.ok ? "OK" : "NG") + " (" + value + ")";
+    return fill(event.ok ? "{check} now OK ({value})" : "{check} now NG ({value})", {check: tr(event.name), value});
   }
   case "ready":
-    return event.ready ? "ready to expose" : "not ready";
+    return tr(event.ready ? "ready to expose" : "not ready");
   case "laser":
-    return event.on ? "laser on" : "laser off";
+    return tr(event.on ? "laser on" : "laser off");
   case "shutter":
-    return "shutter pressed" + (event.laser ? " (waits for the laser to go off)" : "");
+    return tr(event.laser ? "shutter pressed (waits for the laser to go off)" : "shutter pressed");
   case "exposure_time":
-    return "exposure of " + event.seconds + " s started";
+    return fill("exposure of {seconds} s started", {seconds: event.seconds});
   case "results": {
-    const verdict = event.outcome && event.outcome.verdict ? ", " + event.outcome.verdict : "";
-    return "exposure " + (event.stopped ? "stopped" : "ended") + ": " + decimal(event.exposure) + " µJ/cm²" + verdict;
+    const verdict = event.outcome && event.outcome.verdict ? ", " + tr(event.outcome.verdict) : "";
+    return fill(event.stopped ? "exposure stopped: {dose} µJ/cm²" : "exposure ended: {dose} µJ/cm²",
+                {dose: decimal(event.exposure)}) + verdict;
   }
-  case "fringe_file":
-    return "fringe file " + (event.action === "read" ? "read" : "written") + (event.ok ? "" : " — failed");
+  case "fringe_file": {
+    const read = event.action === "read";
+    return tr(event.ok ? (read ? "fringe file read" : "fringe file written")
+                       : (read ? "fringe file could not be read" : "fringe file could not be written"));
+  }
   case "voice":
-    return "voice advice: " + event.text;
+    return fill("voice advice: {text}", {text: event.text});
   case "key":
-    return "key " + event.key + (event.action ? ": " + event.action : "");
+    return fill("key {key}: {action}", {key: event.key, action: event.action || ""});
   case "exit":
-    return "trainer ended";
+    return tr("trainer ended");
   }
   return event.event;
 }
@@ -216,5 +233,8 @@ function listen() {
   };
 }
 
-poll();
-listen();
+// The words first, then the state and the events that use them.
+fetch(withToken("texts.json"), {cache: "no-store"})
+  .then(response => response.ok ? response.json() : {})
+  .then(texts => { TEXTS = texts.texts || {}; }, () => {})
+  .finally(() => { poll(); listen(); });
