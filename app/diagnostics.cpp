@@ -1,4 +1,5 @@
 #include "app/diagnostics.h"
+#include "app/startup.h"
 
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
@@ -6,8 +7,6 @@
 #include "markers/marker_table.h"
 
 #include <cstdio>
-
-extern ARGL_CONTEXT_SETTINGS_REF gArglSettings;
 
 void debugReportMode()
 {

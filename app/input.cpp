@@ -1,4 +1,5 @@
 #include "app/input.h"
+#include "app/startup.h"
 
 #include "app/diagnostics.h"
 #include "app/frame_update.h"
@@ -23,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-extern ARGL_CONTEXT_SETTINGS_REF gArglSettings;
 
 namespace {
 

@@ -1,6 +1,12 @@
 #pragma once
-#include "ar/param.h"
 // Start-up, the display turn and shutdown of the trainer.
+
+#include "ar/gl.h"
+#include "ar/param.h"
+
+// The video background's drawing context, made by start-up; the draw-mode key
+// and the mode report read it.
+extern ARGL_CONTEXT_SETTINGS_REF gArglSettings;
 
 // 1 = window, 0 = full screen; decided once from the command line.
 extern int gScreenMode;
