@@ -8,19 +8,17 @@
 set -u
 binary=$1 classroom=$(realpath "$2")
 . "$(dirname "$0")/../e2e/trainer_session.sh"
+. "$(dirname "$0")/../support/printed_url.sh"
 export OPTICORA_BATCH=1   # the prompt reads the console line
 room=
 trap '[ -n "$room" ] && kill $room 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 bench() { curl -sf --max-time 5 "${url}state.json" | jq -c "$1"; }
 
 start --serve 127.0.0.1:0
-url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/out" | cut -d' ' -f3)
-[ -n "$url" ] || fail "no 'Bench view:' line"
+url=$(printed_url "$work/out" "Bench view:") || fail "no 'Bench view:' line"
 "$classroom" --station "bench=$url" --port 0 >"$work/room.out" 2>"$work/room.err" &
 room=$!
-for _ in $(seq 50); do
-  view=$(sed -n 's/^Classroom view: //p' "$work/room.out"); [ -n "$view" ] && break; sleep 0.1
-done
+view=$(printed_url "$work/room.out" "Classroom view:") || fail "the classroom printed no view"
 for _ in $(seq 100); do [ "$(bench .bench.ready)" = true ] && break; sleep 0.1; done
 [ "$(bench .bench.ready)" = true ] || fail "the Denisyuk bench is not ready before the exposure"
 

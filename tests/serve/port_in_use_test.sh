@@ -4,6 +4,7 @@
 # "port N is in use" (port sharing let them start and split the requests).
 #   port_in_use_test.sh TRAINER CLASSROOM
 set -u
+. "$(dirname "$0")/../support/printed_url.sh"
 trainer=$(realpath "$1") classroom=$(realpath "$2")
 work=$(mktemp -d)
 first=
@@ -14,13 +15,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/empty"
 (cd "$work/empty" && exec "$classroom" --station 'b=http://127.0.0.1:1/' --port 0) >"$work/first.out" 2>&1 &
 first=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's|^Classroom view: http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/first.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the first classroom printed no view: $(cat "$work/first.out")"
+view=$(printed_url "$work/first.out" "Classroom view:") || fail "the first classroom printed no view: $(cat "$work/first.out")"
+port=$(sed -E 's|.*:([0-9]+)/$|\1|' <<<"$view")
 curl -sf --max-time 5 "http://127.0.0.1:$port/" | grep -q '<title>Opticora classroom</title>' ||
   fail "the classroom started in an empty directory serves no page"
 

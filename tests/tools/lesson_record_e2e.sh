@@ -8,6 +8,7 @@
 # opticora-report --room then writes the room's PDF and HTML.
 #   lesson_record_e2e.sh TRAINER CLASSROOM REPORT
 set -u
+. "$(dirname "$0")/../support/printed_url.sh"
 trainer=$(realpath "$1") classroom=$(realpath "$2") report=$(realpath "$3")
 src=$(pwd)
 work=$(mktemp -d)
@@ -34,13 +35,7 @@ mkfifo "$work/trainer.in"
 trainer_pid=$!
 pids+=($trainer_pid)
 exec 3>"$work/trainer.in"
-url=
-for _ in $(seq 150); do
-  url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/trainer.out" | cut -d' ' -f3)
-  [ -n "$url" ] && break
-  sleep 0.1
-done
-[ -n "$url" ] || fail "the trainer printed no 'Bench view:' line"
+url=$(printed_url "$work/trainer.out" "Bench view:") || fail "the trainer printed no 'Bench view:' line"
 
 record() {
   "$classroom" --station "bench 1=$url" --port 0 --record "$work/lesson.sqlite" >>"$work/classroom.out" 2>>"$work/classroom.err" &
