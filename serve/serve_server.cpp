@@ -17,7 +17,7 @@ const WebPage PAGE_FILES[] = {
     {"/bench.js", "bench.js", "text/javascript; charset=utf-8"},
 };
 
-httplib::Server *gServer = nullptr;
+GuardedServer *gServer = nullptr;
 std::thread gListener;
 int gPort = 0;
 ServeSettings gSettings;
@@ -100,7 +100,6 @@ bool startServe(const ServeSettings &settings)
     stopServe();
     gSettings = settings;
     reopenServeEvents();
-    gServer = new httplib::Server;
     HttpLimits limits;
     limits.maxClients = settings.maxClients;
     limits.readTimeoutSeconds = settings.readTimeoutSeconds;
@@ -108,7 +107,9 @@ bool startServe(const ServeSettings &settings)
     limits.keepAliveSeconds = settings.keepAliveSeconds;
     // The frame loop comes first: a room of clients must not cost it frames.
     limits.behindOthers = true;
-    guardHttpServer(*gServer, limits, settings.token);
+    raiseOpenFileLimit();
+    gServer = new GuardedServer(limits);
+    guardHttpServer(*gServer, settings.token);
     if (!addWebPages(*gServer, settings.webDir, PAGE_FILES, sizeof PAGE_FILES / sizeof PAGE_FILES[0], "--serve")) {
         delete gServer;
         gServer = nullptr;

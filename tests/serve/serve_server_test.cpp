@@ -9,11 +9,13 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,9 +25,16 @@ const char TOKEN[] = "5f0c1d2e3a4b59687766554433221100ffeeddccbbaa99887766554433
 // A raw connection to the server, for what a well-behaved client never sends.
 class RawClient {
 public:
-    explicit RawClient(int port)
+    // From the loopback address from (another machine's stand-in) when given.
+    explicit RawClient(int port, const char *from = nullptr)
     {
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source.sin_addr);
+            bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof source);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -301,6 +310,36 @@ TEST_F(ServeServer, SlowClientIsDroppedAfterTheReadTimeout)
     slow.receive(15, &closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(client().Get("/healthz")->status, 200);
+}
+
+// Slow headers and idle connections from one machine hold neither a serving
+// thread nor the server's share of files: another's request is answered at
+// once, and the hostile machine's connections beyond its share are refused.
+TEST_F(ServeServer, SlowAndIdleConnectionsStarveNoOne)
+{
+    start(settings());
+    std::vector<std::unique_ptr<RawClient>> hostile;
+    for (int i = 0; i < 80; i++) {
+        hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
+        hostile.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+    }
+    for (int i = 0; i < 200; i++)
+        hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
+    httplib::Client c("127.0.0.1", servePort());
+    c.set_connection_timeout(1, 0);
+    c.set_read_timeout(1, 0);
+    const httplib::Result res = c.Get("/healthz");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    // The last of the idle ones came beyond the machine's share: closed at once.
+    bool closed = false;
+    const std::string refused = hostile.back()->receive(2, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(statusOf(refused), 503);
+    // A slow one is dropped within the header time, told so.
+    const std::string dropped = hostile.front()->receive(10, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(statusOf(dropped), 408);
 }
 
 TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
