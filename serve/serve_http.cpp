@@ -79,7 +79,14 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
     // Served as is: the library's Brotli costs a tenth of a second of CPU per
     // state, and browsers stalled on its stream. The request is the
     // library's own object, not const; only this screen changes it.
-    const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+    httplib::Request &request = const_cast<httplib::Request &>(req);
+    request.headers.erase("Accept-Encoding");
+    // No ranges of these small, changing documents: the library answers
+    // each range of a list with the part again, so 2,700 ranges of "0-"
+    // inflated an 8 KB request into a 44 MB answer.
+    request.ranges.clear();
+    request.headers.erase("Range");
+    res.set_header("Accept-Ranges", "none");
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");

@@ -312,6 +312,27 @@ TEST_F(ServeServer, SlowClientIsDroppedAfterTheReadTimeout)
     EXPECT_EQ(client().Get("/healthz")->status, 200);
 }
 
+// Ranges are not served: every form gets the whole document, so that a
+// list of ranges cannot multiply it.
+TEST_F(ServeServer, RangesAnswerTheWholeDocument)
+{
+    start(settings());
+    const std::string state = "{\"bench\":\"" + std::string(4000, 'x') + "\"}";
+    publish(state, "<svg/>");
+    std::string many = "bytes=0-";
+    for (int i = 0; i < 2700; i++)
+        many += ",0-";
+    const std::string forms[] = {"bytes=0-", "bytes=0-9", "bytes=-5", "bytes=0-0,1-1", many};
+    httplib::Client c = client();
+    for (const std::string &range : forms) {
+        const httplib::Result res = c.Get("/state.json", {{"Range", range}});
+        ASSERT_TRUE(res) << range.substr(0, 20);
+        EXPECT_EQ(res->status, 200) << range.substr(0, 20);
+        EXPECT_EQ(res->body, state) << range.substr(0, 20);
+        EXPECT_EQ(res->get_header_value("Accept-Ranges"), "none");
+    }
+}
+
 // Slow headers and idle connections from one machine hold neither a serving
 // thread nor the server's share of files: another's request is answered at
 // once, and the hostile machine's connections beyond its share are refused.
