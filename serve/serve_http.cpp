@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <chrono>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,30 @@ bool authorised(const httplib::Request &req, const std::string &token)
     return req.has_param("token") && tokensEqual(req.get_param_value("token"), token);
 }
 
+// The host a Host header names, without its port and brackets.
+std::string hostNamed(const std::string &header)
+{
+    if (!header.empty() && header[0] == '[') {
+        const size_t close = header.find(']');
+        return close == std::string::npos ? header : header.substr(1, close - 1);
+    }
+    const size_t colon = header.find(':');
+    return colon != std::string::npos && header.find(':', colon + 1) == std::string::npos ? header.substr(0, colon)
+                                                                                         : header;
+}
+
+// A view without a token is the loopback's: a page of another site whose
+// name was made to point at 127.0.0.1 (DNS rebinding) names its own host.
+bool hostAllowed(const httplib::Request &req, const std::string &token)
+{
+    if (!token.empty() || !req.has_header("Host"))
+        return true;
+    std::string host = hostNamed(req.get_header_value("Host"));
+    for (char &c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return isLoopbackHost(host);
+}
+
 httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res, const std::string &token)
 {
     if (req.headers.size() > HEADER_COUNT_MAX) {
@@ -69,6 +94,10 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
     }
     if (carriesBody(req)) {
         refuseAndClose(res, 413);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (!hostAllowed(req, token)) {
+        refuse(res, 403);
         return httplib::Server::HandlerResponse::Handled;
     }
     if (!authorised(req, token)) {

@@ -16,7 +16,8 @@
 // Sets the server's size limits and screens every request before its route
 // (the client limit is the GuardedServer's): 431 for too many headers, 405
 // for any method but GET and HEAD, 413 for a body, 401 (no body detail)
-// without the token when token is not "". Answers are never cached.
+// without the token when token is not "", 403 when token is "" and the Host
+// header names no loopback host. Answers are never cached.
 void guardHttpServer(httplib::Server &server, const std::string &token);
 
 struct WebPage {

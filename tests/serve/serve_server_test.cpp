@@ -168,7 +168,7 @@ TEST_F(ServeServer, OnlyTheNamedFilesAndOnlyReading)
                              "/state.json/x", "/nothing"}) {
         RawClient raw(servePort());
         ASSERT_TRUE(raw.connected());
-        raw.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        raw.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         const std::string response = raw.receive(10);
         EXPECT_EQ(statusOf(response), 404) << path;
         EXPECT_EQ(response.find("secret"), std::string::npos) << path;
@@ -188,7 +188,7 @@ TEST_F(ServeServer, OnlyTheNamedFilesAndOnlyReading)
     }
     // A method the parser does not know at all.
     RawClient raw(servePort());
-    raw.send("BREW /state.json HTTP/1.1\r\nHost: x\r\n\r\n");
+    raw.send("BREW /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(statusOf(raw.receive(10)), 400);
     EXPECT_EQ(c.Head("/state.json")->status, 200);
 }
@@ -203,16 +203,16 @@ TEST_F(ServeServer, OversizedRequestsAreRefused)
         int status;
     };
     const Case cases[] = {
-        {"long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
-        {"long header", "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'b') + "\r\n\r\n", 400},
-        {"body on a read", "GET /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n", 413},
-        {"many headers", "GET / HTTP/1.1\r\nHost: x\r\n" + [] {
+        {"long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+        {"long header", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(9000, 'b') + "\r\n\r\n", 400},
+        {"body on a read", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n", 413},
+        {"many headers", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + [] {
              std::string h;
              for (int i = 0; i < 2000; i++)
                  h += "X-" + std::to_string(i) + ": v\r\n";
              return h;
          }() + "\r\n", 431},
-        {"chunked body on a read", "GET /state.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+        {"chunked body on a read", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
                                    "5\r\nGET /\r\n", 413},
     };
     for (const Case &c : cases) {
@@ -272,30 +272,30 @@ TEST_F(ServeServer, ClientsBeyondTheLimitGet503)
     // Two kept-alive connections hold both places.
     RawClient first(servePort()), second(servePort());
     for (RawClient *raw : {&first, &second}) {
-        raw->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        raw->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         EXPECT_EQ(statusOf(raw->receive(10, nullptr, "ok\n")), 200);
     }
     RawClient third(servePort());
-    third.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    third.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     bool closed = false;
     const std::string refused = third.receive(10, &closed);
     EXPECT_EQ(statusOf(refused), 503);
     EXPECT_TRUE(closed);
     // A place freed is taken again.
-    second.send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    second.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     second.receive(10, &closed);
     EXPECT_TRUE(closed);
     int status = 0;
     for (int i = 0; i < 200 && status != 200; i++) {
         RawClient next(servePort());
-        next.send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        next.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         status = statusOf(next.receive(10));
         if (status != 200)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(status, 200);
     // The first connection, admitted before, is still served.
-    first.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    first.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(statusOf(first.receive(10, nullptr, "ok\n")), 200);
 }
 
@@ -305,11 +305,34 @@ TEST_F(ServeServer, SlowClientIsDroppedAfterTheReadTimeout)
     s.readTimeoutSeconds = 1;
     start(s);
     RawClient slow(servePort());
-    slow.send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+    slow.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
     bool closed = false;
     slow.receive(15, &closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(client().Get("/healthz")->status, 200);
+}
+
+// Without a token the view is the loopback's: a Host of any other name is
+// refused (DNS rebinding); with a token the token decides.
+TEST_F(ServeServer, TheLoopbackViewAnswersLoopbackHostsOnly)
+{
+    const struct {
+        const char *host;
+        int status;
+    } cases[] = {
+        {"127.0.0.1:8080", 200}, {"localhost", 200}, {"LocalHost:80", 200}, {"[::1]:8080", 200}, {"127.1.2.3", 200},
+        {"evil.example", 403}, {"127.0.0.1.evil.example:8080", 403}, {"[2001:db8::1]", 403}, {"evil:80:80", 403},
+    };
+    start(settings());
+    for (const auto &c : cases) {
+        RawClient raw(servePort());
+        raw.send(std::string("GET /healthz HTTP/1.1\r\nHost: ") + c.host + "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(statusOf(raw.receive(10)), c.status) << c.host;
+    }
+    stopServe();
+    start(settings(TOKEN));
+    httplib::Client c = client();
+    EXPECT_EQ(c.Get(std::string("/healthz?token=") + TOKEN, {{"Host", "bench.example"}})->status, 200);
 }
 
 // Ranges are not served: every form gets the whole document, so that a
@@ -342,7 +365,7 @@ TEST_F(ServeServer, SlowAndIdleConnectionsStarveNoOne)
     std::vector<std::unique_ptr<RawClient>> hostile;
     for (int i = 0; i < 80; i++) {
         hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
-        hostile.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+        hostile.back()->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
     }
     for (int i = 0; i < 200; i++)
         hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
@@ -369,7 +392,7 @@ TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
     addServeEvent("{\"event\":\"start\"}");
     addServeEvent("{\"event\":\"laser\",\"on\":true}");
     RawClient stream(servePort());
-    stream.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    stream.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     std::string got = stream.receive(10, nullptr, "id: 2\n");
     EXPECT_EQ(statusOf(got), 200);
     EXPECT_NE(got.find("text/event-stream"), std::string::npos);
@@ -381,7 +404,7 @@ TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
 
     // A browser reconnecting after event 2 gets 3 on, and not 1 or 2 again.
     RawClient resumed(servePort());
-    resumed.send("GET /events HTTP/1.1\r\nHost: x\r\nLast-Event-ID: 2\r\n\r\n");
+    resumed.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: 2\r\n\r\n");
     got = resumed.receive(10, nullptr, "id: 3\n");
     EXPECT_NE(got.find("id: 3\n"), std::string::npos);
     EXPECT_EQ(got.find("id: 1\n"), std::string::npos);
