@@ -93,9 +93,18 @@ int main(int argc, char **argv)
     applyOptions(o);
     loadGuideConfig(guideConfigPath);
     gColourBlindSafe = colourBlindSetting(guideConfigPath);   // the colours of --plan-out
+    int expected = 0;
+    const char *section = "";
+    const int found = referenceLayoutKeysFound(o.method, &expected, &section);
     if (!fileReadable(referenceLayoutPath))
         std::fprintf(stderr, "opticora-eval: warning: layout file %s cannot be read; every element reads as 0\n",
                      mapPath(referenceLayoutPath).c_str());
+    else if (found == 0 && section[0])
+        // A layout places only the elements its method uses: only none at all is named.
+        std::fprintf(stderr,
+                     "opticora-eval: warning: layout file %s holds none of the %d numbers of section [%s]; "
+                     "every element reads as 0\n",
+                     mapPath(referenceLayoutPath).c_str(), expected, section);
 
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet < 0) {
