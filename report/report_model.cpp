@@ -158,6 +158,8 @@ bool verdictAt(const std::vector<VerdictChange> &track, double t)
 
 bool readTrainingReport(const std::string &path, TrainingReport &report, std::ostream &warnings)
 {
+    const int NAMED_MAX = 10;     // a damaged log's bad lines named one by one; beyond, counted
+    const int LEADING_MAX = 20;   // this many bad lines before any event: no training log at all
     report = TrainingReport();
     report.source = path;
     report.skippedLines = 0;
@@ -168,6 +170,7 @@ bool readTrainingReport(const std::string &path, TrainingReport &report, std::os
     }
     RunState run;
     std::string raw;
+    int events = 0;
     for (int number = 1; std::getline(in, raw); number++) {
         if (raw.find_first_not_of(" \t\r") == std::string::npos)
             continue;
@@ -182,11 +185,23 @@ bool readTrainingReport(const std::string &path, TrainingReport &report, std::os
         else if (!line.contains("t") || !line["t"].is_number())
             problem = "no \"t\" time";
         if (problem) {
-            warnings << path << ":" << number << ": " << problem << "; line skipped\n";
-            report.skippedLines++;
+            if (++report.skippedLines <= NAMED_MAX)
+                warnings << path << ":" << number << ": " << problem << "; line skipped\n";
+            if (events == 0 && report.skippedLines == LEADING_MAX) {
+                warnings << path << ": not a training log: its first " << LEADING_MAX
+                         << " lines hold no event; stopped\n";
+                return false;
+            }
             continue;
         }
+        events++;
         apply(report, run, line);
+    }
+    if (report.skippedLines > NAMED_MAX)
+        warnings << path << ": " << report.skippedLines - NAMED_MAX << " more malformed lines skipped\n";
+    if (events == 0 && report.skippedLines > 0) {
+        warnings << path << ": not a training log: no line holds an event\n";
+        return false;
     }
     return true;
 }
