@@ -115,16 +115,17 @@ std::vector<std::string> reachableHosts(const std::string &host)
     return hosts;
 }
 
-std::string networkViewLines(const char *label, const ServeAddress &address, int port, const std::string &query)
+std::string networkViewLines(const char *label, const ServeAddress &address, int port)
 {
     if (address.loopback)
         return "";
     std::string text;
     if (address.host == "0.0.0.0" || address.host == "::") {
         for (const std::string &host : reachableHosts(address.host))
-            text += std::string(label) + ": reached at http://" + host + ":" + std::to_string(port) + "/" + query + "\n";
+            text += std::string(label) + ": reached at http://" + host + ":" + std::to_string(port) +
+                    "/ (with the token above)\n";
     }
-    text += std::string(label) + ": open to the network, in plain HTTP (not encrypted): give the address with its "
-                                 "token only to the room\n";
+    text += std::string(label) + ": open to the network, in plain HTTP (not encrypted): give the address and "
+                                 "the token only to the room\n";
     return text;
 }

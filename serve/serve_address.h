@@ -27,6 +27,7 @@ bool isLoopbackHost(const std::string &host);
 std::vector<std::string> reachableHosts(const std::string &host);
 
 // The lines said below a view's start-up line when it is open beyond the
-// loopback: each address it is reached at, then that the view is open to the
-// network in plain HTTP. label is "Bench view", query "" or "?token=...".
-std::string networkViewLines(const char *label, const ServeAddress &address, int port, const std::string &query);
+// loopback: each address it is reached at (the token, shown once, is the
+// line above's), then that the view is open to the network in plain HTTP.
+// label is "Bench view".
+std::string networkViewLines(const char *label, const ServeAddress &address, int port);

@@ -87,18 +87,19 @@ TEST(ServeToken, BearerHeader)
 }
 
 // A view beyond the loopback says where it is reached and that it is open
-// to the network; a wildcard is never given as the address to open.
+// to the network; a wildcard is never given as the address to open, and the
+// token (shown once, above) is not shown again.
 TEST(ServeAddress, NetworkViewLines)
 {
     ServeAddress loopback;
     std::string error;
     ASSERT_TRUE(parseServeAddress("8080", loopback, error));
-    EXPECT_EQ(networkViewLines("Bench view", loopback, 8080, ""), "");
+    EXPECT_EQ(networkViewLines("Bench view", loopback, 8080), "");
 
     ServeAddress one;
     ASSERT_TRUE(parseServeAddress("192.0.2.7:8080", one, error));
-    EXPECT_EQ(networkViewLines("Bench view", one, 8080, "?token=t"),
-              "Bench view: open to the network, in plain HTTP (not encrypted): give the address with its token only "
+    EXPECT_EQ(networkViewLines("Bench view", one, 8080),
+              "Bench view: open to the network, in plain HTTP (not encrypted): give the address and the token only "
               "to the room\n");
 
     ServeAddress any;
@@ -108,9 +109,9 @@ TEST(ServeAddress, NetworkViewLines)
     for (const std::string &host : hosts) {
         EXPECT_NE(host, "0.0.0.0");
         EXPECT_FALSE(isLoopbackHost(host)) << host;
-        expected += "Bench view: reached at http://" + host + ":8080/?token=t\n";
+        expected += "Bench view: reached at http://" + host + ":8080/ (with the token above)\n";
     }
-    const std::string lines = networkViewLines("Bench view", any, 8080, "?token=t");
+    const std::string lines = networkViewLines("Bench view", any, 8080);
     EXPECT_EQ(lines.substr(0, expected.size()), expected);
     EXPECT_NE(lines.find("open to the network, in plain HTTP"), std::string::npos);
 }
