@@ -361,7 +361,9 @@ TEST_F(ServeServer, RangesAnswerTheWholeDocument)
 // once, and the hostile machine's connections beyond its share are refused.
 TEST_F(ServeServer, SlowAndIdleConnectionsStarveNoOne)
 {
-    start(settings());
+    ServeSettings s = settings();
+    s.keepAliveSeconds = 30;   // the idle ones stay while the test looks, however slowly it runs
+    start(s);
     std::vector<std::unique_ptr<RawClient>> hostile;
     for (int i = 0; i < 80; i++) {
         hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
