@@ -27,6 +27,12 @@ protected:
     void TearDown() override { arVideoReset(); }
 };
 
+// The file source on a still image at path.
+std::string stillConfig(const std::string &path)
+{
+    return "<?xml version=\"1.0\"?><video><source>file</source><file>" + path + "</file><paced>0</paced></video>";
+}
+
 std::string syntheticConfig()
 {
     const std::string path = scratchDir() + "/watch.scene";
@@ -87,8 +93,7 @@ TEST_F(VideoWatchTest, AReopenNeedsTheSourceBackAtItsSize)
 
     const std::string still = scratchDir() + "/still.png";
     ASSERT_TRUE(cv::imwrite(still, cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
-    const std::string config = "<?xml version=\"1.0\"?><video><source>file</source><file>" + still +
-                               "</file><paced>0</paced></video>";
+    const std::string config = stillConfig(still);
     ASSERT_EQ(arVideoOpen(config.c_str()), 0);
     ASSERT_EQ(arVideoCapStart(), 0);
     ASSERT_NE(arVideoGetImage(), nullptr);
@@ -119,8 +124,7 @@ TEST_F(VideoWatchTest, ALongLossIsSaidEveryThirtySeconds)
 {
     const std::string still = scratchDir() + "/away.png";
     ASSERT_TRUE(cv::imwrite(still, cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
-    const std::string config = "<?xml version=\"1.0\"?><video><source>file</source><file>" + still +
-                               "</file><paced>0</paced></video>";
+    const std::string config = stillConfig(still);
     ASSERT_EQ(arVideoOpen(config.c_str()), 0);
     ASSERT_EQ(arVideoCapStart(), 0);
     ASSERT_NE(arVideoGetImage(), nullptr);

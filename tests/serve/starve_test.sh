@@ -33,12 +33,7 @@ for round in 1 2 3; do
   sleep 1
 done
 
-key 2
-expect '^Load Fresnel Hologram$'
-click $(place radio "Fresnel Hologram")
-set_mark
-click $(place button "Shatter On")
-expect '^please input exposure time \[sec\]$'
+fresnel_prompt
 echo 1 >&3
 expect '^Set Exposure Time:1\[sec\]$'
 for _ in $(seq 100); do grep -q '^\[Results\] The photography optical system of Fresnel Hologram' "$work/err" && break; sleep 0.1; done

@@ -345,21 +345,28 @@ private:
     int m_port = 0;
 };
 
+// A socket listening on a port of the loopback the system picked.
+int listenOnLoopback(int &port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    listen(fd, 4);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 // A station that sends its reply a byte at a time, each well within the
 // read timeout, to one connection after another.
 class DripStation {
 public:
     DripStation()
     {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(m_fd, 4);
-        socklen_t length = sizeof address;
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = listenOnLoopback(m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~DripStation()
@@ -393,6 +400,29 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// Polls the stations of the texts ("NAME=URL") at a fast pace, each reply
+// cut off after replyMs; false when a text is no station.
+bool pollStations(const std::vector<std::string> &texts, int replyMs)
+{
+    std::vector<Station> stations;
+    for (const std::string &text : texts) {
+        Station s;
+        std::string error;
+        if (!parseStation(text, s, error)) {
+            ADD_FAILURE() << text << ": " << error;
+            return false;
+        }
+        stations.push_back(s);
+    }
+    PollTimes times;
+    times.intervalMs = 50;
+    times.connectMs = 300;
+    times.readMs = 300;
+    times.replyMs = replyMs;
+    startPolling(stations, times);
+    return true;
+}
 
 std::mutex gStallMutex;
 std::condition_variable gStallEnd;
@@ -453,22 +483,10 @@ TEST(ClassroomPolling, EveryStationOnItsOwn)
     });
 
     DripStation drip;
-    std::vector<Station> stations;
-    for (const std::string &text : {"good=" + good.url("/bench/"), "stalled=" + stalled.url(),
-                                   "drip=" + drip.url(), "flood=" + flood.url(),
-                                   "locked=" + locked.url("/?token=s3cret-t0ken"),
-                                   "wrong=" + locked.url("/?token=guess"), std::string("nobody=http://127.0.0.1:1/")}) {
-        Station s;
-        std::string error;
-        ASSERT_TRUE(parseStation(text, s, error)) << text << ": " << error;
-        stations.push_back(s);
-    }
-    PollTimes times;
-    times.intervalMs = 50;
-    times.connectMs = 300;
-    times.readMs = 300;
-    times.replyMs = 600;
-    startPolling(stations, times);
+    ASSERT_TRUE(pollStations({"good=" + good.url("/bench/"), "stalled=" + stalled.url(), "drip=" + drip.url(),
+                              "flood=" + flood.url(), "locked=" + locked.url("/?token=s3cret-t0ken"),
+                              "wrong=" + locked.url("/?token=guess"), std::string("nobody=http://127.0.0.1:1/")},
+                             600));
 
     std::vector<StationTile> tiles;
     const auto settled = [&] {
@@ -582,15 +600,7 @@ class EndlessHeaderStation {
 public:
     explicit EndlessHeaderStation(const std::string &repeated) : m_repeated(repeated)
     {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(m_fd, 4);
-        socklen_t length = sizeof address;
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = listenOnLoopback(m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~EndlessHeaderStation()
@@ -644,19 +654,7 @@ private:
 TEST(ClassroomPolling, EndlessHeadersAreCutAtTheirCaps)
 {
     EndlessHeaderStation longLine("x"), manyLines("X-Line: v\r\n");
-    std::vector<Station> stations;
-    for (const std::string &text : {"line=" + longLine.url(), "lines=" + manyLines.url()}) {
-        Station s;
-        std::string error;
-        ASSERT_TRUE(parseStation(text, s, error)) << text << ": " << error;
-        stations.push_back(s);
-    }
-    PollTimes times;
-    times.intervalMs = 50;
-    times.connectMs = 300;
-    times.readMs = 300;
-    times.replyMs = 2000;
-    startPolling(stations, times);
+    ASSERT_TRUE(pollStations({"line=" + longLine.url(), "lines=" + manyLines.url()}, 2000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const std::vector<StationTile> tiles = currentTiles();
     stopPolling();
