@@ -1,3 +1,7 @@
+// Recording the camera's frames and their times.
+//
+// [SECTION] The recording and its checks
+// [SECTION] Start, frames, stop
 #include "ar/video_record.h"
 
 #include <cerrno>
@@ -16,6 +20,10 @@
 std::string gRecordVideoPath;
 
 namespace {
+
+//-----------------------------------------------------------------------------
+// [SECTION] The recording and its checks
+//-----------------------------------------------------------------------------
 
 const long CHECK_MS = 1000;                         // times flushed and the file checked this often
 const unsigned long long DISK_FREE_MIN = 32 << 20;  // over a second of lossless 640x480 and the muxer's cluster
@@ -103,6 +111,10 @@ void keepTimesOf(long frames)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Start, frames, stop
+//-----------------------------------------------------------------------------
 
 std::string arVideoTimesPath(const std::string &videoPath)
 {

@@ -1,3 +1,7 @@
+// A station's connection and one GET on it.
+//
+// [SECTION] Sockets with time limits
+// [SECTION] The GET
 #include "station_fetch.h"
 
 #include "reply_reader.h"
@@ -12,6 +16,10 @@
 #include <unistd.h>
 
 namespace {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Sockets with time limits
+//-----------------------------------------------------------------------------
 
 bool waitFor(int fd, short events, int ms)
 {
@@ -89,6 +97,10 @@ void exchange(StationLink &link, const std::string &request, ReplyReader &reader
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The GET
+//-----------------------------------------------------------------------------
 
 StationReply stationGet(StationLink &link, const std::string &path, size_t cap, const std::function<void(int)> &exposed)
 {
