@@ -3,6 +3,7 @@
 #include "serve/serve_events.h"
 #include "serve/serve_http.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -24,22 +25,29 @@ ServeSettings gSettings;
 
 std::mutex gSnapshotMutex;
 std::shared_ptr<const ServeSnapshot> gSnapshot;
+std::chrono::steady_clock::time_point gSnapshotTime;   // when it was published
 
-std::shared_ptr<const ServeSnapshot> currentSnapshot()
+std::shared_ptr<const ServeSnapshot> currentSnapshot(long long &ageMs)
 {
     std::lock_guard<std::mutex> lock(gSnapshotMutex);
+    ageMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gSnapshotTime)
+                .count();
     return gSnapshot;
 }
 
 void serveSnapshotPart(httplib::Response &res, const std::string ServeSnapshot::*part, const char *type)
 {
-    std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot();
+    long long ageMs = 0;
+    std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot(ageMs);
     if (!snapshot) {
         res.status = 503;
         res.set_header("Retry-After", "1");
         res.set_content("", "text/plain");
         return;
     }
+    // The frame loop publishes while it runs; an old snapshot tells the page
+    // that the trainer has stopped drawing (its window covered, or a box open).
+    res.set_header("X-Snapshot-Age-Ms", std::to_string(ageMs));
     res.set_content((*snapshot).*part, type);
 }
 
@@ -153,4 +161,5 @@ void publishServeSnapshot(std::shared_ptr<const ServeSnapshot> snapshot)
 {
     std::lock_guard<std::mutex> lock(gSnapshotMutex);
     gSnapshot = std::move(snapshot);
+    gSnapshotTime = std::chrono::steady_clock::now();
 }

@@ -7,6 +7,7 @@
 //                 bench.css and bench.js
 //   /state.json   the trainer's state as --state-out writes it, with "bench"
 //   /plan.svg     the plan view
+//                 (both with X-Snapshot-Age-Ms: how old the snapshot is)
 //   /events       server-sent events, one per training event
 //   /healthz      "ok"
 // GET and HEAD only. With a token every request must give it (401 otherwise,

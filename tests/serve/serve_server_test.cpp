@@ -335,6 +335,26 @@ TEST_F(ServeServer, TheLoopbackViewAnswersLoopbackHostsOnly)
     EXPECT_EQ(c.Get(std::string("/healthz?token=") + TOKEN, {{"Host", "bench.example"}})->status, 200);
 }
 
+// The snapshot's age comes with it, so that a page can tell a trainer that
+// stopped drawing from one whose bench stands still.
+TEST_F(ServeServer, TheSnapshotSaysItsAge)
+{
+    start(settings());
+    publish("{}", "<svg/>");
+    httplib::Client c = client();
+    for (const char *path : {"/state.json", "/plan.svg"}) {
+        const httplib::Result fresh = c.Get(path);
+        ASSERT_TRUE(fresh) << path;
+        EXPECT_LT(std::stoll(fresh->get_header_value("X-Snapshot-Age-Ms")), 1000) << path;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const httplib::Result old = c.Get("/state.json");
+    ASSERT_TRUE(old);
+    EXPECT_GE(std::stoll(old->get_header_value("X-Snapshot-Age-Ms")), 1000);
+    publish("{}", "<svg/>");
+    EXPECT_LT(std::stoll(c.Get("/state.json")->get_header_value("X-Snapshot-Age-Ms")), 1000);
+}
+
 // Ranges are not served: every form gets the whole document, so that a
 // list of ranges cannot multiply it.
 TEST_F(ServeServer, RangesAnswerTheWholeDocument)
