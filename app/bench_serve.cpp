@@ -252,6 +252,7 @@ bool startBenchServe()
         std::printf("Bench view: http://%s:%d/?token=(the configuration's token)\n", host.c_str(), servePort());
     else
         std::printf("Bench view: http://%s:%d/?token=%s\n", host.c_str(), servePort(), settings.token.c_str());
+    std::fputs(networkViewLines("Bench view", settings.address, servePort()).c_str(), stdout);
     return true;
 }
 

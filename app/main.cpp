@@ -22,11 +22,21 @@
 #include "voice/voice_advice.h"
 
 #include <GL/freeglut.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 
 namespace {
+
+// A file grown past `ulimit -f` (a recording, the console, the debug output,
+// the sound system's 64 MB shared memory) ends that write with EFBIG, which
+// its writer handles, instead of the whole run. Before the static
+// initialisers, which open the sound system.
+__attribute__((constructor(101))) void ignoreFileSizeSignal()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
 
 void ignoreMotion(int, int)
 {

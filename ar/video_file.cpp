@@ -2,6 +2,7 @@
 // (name with %d), replayed in a loop.
 #include "ar/video_sources.h"
 
+#include "ar/image_header.h"
 #include "ar/video_record.h"
 #include "platform/paths.h"
 
@@ -46,9 +47,26 @@ bool isStillImage(const std::string &path)
 bool openCapture()
 {
     gFile.capture.reset(new cv::VideoCapture());
-    if (gFile.kind == FILE_SEQUENCE) return gFile.capture->open(gFile.path, cv::CAP_IMAGES);
-    if (gFile.capture->open(gFile.path, cv::CAP_FFMPEG)) return true;
-    return gFile.capture->open(gFile.path, cv::CAP_OPENCV_MJPEG);
+    try {
+        if (gFile.kind == FILE_SEQUENCE) return gFile.capture->open(gFile.path, cv::CAP_IMAGES);
+        if (gFile.capture->open(gFile.path, cv::CAP_FFMPEG)) return true;
+        return gFile.capture->open(gFile.path, cv::CAP_OPENCV_MJPEG);
+    } catch (const cv::Exception &e) {
+        printf("Video file \"%s\": the decoder refused it: %s\n", gFile.path.c_str(), e.err.c_str());
+        return false;
+    }
+}
+
+// A frame from the capture; a sequence's image with a crafted header makes
+// the decoder throw, which ends that read, said with the file.
+bool readFrame(bool decode)
+{
+    try {
+        return decode ? gFile.capture->read(gFile.frame) && !gFile.frame.empty() : gFile.capture->grab();
+    } catch (const cv::Exception &e) {
+        printf("Video file \"%s\": the decoder refused a frame: %s\n", gFile.path.c_str(), e.err.c_str());
+        return false;
+    }
 }
 
 // The next frame of the file (decoded when decode), starting over at its end.
@@ -56,8 +74,7 @@ bool step(bool decode)
 {
     if (gFile.kind == FILE_STILL) return true;
     for (int attempt = 0; attempt < 2; attempt++) {
-        bool ok = decode ? gFile.capture->read(gFile.frame) && !gFile.frame.empty() : gFile.capture->grab();
-        if (ok) return true;
+        if (readFrame(decode)) return true;
         if (!openCapture()) break;
     }
     return false;
@@ -105,13 +122,17 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
         return -1;
     }
     if (gFile.kind == FILE_STILL) {
-        gFile.frame = cv::imread(gFile.path, cv::IMREAD_UNCHANGED);
+        std::string problem;
+        gFile.frame = readImageChecked(gFile.path, cv::IMREAD_UNCHANGED, problem);
         if (gFile.frame.empty()) {
-            printf("Video file \"%s\" is not an image this program can read\n", gFile.path.c_str());
+            if (problem.empty())
+                printf("Video file \"%s\" is not an image this program can read\n", gFile.path.c_str());
+            else
+                printf("Video file \"%s\": %s\n", gFile.path.c_str(), problem.c_str());
             return -1;
         }
     } else {
-        if (!openCapture() || !gFile.capture->read(gFile.frame) || gFile.frame.empty()) {
+        if (!openCapture() || !readFrame(true)) {
             printf(sequence ? "Image sequence \"%s\" has no readable first image\n"
                             : "Video file \"%s\" is not a video this program can read\n",
                    gFile.path.c_str());

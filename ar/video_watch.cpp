@@ -1,8 +1,11 @@
 #include "ar/video_watch.h"
 
 #include "ar/video.h"
+#include "platform/console_redirect.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 VideoWatch gVideoWatch;
 
@@ -37,7 +40,21 @@ bool videoWatchIdle(long now)
         return false;
     gVideoWatch.lastAttempt = now;
     gVideoWatch.reopenAttempts++;
+    if (gVideoWatch.reopenAttempts == 1 || now - gVideoWatch.lastSaid >= VIDEO_LOST_SAID_MS) {
+        if (gVideoWatch.reopenAttempts > 1)
+            std::printf("The camera is still lost: %d attempts to reopen it, no frame for %ld s\n",
+                        gVideoWatch.reopenAttempts - 1, (now - gVideoWatch.lastFrame) / 1000);
+        gVideoWatch.lastSaid = now;
+        arVideoReopen();
+        return true;
+    }
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int saved = quiet >= 0 ? redirectStdout(quiet) : -1;
     arVideoReopen();
+    if (saved >= 0)
+        restoreStdout(saved);
+    if (quiet >= 0)
+        close(quiet);
     return true;
 }
 

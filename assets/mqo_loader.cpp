@@ -672,6 +672,8 @@ int mqoLoadModelFromStream(MqoModel *model, FILE *fp, const char *fileName, doub
     std::fclose(fp);
     if (r.endedInsideChunk)
         std::printf("%s: the file ends inside a chunk; what was read before is used\n", fileName);
+    if (r.objects.empty())
+        std::printf("%s: no Object chunk (an empty file, or not an MQO model); the model draws nothing\n", fileName);
 
     loadTextures(r);
     for (MqoFileObject &o : r.objects) {

@@ -1,6 +1,8 @@
 #include "evaluation/fringe_file.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/encoding.h"
 #include "platform/paths.h"
 
 const char *const FRINGE_FILE = "Fringes.txt";
@@ -16,6 +19,13 @@ const char *gFringeFileOut = FRINGE_FILE;
 
 static const char WRITE_ERROR[] = "エラー！出力ファイルをオープンできません\n";
 static const char READ_ERROR[] = "エラー！入力ファイルをオープンできません\n";
+
+// The console message, then below it the file and the system's cause.
+static void fileFailed(const char *message, const std::string &file, int error)
+{
+    std::printf("%s", message);
+    std::printf("%s: %s\n", file.c_str(), error == EINVAL ? "not a regular file" : std::strerror(error));
+}
 
 std::string formatFringeFile(const FringeRecord &r)
 {
@@ -51,7 +61,7 @@ static bool writeThroughTemporary(const char *path)
     if (stat(target.c_str(), &old) == 0) {
         // Refused as opening it for writing would be; a replaced file keeps its mode.
         if (access(target.c_str(), W_OK) != 0) {
-            std::printf("%s", WRITE_ERROR);
+            fileFailed(WRITE_ERROR, target, errno);
             return false;
         }
         mode = old.st_mode & 07777;
@@ -60,21 +70,29 @@ static bool writeThroughTemporary(const char *path)
     // The name is predictable: never follow a link planted there.
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        std::printf("%s", WRITE_ERROR);
+        fileFailed(WRITE_ERROR, temp, errno);
         return false;
     }
     const std::string text = formatFringeFile(masterFringes);
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = fchmod(fd, mode) == 0 && ok;
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    // The first failure's cause is the one said (a short write: the disk is full).
+    int error = 0;
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written != static_cast<ssize_t>(text.size()))
+        error = written < 0 ? errno : ENOSPC;
+    if (fchmod(fd, mode) != 0 && !error)
+        error = errno;
+    if (fsync(fd) != 0 && !error)
+        error = errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    const std::string &failed = error ? temp : target;
+    if (!error && std::rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error) {
         unlink(temp.c_str());
-        std::printf("%s", WRITE_ERROR);
+        fileFailed(WRITE_ERROR, failed, error);
     }
-    return ok;
+    return !error;
 }
 
 static void (*gFringeFileWrittenHook)(const char *path, bool ok) = nullptr;
@@ -112,7 +130,7 @@ bool readFringeFile(const char *path)
 {
     FILE *fp = openFile(path, "r");
     if (!fp) {
-        std::printf("%s", READ_ERROR);
+        fileFailed(READ_ERROR, findPath(path), errno);
         return false;
     }
     std::string text(FRINGE_READ_MAX, '\0');
@@ -131,7 +149,8 @@ bool readFringeFile(const char *path)
     for (double *field : fields) {
         if (!(in >> label))
             break;
-        std::cout << label << "\n";
+        // The file may hold any bytes: the console gets them printable.
+        std::cout << printableText(label) << "\n";
         double value;
         if (!(in >> value))
             break;

@@ -91,16 +91,22 @@ static void parseLayoutSection(int method)
     gLayoutParsed[method] = true;
 }
 
-void loadReferenceLayout(int method)
+// The file read again when it changed since the last read.
+static void refreshLayoutFile()
 {
-    if (method < 0 || method >= METHOD_COUNT)
-        return;
     // A missing file keeps no content, so every key reads as 0.0.
     if (refreshKeptFile(gLayoutFile, referenceLayoutPath)) {
         indexProfileText(gLayoutFile.content, gLayoutIndex);
         for (bool &parsed : gLayoutParsed)
             parsed = false;
     }
+}
+
+void loadReferenceLayout(int method)
+{
+    if (method < 0 || method >= METHOD_COUNT)
+        return;
+    refreshLayoutFile();
     if (!gLayoutParsed[method])
         parseLayoutSection(method);
     for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++) {
@@ -111,4 +117,26 @@ void loadReferenceLayout(int method)
         e.z = values[2];
         e.angle = values[3];
     }
+}
+
+int referenceLayoutKeysFound(int method, int *expected, const char **section)
+{
+    *expected = 4 * (ELEMENT_COUNT - FIRST_LAYOUT_ELEMENT);
+    *section = "";
+    if (method < 0 || method >= METHOD_COUNT)
+        return 0;
+    *section = layoutSections[method];
+    refreshLayoutFile();
+    char key[64];
+    char value[PROFILE_VALUE_SIZE];
+    int found = 0;
+    for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++)
+        for (int k = 0; k < 4; k++) {
+            snprintf(key, sizeof key, layoutKeys[k], n);
+            lookupProfileIndex(gLayoutIndex, *section, key, "", value, sizeof value);
+            const char *p = value + strspn(value, " \t+-");
+            if (isdigit(static_cast<unsigned char>(p[0])) || (p[0] == '.' && isdigit(static_cast<unsigned char>(p[1]))))
+                found++;
+        }
+    return found;
 }

@@ -10,3 +10,8 @@ void loadReferenceLayout(int method);
 // The layout file: the fixed path "G:\\HolographyData.ini" (mapped to
 // Data/HolographyData.ini); the headless evaluator's --layout points it elsewhere.
 extern const char *referenceLayoutPath;
+
+// How many of the method's keys the layout file holds with a number, of
+// expected, and the method's section: for a tool to name a file that reads
+// as zeros (empty, cut short, not a layout). 0 for any other method.
+int referenceLayoutKeysFound(int method, int *expected, const char **section);

@@ -1,6 +1,7 @@
 #include "platform/encoding.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
 #include <mutex>
 
@@ -86,4 +87,26 @@ bool cp932ToUtf8(const std::string &in, std::string &out)
 bool utf8ToCp932(const std::string &in, std::string &out)
 {
     return convert(gToCp932, in, out);
+}
+
+std::string printableText(const std::string &bytes)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        const bool printable = length == 1 ? c >= 0x20 && c != 0x7F
+                                           : length > 1 && isValidUtf8(bytes.substr(i, length)) &&
+                                                 i + length <= bytes.size();
+        if (printable) {
+            out.append(bytes, i, length);
+            i += length;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+            i++;
+        }
+    }
+    return out;
 }

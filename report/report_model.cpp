@@ -225,18 +225,50 @@ const char *lineProblem(const json &line)
     return nullptr;
 }
 
-// One line of the log into the report; number names it in a warning.
-void takeLine(TrainingReport &report, RunState &run, const std::string &raw, int number, std::ostream &warnings)
+const int NAMED_MAX = 10;     // a damaged log's bad lines named one by one; beyond, counted
+const int LEADING_MAX = 20;   // this many bad lines before any event: no training log at all
+
+// The lines of a log read into the report, one by one.
+struct LineReader {
+    TrainingReport &report;
+    std::ostream &warnings;
+    RunState run;
+    int events = 0;
+};
+
+// One line into the report; number names it in a warning. False once the
+// lines so far hold no event and LEADING_MAX bad ones: no training log.
+bool takeLine(LineReader &r, const std::string &raw, int number)
 {
     if (raw.find_first_not_of(" \t\r") == std::string::npos)
-        return;
+        return true;
     const json line = json::parse(raw, nullptr, false);
     if (const char *problem = lineProblem(line)) {
-        warnings << report.source << ":" << number << ": " << problem << "; line skipped\n";
-        report.skippedLines++;
-        return;
+        if (++r.report.skippedLines <= NAMED_MAX)
+            r.warnings << r.report.source << ":" << number << ": " << problem << "; line skipped\n";
+        if (r.events == 0 && r.report.skippedLines == LEADING_MAX) {
+            r.warnings << r.report.source << ": not a training log: its first " << LEADING_MAX
+                       << " lines hold no event; stopped\n";
+            return false;
+        }
+        return true;
     }
-    apply(report, run, line);
+    r.events++;
+    apply(r.report, r.run, line);
+    return true;
+}
+
+// After the last line: the count of bad lines not named; false for lines
+// that held no event at all.
+bool finishLines(LineReader &r)
+{
+    if (r.report.skippedLines > NAMED_MAX)
+        r.warnings << r.report.source << ": " << r.report.skippedLines - NAMED_MAX << " more malformed lines skipped\n";
+    if (r.events == 0 && r.report.skippedLines > 0) {
+        r.warnings << r.report.source << ": not a training log: no line holds an event\n";
+        return false;
+    }
+    return true;
 }
 
 void startReport(TrainingReport &report, const std::string &source)
@@ -256,18 +288,20 @@ bool readTrainingReport(const std::string &path, TrainingReport &report, std::os
         warnings << path << ": cannot open the training log\n";
         return false;
     }
-    RunState run;
+    LineReader reader{report, warnings, RunState(), 0};
     std::string raw;
     for (int number = 1; std::getline(in, raw); number++)
-        takeLine(report, run, raw, number, warnings);
-    return true;
+        if (!takeLine(reader, raw, number))
+            return false;
+    return finishLines(reader);
 }
 
 void readTrainingLines(const std::vector<std::string> &lines, const std::string &source, TrainingReport &report,
                        std::ostream &warnings)
 {
     startReport(report, source);
-    RunState run;
-    for (size_t i = 0; i < lines.size(); i++)
-        takeLine(report, run, lines[i], static_cast<int>(i + 1), warnings);
+    LineReader reader{report, warnings, RunState(), 0};
+    for (size_t i = 0; i < lines.size() && takeLine(reader, lines[i], static_cast<int>(i + 1)); i++) {
+    }
+    finishLines(reader);
 }

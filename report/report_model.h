@@ -54,8 +54,10 @@ struct TrainingReport {
 };
 
 // Reads path. Each line that is not a JSON object with "event" and "t" is
-// named on warnings as "path:line: ..." and skipped. False (with a message on
-// warnings) only when the file cannot be opened.
+// skipped; the first ten are named on warnings as "path:line: ...", the rest
+// counted in one line at the end. False (with a message on warnings) when
+// the file cannot be opened or is no training log: bad lines only, or twenty
+// bad lines before any event (the reading stops there).
 bool readTrainingReport(const std::string &path, TrainingReport &report, std::ostream &warnings);
 // The same from lines already read (a bench's events in a lesson), named
 // source in the report and the warnings.

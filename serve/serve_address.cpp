@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -85,4 +88,44 @@ bool parseServeAddress(const std::string &text, ServeAddress &address, std::stri
 std::string urlHost(const std::string &host)
 {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+std::vector<std::string> reachableHosts(const std::string &host)
+{
+    const bool any4 = host == "0.0.0.0", any6 = host == "::";
+    if (!any4 && !any6)
+        return {urlHost(host)};
+    std::vector<std::string> hosts;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return hosts;
+    for (const ifaddrs *i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET6_ADDRSTRLEN] = "";
+        if (i->ifa_addr->sa_family == AF_INET)
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(i->ifa_addr)->sin_addr, text, sizeof text);
+        else if (any6 && i->ifa_addr->sa_family == AF_INET6 &&
+                 !IN6_IS_ADDR_LINKLOCAL(&reinterpret_cast<const sockaddr_in6 *>(i->ifa_addr)->sin6_addr))
+            inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(i->ifa_addr)->sin6_addr, text, sizeof text);
+        if (text[0])
+            hosts.push_back(urlHost(text));
+    }
+    freeifaddrs(list);
+    return hosts;
+}
+
+std::string networkViewLines(const char *label, const ServeAddress &address, int port)
+{
+    if (address.loopback)
+        return "";
+    std::string text;
+    if (address.host == "0.0.0.0" || address.host == "::") {
+        for (const std::string &host : reachableHosts(address.host))
+            text += std::string(label) + ": reached at http://" + host + ":" + std::to_string(port) +
+                    "/ (with the token above)\n";
+    }
+    text += std::string(label) + ": open to the network, in plain HTTP (not encrypted): give the address and "
+                                 "the token only to the room\n";
+    return text;
 }

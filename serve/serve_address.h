@@ -3,6 +3,7 @@
 // an address it is the loopback only.
 
 #include <string>
+#include <vector>
 
 struct ServeAddress {
     std::string host;   // "127.0.0.1" when none was given
@@ -19,3 +20,14 @@ std::string urlHost(const std::string &host);
 
 // 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(const std::string &host);
+
+// The addresses a wildcard listener (0.0.0.0, ::) is reached at from the
+// network, as URLs write them: the machine's interfaces that are up, the
+// loopback left out. Only the address itself for any other.
+std::vector<std::string> reachableHosts(const std::string &host);
+
+// The lines said below a view's start-up line when it is open beyond the
+// loopback: each address it is reached at (the token, shown once, is the
+// line above's), then that the view is open to the network in plain HTTP.
+// label is "Bench view".
+std::string networkViewLines(const char *label, const ServeAddress &address, int port);

@@ -3,15 +3,12 @@
 #include "serve/serve_token.h"
 #include "platform/paths.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <list>
-#include <mutex>
 #include <thread>
 
 #include <pthread.h>
@@ -25,75 +22,6 @@ namespace {
 
 const size_t REQUEST_BODY_MAX = 4096;       // GET and HEAD carry none
 const size_t HEADER_COUNT_MAX = 64;
-const int SPARE_THREADS = 4;                // to tell the connections beyond the limit 503
-
-// Whether the connection this thread serves came beyond the client limit.
-thread_local bool tBeyondLimit = false;
-
-// A fixed set of threads, a few more than the clients served at once: a
-// connection that starts while every client's place is taken is told 503 by
-// one of the spare ones.
-class ClientPool : public httplib::TaskQueue {
-public:
-    ClientPool(int clients, int threads, bool behindOthers) : m_clients(clients)
-    {
-        for (int i = 0; i < threads; i++)
-            m_threads.emplace_back([this, behindOthers] {
-                if (behindOthers)
-                    runBehindOtherThreads();
-                work();
-            });
-    }
-    void enqueue(std::function<void()> fn) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_jobs.push_back(std::move(fn));
-        }
-        m_ready.notify_one();
-    }
-    void shutdown() override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_shutdown = true;
-        }
-        m_ready.notify_all();
-        for (std::thread &t : m_threads)
-            t.join();
-    }
-
-private:
-    void work()
-    {
-        for (;;) {
-            std::function<void()> fn;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_ready.wait(lock, [&] { return m_shutdown || !m_jobs.empty(); });
-                if (m_jobs.empty())
-                    return;
-                fn = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            const bool admitted = m_admitted.fetch_add(1) < m_clients;
-            if (!admitted)
-                m_admitted--;
-            tBeyondLimit = !admitted;
-            fn();
-            if (admitted)
-                m_admitted--;
-        }
-    }
-
-    std::vector<std::thread> m_threads;
-    std::list<std::function<void()>> m_jobs;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    bool m_shutdown = false;
-    const int m_clients;
-    std::atomic<int> m_admitted{0};
-};
 
 void refuse(httplib::Response &res, int status)
 {
@@ -102,9 +30,8 @@ void refuse(httplib::Response &res, int status)
 }
 
 // The library keeps a connection open unless the request asked to close it.
-// A body stream that fails after the headers ends it: for a client beyond
-// the limit, and for a request whose body would otherwise be read as the
-// next request.
+// A body stream that fails after the headers ends it: for a request whose
+// body would otherwise be read as the next request.
 void refuseAndClose(httplib::Response &res, int status)
 {
     res.status = status;
@@ -127,13 +54,32 @@ bool authorised(const httplib::Request &req, const std::string &token)
     return req.has_param("token") && tokensEqual(req.get_param_value("token"), token);
 }
 
+// The host a Host header names, without its port and brackets.
+std::string hostNamed(const std::string &header)
+{
+    if (!header.empty() && header[0] == '[') {
+        const size_t close = header.find(']');
+        return close == std::string::npos ? header : header.substr(1, close - 1);
+    }
+    const size_t colon = header.find(':');
+    return colon != std::string::npos && header.find(':', colon + 1) == std::string::npos ? header.substr(0, colon)
+                                                                                         : header;
+}
+
+// A view without a token is the loopback's: a page of another site whose
+// name was made to point at 127.0.0.1 (DNS rebinding) names its own host.
+bool hostAllowed(const httplib::Request &req, const std::string &token)
+{
+    if (!token.empty() || !req.has_header("Host"))
+        return true;
+    std::string host = hostNamed(req.get_header_value("Host"));
+    for (char &c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return isLoopbackHost(host);
+}
+
 httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res, const std::string &token)
 {
-    if (tBeyondLimit) {
-        res.set_header("Retry-After", "1");
-        refuseAndClose(res, 503);
-        return httplib::Server::HandlerResponse::Handled;
-    }
     if (req.headers.size() > HEADER_COUNT_MAX) {
         refuseAndClose(res, 431);
         return httplib::Server::HandlerResponse::Handled;
@@ -150,6 +96,10 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
         refuseAndClose(res, 413);
         return httplib::Server::HandlerResponse::Handled;
     }
+    if (!hostAllowed(req, token)) {
+        refuse(res, 403);
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (!authorised(req, token)) {
         refuse(res, 401);
         res.set_header("WWW-Authenticate", "Bearer");
@@ -158,7 +108,14 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
     // Served as is: the library's Brotli costs a tenth of a second of CPU per
     // state, and browsers stalled on its stream. The request is the
     // library's own object, not const; only this screen changes it.
-    const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+    httplib::Request &request = const_cast<httplib::Request &>(req);
+    request.headers.erase("Accept-Encoding");
+    // No ranges of these small, changing documents: the library answers
+    // each range of a list with the part again, so 2,700 ranges of "0-"
+    // inflated an 8 KB request into a 44 MB answer.
+    request.ranges.clear();
+    request.headers.erase("Range");
+    res.set_header("Accept-Ranges", "none");
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");
@@ -167,17 +124,8 @@ httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Re
 
 }  // namespace
 
-void guardHttpServer(httplib::Server &server, const HttpLimits &limits, const std::string &token)
+void guardHttpServer(httplib::Server &server, const std::string &token)
 {
-    const int clients = limits.maxClients;
-    const bool behindOthers = limits.behindOthers;
-    server.new_task_queue = [clients, behindOthers] {
-        return new ClientPool(clients, clients + SPARE_THREADS, behindOthers);
-    };
-    server.set_read_timeout(limits.readTimeoutSeconds, 0);
-    server.set_write_timeout(limits.writeTimeoutSeconds, 0);
-    server.set_keep_alive_timeout(limits.keepAliveSeconds);
-    server.set_keep_alive_max_count(1000);
     server.set_payload_max_length(REQUEST_BODY_MAX);
     server.set_pre_routing_handler([token](const httplib::Request &req, httplib::Response &res) {
         return screen(req, res, token);

@@ -5,6 +5,7 @@
 // servers: GET and HEAD only, no body.
 
 #include "serve/serve_address.h"
+#include "serve/serve_gate.h"
 
 #include <httplib.h>
 
@@ -12,19 +13,12 @@
 #include <string>
 #include <thread>
 
-struct HttpLimits {
-    int maxClients = 64;           // connections served at once; the rest get 503
-    int readTimeoutSeconds = 5;    // for each read of a request
-    int writeTimeoutSeconds = 5;
-    int keepAliveSeconds = 2;      // an idle kept-alive connection closes after it
-    bool behindOthers = false;     // serving threads yield the CPU to the process's others
-};
-
-// Sets the server's threads, timeouts and size limits and screens every
-// request before its route: 503 beyond the client limit, 431 for too many
-// headers, 405 for any method but GET and HEAD, 413 for a body, 401 (no body
-// detail) without the token when token is not "". Answers are never cached.
-void guardHttpServer(httplib::Server &server, const HttpLimits &limits, const std::string &token);
+// Sets the server's size limits and screens every request before its route
+// (the client limit is the GuardedServer's): 431 for too many headers, 405
+// for any method but GET and HEAD, 413 for a body, 401 (no body detail)
+// without the token when token is not "", 403 when token is "" and the Host
+// header names no loopback host. Answers are never cached.
+void guardHttpServer(httplib::Server &server, const std::string &token);
 
 struct WebPage {
     const char *path;   // as requested

@@ -19,7 +19,7 @@ const WebPage PAGE_FILES[] = {
     {"/bench.js", "bench.js", "text/javascript; charset=utf-8"},
 };
 
-httplib::Server *gServer = nullptr;
+GuardedServer *gServer = nullptr;
 std::thread gListener;
 int gPort = 0;
 ServeSettings gSettings;
@@ -30,22 +30,29 @@ const int STREAM_DRAIN_MS = 1000;
 
 std::mutex gSnapshotMutex;
 std::shared_ptr<const ServeSnapshot> gSnapshot;
+std::chrono::steady_clock::time_point gSnapshotTime;   // when it was published
 
-std::shared_ptr<const ServeSnapshot> currentSnapshot()
+std::shared_ptr<const ServeSnapshot> currentSnapshot(long long &ageMs)
 {
     std::lock_guard<std::mutex> lock(gSnapshotMutex);
+    ageMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gSnapshotTime)
+                .count();
     return gSnapshot;
 }
 
 void serveSnapshotPart(httplib::Response &res, const std::string ServeSnapshot::*part, const char *type)
 {
-    std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot();
+    long long ageMs = 0;
+    std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot(ageMs);
     if (!snapshot) {
         res.status = 503;
         res.set_header("Retry-After", "1");
         res.set_content("", "text/plain");
         return;
     }
+    // The frame loop publishes while it runs; an old snapshot tells the page
+    // that the trainer has stopped drawing (its window covered, or a box open).
+    res.set_header("X-Snapshot-Age-Ms", std::to_string(ageMs));
     res.set_content((*snapshot).*part, type);
 }
 
@@ -104,7 +111,8 @@ void addRoutes(httplib::Server &server)
         serveSnapshotPart(res, &ServeSnapshot::planSvg, "image/svg+xml");
     });
     server.Get("/replay.png", [](const httplib::Request &, httplib::Response &res) {
-        std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot();
+        long long ageMs = 0;
+        std::shared_ptr<const ServeSnapshot> snapshot = currentSnapshot(ageMs);
         if (snapshot && snapshot->replayPng.empty()) {
             res.status = 404;
             res.set_content("no exposure yet\n", "text/plain");
@@ -131,7 +139,6 @@ bool startServe(const ServeSettings &settings)
                               std::chrono::system_clock::now().time_since_epoch())
                               .count());
     reopenServeEvents();
-    gServer = new httplib::Server;
     HttpLimits limits;
     limits.maxClients = settings.maxClients;
     limits.readTimeoutSeconds = settings.readTimeoutSeconds;
@@ -139,7 +146,9 @@ bool startServe(const ServeSettings &settings)
     limits.keepAliveSeconds = settings.keepAliveSeconds;
     // The frame loop comes first: a room of clients must not cost it frames.
     limits.behindOthers = true;
-    guardHttpServer(*gServer, limits, settings.token);
+    raiseOpenFileLimit();
+    gServer = new GuardedServer(limits);
+    guardHttpServer(*gServer, settings.token);
     if (!addWebPages(*gServer, settings.webDir, PAGE_FILES, sizeof PAGE_FILES / sizeof PAGE_FILES[0], "--serve")) {
         delete gServer;
         gServer = nullptr;
@@ -185,4 +194,5 @@ void publishServeSnapshot(std::shared_ptr<const ServeSnapshot> snapshot)
 {
     std::lock_guard<std::mutex> lock(gSnapshotMutex);
     gSnapshot = std::move(snapshot);
+    gSnapshotTime = std::chrono::steady_clock::now();
 }

@@ -7,6 +7,7 @@
 //                 bench.css and bench.js
 //   /state.json   the trainer's state as --state-out writes it, with "bench"
 //   /plan.svg     the plan view
+//                 (both with X-Snapshot-Age-Ms: how old the snapshot is)
 //   /replay.png   the last exposure's replayed hologram (404 before one)
 //   /texts.json   the page's sentences and words in the window's language
 //   /events       server-sent events, one per training event, numbered (id)

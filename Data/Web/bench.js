@@ -4,6 +4,7 @@
 
 const token = new URLSearchParams(location.search).get("token");
 const EVENTS_SHOWN = 200;
+const FROZEN_MS = 3000;   // the trainer publishes several times a second while its frames run
 
 function withToken(path) {
   return token ? path + (path.includes("?") ? "&" : "?") + "token=" + encodeURIComponent(token) : path;
@@ -13,10 +14,12 @@ function setText(id, text) {
   document.getElementById(id).textContent = text;
 }
 
-function setOnline(online) {
+// ageMs: how old the trainer's snapshot is; null when it did not answer.
+function setOnline(ageMs) {
   const link = document.getElementById("link");
-  link.textContent = online ? "live" : "offline";
-  link.className = online ? "online" : "offline";
+  const frozen = ageMs !== null && ageMs > FROZEN_MS;
+  link.textContent = ageMs === null ? "offline" : frozen ? "frozen " + Math.round(ageMs / 1000) + " s" : "live";
+  link.className = ageMs === null ? "offline" : frozen ? "frozen" : "online";
 }
 
 function showChecks(checks) {
@@ -125,9 +128,9 @@ async function poll() {
     if (!response.ok)
       throw new Error(response.status);
     showBench(await response.json());
-    setOnline(true);
+    setOnline(Number(response.headers.get("X-Snapshot-Age-Ms")) || 0);
   } catch (e) {
-    setOnline(false);
+    setOnline(null);
   }
   polling = false;
   pollTimer = setTimeout(poll, pollAgain ? 0 : 500);

@@ -27,6 +27,12 @@ protected:
     void TearDown() override { arVideoReset(); }
 };
 
+// The file source on a still image at path.
+std::string stillConfig(const std::string &path)
+{
+    return "<?xml version=\"1.0\"?><video><source>file</source><file>" + path + "</file><paced>0</paced></video>";
+}
+
 std::string syntheticConfig()
 {
     const std::string path = scratchDir() + "/watch.scene";
@@ -87,8 +93,7 @@ TEST_F(VideoWatchTest, AReopenNeedsTheSourceBackAtItsSize)
 
     const std::string still = scratchDir() + "/still.png";
     ASSERT_TRUE(cv::imwrite(still, cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
-    const std::string config = "<?xml version=\"1.0\"?><video><source>file</source><file>" + still +
-                               "</file><paced>0</paced></video>";
+    const std::string config = stillConfig(still);
     ASSERT_EQ(arVideoOpen(config.c_str()), 0);
     ASSERT_EQ(arVideoCapStart(), 0);
     ASSERT_NE(arVideoGetImage(), nullptr);
@@ -111,6 +116,33 @@ TEST_F(VideoWatchTest, AReopenNeedsTheSourceBackAtItsSize)
     int w = 0, h = 0;
     EXPECT_EQ(arVideoInqSize(&w, &h), 0);
     EXPECT_EQ(w * 1000 + h, 64048);
+}
+
+// A source away for a minute: its open's complaint comes at the first
+// attempt and then every 30 s with the count, not once a second.
+TEST_F(VideoWatchTest, ALongLossIsSaidEveryThirtySeconds)
+{
+    const std::string still = scratchDir() + "/away.png";
+    ASSERT_TRUE(cv::imwrite(still, cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
+    const std::string config = stillConfig(still);
+    ASSERT_EQ(arVideoOpen(config.c_str()), 0);
+    ASSERT_EQ(arVideoCapStart(), 0);
+    ASSERT_NE(arVideoGetImage(), nullptr);
+    videoWatchFrame(1000);
+    std::remove(still.c_str());
+    testing::internal::CaptureStdout();
+    for (long now = 1000; now <= 66000; now += 250)
+        videoWatchIdle(now);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gVideoWatch.reopenAttempts, 63);
+    size_t notFound = 0;
+    for (size_t at = said.find("not found"); at != std::string::npos; at = said.find("not found", at + 1))
+        notFound++;
+    EXPECT_EQ(notFound, 3u) << said;   // at 4 s, 34 s and 64 s
+    EXPECT_NE(said.find("The camera is still lost: 30 attempts to reopen it, no frame for 33 s\n"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("The camera is still lost: 60 attempts to reopen it, no frame for 63 s\n"), std::string::npos)
+        << said;
 }
 
 }  // namespace

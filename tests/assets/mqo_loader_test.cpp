@@ -277,6 +277,29 @@ TEST_F(MqoLoad, DamagedFilesAreReportedAndTheRestLoads)
     }
 }
 
+// A file without any object loads as the loader always does, but is named.
+TEST_F(MqoLoad, AnEmptyOrGarbageFileIsNamed)
+{
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
+        {"materials only", "Metasequoia Document\nFormat Text Ver 1.0\nMaterial 1 {\n \"a\" col(1 1 1 1)\n}\nEof\n"},
+    };
+    for (const auto &c : cases) {
+        mqoDeleteModel(model);
+        std::memset(model, 0, sizeof *model);
+        const std::string path = writeTestFile("nothing.mqo", textBytes(c.bytes));
+        const std::string out = load(path);
+        EXPECT_EQ(result, 1) << c.name;
+        EXPECT_EQ(model->objectCount, 0) << c.name;
+        EXPECT_NE(out.find(path + ": no Object chunk (an empty file, or not an MQO model)"), std::string::npos)
+            << c.name << ": " << out;
+    }
+}
+
 TEST_F(MqoLoad, DeleteFreesTheArraysAndAcceptsNull)
 {
     load("tests/assets/data/subset.mqo");

@@ -29,12 +29,7 @@ off=$(red_pixels)
 [ "$off" -lt $((after - 200)) ] || fail "laser off again: still $off red pixels"
 
 # Fresnel: the reference layout, the method, then the shutter.
-key 2
-expect '^Load Fresnel Hologram$'
-click $(place radio "Fresnel Hologram")
-set_mark
-click $(place button "Shatter On")
-expect '^please input exposure time \[sec\]$'
+fresnel_prompt
 echo 2 >&3
 expect '^Set Exposure Time:2\[sec\]$'
 expect '^入力された露光時間2$'

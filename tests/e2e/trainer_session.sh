@@ -19,6 +19,9 @@
 #                           $shots/$shot_prefix NAME.png when shots is set
 #   open_additions KIND NAME the panel's closed "Camera, bench and guides"
 #                           opened by a click, until that item lies in the window
+#   fresnel_prompt          the Fresnel layout (key 2) and method, then "Shatter
+#                           On" until the console prompts for the time (marked
+#                           before the shutter)
 # fail names what went wrong with the console's last lines, then calls
 # fail_details when the script defines it.
 . "$(dirname "${BASH_SOURCE[0]}")/../support/find_window.sh"
@@ -136,4 +139,13 @@ open_additions() {
     sleep 0.1
   done
   fail "$1 \"$2\" is not in the window after opening the additions (${entry:-not drawn})"
+}
+
+fresnel_prompt() {
+  key 2
+  expect '^Load Fresnel Hologram$'
+  click $(place radio "Fresnel Hologram")
+  set_mark
+  click $(place button "Shatter On")
+  expect '^please input exposure time \[sec\]$'
 }

@@ -178,7 +178,8 @@ TEST_F(ExposureResults, FresnelReportsAFileThatCannotBeWritten)
     const std::string path = dir.file("missing/Fringes.txt");
     gFringeFileOut = path.c_str();
     std::string out = captureStdout([] { EXPECT_FALSE(showExposureResults(2)); });
-    EXPECT_EQ(out, "エラー！出力ファイルをオープンできません\n");
+    EXPECT_EQ(out, "エラー！出力ファイルをオープンできません\n" + dir.file("missing/.Fringes.txt.tmp") +
+                       ": No such file or directory\n");
 }
 
 TEST_F(ExposureResults, TransferRecordsTheTransferHologramOnly)

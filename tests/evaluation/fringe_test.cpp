@@ -141,9 +141,16 @@ TEST_F(FringeFile, UnwritablePlaceGivesTheMessageAndKeepsWhatWasThere)
     const std::string blocked = dir.file("Fringes.txt");
     std::filesystem::create_directory(blocked);
     const std::string missingDir = dir.file("no/such/dir/Fringes.txt");
-    for (const std::string &path : {blocked, missingDir}) {
-        const std::string out = captureStdout([&] { EXPECT_FALSE(writeFringeFile(path.c_str())); });
-        EXPECT_EQ(out, "エラー！出力ファイルをオープンできません\n") << path;
+    // The message, then the file and the cause.
+    const struct {
+        std::string path, said;
+    } cases[] = {
+        {blocked, blocked + ": Is a directory\n"},
+        {missingDir, dir.file("no/such/dir/.Fringes.txt.tmp") + ": No such file or directory\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string out = captureStdout([&] { EXPECT_FALSE(writeFringeFile(c.path.c_str())); });
+        EXPECT_EQ(out, "エラー！出力ファイルをオープンできません\n" + c.said) << c.path;
     }
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
     int entries = 0;
@@ -223,7 +230,7 @@ TEST_F(FringeFile, NoRegularFileOrAnOverlongWordIsABadFile)
     for (const std::string &source : {std::string("/dev/zero"), fifo, dir.path()}) {
         masterFringes = FringeRecord{1, 2, 3, 4};
         const std::string out = captureStdout([&] { EXPECT_FALSE(readFringeFile(source.c_str())); });
-        EXPECT_EQ(out, "エラー！入力ファイルをオープンできません\n") << source;
+        EXPECT_EQ(out, "エラー！入力ファイルをオープンできません\n" + source + ": not a regular file\n") << source;
         EXPECT_EQ(masterFringes.leftDiffractionAngle, 3) << source;
     }
     // The label that is too long comes second: nothing may be echoed or kept.
@@ -287,7 +294,7 @@ TEST_F(FringeFile, AFileTheUserMayNotWriteIsRefused)
         testing::internal::CaptureStdout();
         const bool written = writeFringeFile(path.c_str());
         const std::string out = testing::internal::GetCapturedStdout();
-        _exit(written ? 1 : out == "エラー！出力ファイルをオープンできません\n" ? 0 : 2);
+        _exit(written ? 1 : out == "エラー！出力ファイルをオープンできません\n" + path + ": Permission denied\n" ? 0 : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -328,12 +335,25 @@ TEST_F(FringeFile, KilledWritersLeaveNoDebris)
     EXPECT_EQ(readAll(path), formatFringeFile(masterFringes));
 }
 
+// Whatever bytes the labels hold reach the console printable: controls,
+// DEL and bytes of no UTF-8 character as \xNN, UTF-8 text as it is.
+TEST_F(FringeFile, RawBytesOfTheLabelsAreEchoedEscaped)
+{
+    const std::string path = dir.file("Fringes.txt");
+    const char bytes[] = "left\x1b[2J\x07\xff\x7f\n12.5\n右の角度\xe3\x81\n-3\n";
+    writeAll(path, std::string(bytes, sizeof bytes - 1));
+    const std::string out = captureStdout([&] { EXPECT_TRUE(readFringeFile(path.c_str())); });
+    EXPECT_EQ(out, "left\\x1B[2J\\x07\\xFF\\x7F\n12.5\n右の角度\\xE3\\x81\n-3\n");
+    EXPECT_EQ(masterFringes.leftDiffractionAngle, 12.5);
+    EXPECT_EQ(masterFringes.rightDiffractionAngle, -3);
+}
+
 TEST_F(FringeFile, MissingFileGivesTheMessageAndKeepsTheSpacings)
 {
     masterFringes = FringeRecord{1, 2, 3, 4};
     const std::string path = dir.file("Fringes.txt");
     const std::string out = captureStdout([&] { EXPECT_FALSE(readFringeFile(path.c_str())); });
-    EXPECT_EQ(out, "エラー！入力ファイルをオープンできません\n");
+    EXPECT_EQ(out, "エラー！入力ファイルをオープンできません\n" + path + ": No such file or directory\n");
     EXPECT_EQ(masterFringes.leftDiffractionAngle, 3);
     EXPECT_EQ(masterFringes.rightDiffractionAngle, 4);
 }

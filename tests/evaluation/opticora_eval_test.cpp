@@ -256,6 +256,34 @@ TEST_F(OpticoraEval, MissingLayoutWarnsAndReportsZeros)
     EXPECT_NE(run.out.find("Not ready to expose.\n"), std::string::npos);
 }
 
+// A file that is there but holds no number of the method's section (empty,
+// cut short, not a layout) is named; the shipped one is read without a word.
+TEST_F(OpticoraEval, AnEmptyCutOrGarbageLayoutIsNamed)
+{
+    std::string shipped;
+    ASSERT_TRUE(readWholeFile(findPath("Data/HolographyData.ini"), shipped));
+    const struct {
+        const char *name;
+        std::string content;
+        const char *said;
+    } cases[] = {
+        {"empty.ini", "", " holds none of the 88 numbers of section [FresnelHologram]; every element reads as 0\n"},
+        {"garbage.ini", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 24), " holds none of the 88"},
+        {"cut.ini", shipped.substr(0, shipped.find("[FresnelHologram]") + 9), " holds none of the 88"},
+        {"words.ini", "[FresnelHologram]\n3番目のマーカーのx座標=left\n", " holds none of the 88"},
+    };
+    for (const auto &c : cases) {
+        std::ofstream(dir.file(c.name), std::ios::binary) << c.content;
+        const EvalRun run = runEval(std::string("--method 1 --layout '") + dir.file(c.name) + "'", dir);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_NE(run.err.find("opticora-eval: warning: layout file " + dir.file(c.name)), std::string::npos)
+            << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    }
+    const EvalRun good = runEval("--method 1", dir);
+    EXPECT_EQ(good.err.find("warning"), std::string::npos) << good.err;
+}
+
 TEST_F(OpticoraEval, BadArgumentsAreNamedWithStatusTwo)
 {
     const char *cases[] = {

@@ -199,6 +199,48 @@ TEST_F(Report, TracksTellPassFromFailByHeight)
     EXPECT_GT(failing, 0);
 }
 
+// A file that is no training log stops the reading after a few bad lines
+// and fails; a log damaged in many lines names ten of them and counts the
+// rest.
+TEST_F(Report, ABinaryFileIsNoLogAndManyBadLinesAreCounted)
+{
+    std::string binary;
+    for (int i = 0; i < 80000; i++)
+        binary += static_cast<char>((i * 7919) % 251) + std::string(i % 13 == 0 ? "\n" : "");
+    const struct {
+        const char *name;
+        std::string content;
+        bool read;
+        const char *last;   // the end of the warnings
+        int lines;          // of warnings
+    } cases[] = {
+        {"binary.jsonl", binary, false, ": not a training log: its first 20 lines hold no event; stopped\n", 11},
+        {"short.jsonl", "garbage\nmore\n", false, ": not a training log: no line holds an event\n", 3},
+        {"damaged.jsonl", "{\"event\":\"start\",\"t\":0,\"method\":1}\n" + [] {
+             std::string bad;
+             for (int i = 0; i < 30; i++)
+                 bad += "{\"event\":\n";
+             return bad;
+         }() + "{\"event\":\"exit\",\"t\":5}\n", true, ": 20 more malformed lines skipped\n", 11},
+    };
+    for (const auto &c : cases) {
+        const std::string path = writeFile(scratch, c.name, c.content);
+        TrainingReport r;
+        std::ostringstream w;
+        EXPECT_EQ(readTrainingReport(path, r, w), c.read) << c.name;
+        const std::string text = w.str();
+        EXPECT_EQ(countOf(text, "\n"), c.lines) << c.name << ": " << text;
+        const std::string end = path + c.last;
+        EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+            << c.name << ": " << text;
+    }
+    const ProgramRun run = runProgram(std::string(REPORT_TOOL) + " '" + scratch.file("binary.jsonl") + "' -o '" +
+                                          scratch.file("binary.pdf") + "'",
+                                      scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(countOf(run.err, "\n"), 11) << run.err;
+}
+
 TEST_F(Report, MarkupInTheLogIsEscaped)
 {
     const std::string path = writeFile(scratch, "markup.jsonl",

@@ -85,3 +85,33 @@ TEST(ServeToken, BearerHeader)
     for (const auto &c : cases)
         EXPECT_EQ(bearerToken(c.first), c.second) << c.first;
 }
+
+// A view beyond the loopback says where it is reached and that it is open
+// to the network; a wildcard is never given as the address to open, and the
+// token (shown once, above) is not shown again.
+TEST(ServeAddress, NetworkViewLines)
+{
+    ServeAddress loopback;
+    std::string error;
+    ASSERT_TRUE(parseServeAddress("8080", loopback, error));
+    EXPECT_EQ(networkViewLines("Bench view", loopback, 8080), "");
+
+    ServeAddress one;
+    ASSERT_TRUE(parseServeAddress("192.0.2.7:8080", one, error));
+    EXPECT_EQ(networkViewLines("Bench view", one, 8080),
+              "Bench view: open to the network, in plain HTTP (not encrypted): give the address and the token only "
+              "to the room\n");
+
+    ServeAddress any;
+    ASSERT_TRUE(parseServeAddress("0.0.0.0:8080", any, error));
+    const std::vector<std::string> hosts = reachableHosts("0.0.0.0");
+    std::string expected;
+    for (const std::string &host : hosts) {
+        EXPECT_NE(host, "0.0.0.0");
+        EXPECT_FALSE(isLoopbackHost(host)) << host;
+        expected += "Bench view: reached at http://" + host + ":8080/ (with the token above)\n";
+    }
+    const std::string lines = networkViewLines("Bench view", any, 8080);
+    EXPECT_EQ(lines.substr(0, expected.size()), expected);
+    EXPECT_NE(lines.find("open to the network, in plain HTTP"), std::string::npos);
+}

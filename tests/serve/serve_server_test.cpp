@@ -9,11 +9,13 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,9 +25,16 @@ const char TOKEN[] = "5f0c1d2e3a4b59687766554433221100ffeeddccbbaa99887766554433
 // A raw connection to the server, for what a well-behaved client never sends.
 class RawClient {
 public:
-    explicit RawClient(int port)
+    // From the loopback address from (another machine's stand-in) when given.
+    explicit RawClient(int port, const char *from = nullptr)
     {
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source.sin_addr);
+            bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof source);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -170,7 +179,7 @@ TEST_F(ServeServer, OnlyTheNamedFilesAndOnlyReading)
                              "/state.json/x", "/nothing"}) {
         RawClient raw(servePort());
         ASSERT_TRUE(raw.connected());
-        raw.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        raw.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         const std::string response = raw.receive(10);
         EXPECT_EQ(statusOf(response), 404) << path;
         EXPECT_EQ(response.find("secret"), std::string::npos) << path;
@@ -190,7 +199,7 @@ TEST_F(ServeServer, OnlyTheNamedFilesAndOnlyReading)
     }
     // A method the parser does not know at all.
     RawClient raw(servePort());
-    raw.send("BREW /state.json HTTP/1.1\r\nHost: x\r\n\r\n");
+    raw.send("BREW /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(statusOf(raw.receive(10)), 400);
     EXPECT_EQ(c.Head("/state.json")->status, 200);
 }
@@ -205,16 +214,16 @@ TEST_F(ServeServer, OversizedRequestsAreRefused)
         int status;
     };
     const Case cases[] = {
-        {"long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
-        {"long header", "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'b') + "\r\n\r\n", 400},
-        {"body on a read", "GET /state.json HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n", 413},
-        {"many headers", "GET / HTTP/1.1\r\nHost: x\r\n" + [] {
+        {"long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+        {"long header", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(9000, 'b') + "\r\n\r\n", 400},
+        {"body on a read", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n", 413},
+        {"many headers", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + [] {
              std::string h;
              for (int i = 0; i < 2000; i++)
                  h += "X-" + std::to_string(i) + ": v\r\n";
              return h;
          }() + "\r\n", 431},
-        {"chunked body on a read", "GET /state.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+        {"chunked body on a read", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
                                    "5\r\nGET /\r\n", 413},
     };
     for (const Case &c : cases) {
@@ -274,30 +283,30 @@ TEST_F(ServeServer, ClientsBeyondTheLimitGet503)
     // Two kept-alive connections hold both places.
     RawClient first(servePort()), second(servePort());
     for (RawClient *raw : {&first, &second}) {
-        raw->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        raw->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         EXPECT_EQ(statusOf(raw->receive(10, nullptr, "ok\n")), 200);
     }
     RawClient third(servePort());
-    third.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    third.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     bool closed = false;
     const std::string refused = third.receive(10, &closed);
     EXPECT_EQ(statusOf(refused), 503);
     EXPECT_TRUE(closed);
     // A place freed is taken again.
-    second.send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    second.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     second.receive(10, &closed);
     EXPECT_TRUE(closed);
     int status = 0;
     for (int i = 0; i < 200 && status != 200; i++) {
         RawClient next(servePort());
-        next.send("GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        next.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         status = statusOf(next.receive(10));
         if (status != 200)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(status, 200);
     // The first connection, admitted before, is still served.
-    first.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    first.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(statusOf(first.receive(10, nullptr, "ok\n")), 200);
 }
 
@@ -307,11 +316,107 @@ TEST_F(ServeServer, SlowClientIsDroppedAfterTheReadTimeout)
     s.readTimeoutSeconds = 1;
     start(s);
     RawClient slow(servePort());
-    slow.send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+    slow.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
     bool closed = false;
     slow.receive(15, &closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(client().Get("/healthz")->status, 200);
+}
+
+// Without a token the view is the loopback's: a Host of any other name is
+// refused (DNS rebinding); with a token the token decides.
+TEST_F(ServeServer, TheLoopbackViewAnswersLoopbackHostsOnly)
+{
+    const struct {
+        const char *host;
+        int status;
+    } cases[] = {
+        {"127.0.0.1:8080", 200}, {"localhost", 200}, {"LocalHost:80", 200}, {"[::1]:8080", 200}, {"127.1.2.3", 200},
+        {"evil.example", 403}, {"127.0.0.1.evil.example:8080", 403}, {"[2001:db8::1]", 403}, {"evil:80:80", 403},
+    };
+    start(settings());
+    for (const auto &c : cases) {
+        RawClient raw(servePort());
+        raw.send(std::string("GET /healthz HTTP/1.1\r\nHost: ") + c.host + "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(statusOf(raw.receive(10)), c.status) << c.host;
+    }
+    stopServe();
+    start(settings(TOKEN));
+    httplib::Client c = client();
+    EXPECT_EQ(c.Get(std::string("/healthz?token=") + TOKEN, {{"Host", "bench.example"}})->status, 200);
+}
+
+// The snapshot's age comes with it, so that a page can tell a trainer that
+// stopped drawing from one whose bench stands still.
+TEST_F(ServeServer, TheSnapshotSaysItsAge)
+{
+    start(settings());
+    publish("{}", "<svg/>");
+    httplib::Client c = client();
+    for (const char *path : {"/state.json", "/plan.svg"}) {
+        const httplib::Result fresh = c.Get(path);
+        ASSERT_TRUE(fresh) << path;
+        EXPECT_LT(std::stoll(fresh->get_header_value("X-Snapshot-Age-Ms")), 1000) << path;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const httplib::Result old = c.Get("/state.json");
+    ASSERT_TRUE(old);
+    EXPECT_GE(std::stoll(old->get_header_value("X-Snapshot-Age-Ms")), 1000);
+    publish("{}", "<svg/>");
+    EXPECT_LT(std::stoll(c.Get("/state.json")->get_header_value("X-Snapshot-Age-Ms")), 1000);
+}
+
+// Ranges are not served: every form gets the whole document, so that a
+// list of ranges cannot multiply it.
+TEST_F(ServeServer, RangesAnswerTheWholeDocument)
+{
+    start(settings());
+    const std::string state = "{\"bench\":\"" + std::string(4000, 'x') + "\"}";
+    publish(state, "<svg/>");
+    std::string many = "bytes=0-";
+    for (int i = 0; i < 2700; i++)
+        many += ",0-";
+    const std::string forms[] = {"bytes=0-", "bytes=0-9", "bytes=-5", "bytes=0-0,1-1", many};
+    httplib::Client c = client();
+    for (const std::string &range : forms) {
+        const httplib::Result res = c.Get("/state.json", {{"Range", range}});
+        ASSERT_TRUE(res) << range.substr(0, 20);
+        EXPECT_EQ(res->status, 200) << range.substr(0, 20);
+        EXPECT_EQ(res->body, state) << range.substr(0, 20);
+        EXPECT_EQ(res->get_header_value("Accept-Ranges"), "none");
+    }
+}
+
+// Slow headers and idle connections from one machine hold neither a serving
+// thread nor the server's share of files: another's request is answered at
+// once, and the hostile machine's connections beyond its share are refused.
+TEST_F(ServeServer, SlowAndIdleConnectionsStarveNoOne)
+{
+    ServeSettings s = settings();
+    s.keepAliveSeconds = 30;   // the idle ones stay while the test looks, however slowly it runs
+    start(s);
+    std::vector<std::unique_ptr<RawClient>> hostile;
+    for (int i = 0; i < 80; i++) {
+        hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
+        hostile.back()->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    }
+    for (int i = 0; i < 200; i++)
+        hostile.emplace_back(new RawClient(servePort(), "127.0.0.2"));
+    httplib::Client c("127.0.0.1", servePort());
+    c.set_connection_timeout(1, 0);
+    c.set_read_timeout(1, 0);
+    const httplib::Result res = c.Get("/healthz");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    // The last of the idle ones came beyond the machine's share: closed at once.
+    bool closed = false;
+    const std::string refused = hostile.back()->receive(2, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(statusOf(refused), 503);
+    // A slow one is dropped within the header time, told so.
+    const std::string dropped = hostile.front()->receive(10, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(statusOf(dropped), 408);
 }
 
 TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
@@ -320,7 +425,7 @@ TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
     addServeEvent("{\"event\":\"start\"}");
     addServeEvent("{\"event\":\"laser\",\"on\":true}");
     RawClient stream(servePort());
-    stream.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    stream.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     std::string got = stream.receive(10, nullptr, "id: 2\n");
     EXPECT_EQ(statusOf(got), 200);
     EXPECT_NE(got.find("text/event-stream"), std::string::npos);
@@ -340,7 +445,7 @@ TEST_F(ServeServer, EventStreamResumesAndEndsWithTheServer)
 
     // A browser reconnecting after event 2 gets 3 on, and not 1 or 2 again.
     RawClient resumed(servePort());
-    resumed.send("GET /events HTTP/1.1\r\nHost: x\r\nLast-Event-ID: 2\r\n\r\n");
+    resumed.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: 2\r\n\r\n");
     got = resumed.receive(10, nullptr, "id: 3\n");
     EXPECT_NE(got.find("id: 3\n"), std::string::npos);
     EXPECT_EQ(got.find("id: 1\n"), std::string::npos);

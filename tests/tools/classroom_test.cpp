@@ -5,7 +5,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -18,8 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "reply_reader.h"
 #include "station_list.h"
 #include "station_record.h"
+#include "lesson/lesson_store.h"
 #include "station_poll.h"
 #include "station_state.h"
 #include "support/scratch_dir.h"
@@ -346,21 +350,28 @@ private:
     int m_port = 0;
 };
 
+// A socket listening on a port of the loopback the system picked.
+int listenOnLoopback(int &port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    listen(fd, 4);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 // A station that sends its reply a byte at a time, each well within the
 // read timeout, to one connection after another.
 class DripStation {
 public:
     DripStation()
     {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(m_fd, 4);
-        socklen_t length = sizeof address;
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = listenOnLoopback(m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~DripStation()
@@ -394,6 +405,29 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// Polls the stations of the texts ("NAME=URL") at a fast pace, each reply
+// cut off after replyMs; false when a text is no station.
+bool pollStations(const std::vector<std::string> &texts, int replyMs)
+{
+    std::vector<Station> stations;
+    for (const std::string &text : texts) {
+        Station s;
+        std::string error;
+        if (!parseStation(text, s, error)) {
+            ADD_FAILURE() << text << ": " << error;
+            return false;
+        }
+        stations.push_back(s);
+    }
+    PollTimes times;
+    times.intervalMs = 50;
+    times.connectMs = 300;
+    times.readMs = 300;
+    times.replyMs = replyMs;
+    startPolling(stations, times);
+    return true;
+}
 
 std::mutex gStallMutex;
 std::condition_variable gStallEnd;
@@ -454,22 +488,10 @@ TEST(ClassroomPolling, EveryStationOnItsOwn)
     });
 
     DripStation drip;
-    std::vector<Station> stations;
-    for (const std::string &text : {"good=" + good.url("/bench/"), "stalled=" + stalled.url(),
-                                   "drip=" + drip.url(), "flood=" + flood.url(),
-                                   "locked=" + locked.url("/?token=s3cret-t0ken"),
-                                   "wrong=" + locked.url("/?token=guess"), std::string("nobody=http://127.0.0.1:1/")}) {
-        Station s;
-        std::string error;
-        ASSERT_TRUE(parseStation(text, s, error)) << text << ": " << error;
-        stations.push_back(s);
-    }
-    PollTimes times;
-    times.intervalMs = 50;
-    times.connectMs = 300;
-    times.readMs = 300;
-    times.replyMs = 600;
-    startPolling(stations, times);
+    ASSERT_TRUE(pollStations({"good=" + good.url("/bench/"), "stalled=" + stalled.url(), "drip=" + drip.url(),
+                              "flood=" + flood.url(), "locked=" + locked.url("/?token=s3cret-t0ken"),
+                              "wrong=" + locked.url("/?token=guess"), std::string("nobody=http://127.0.0.1:1/")},
+                             600));
 
     std::vector<StationTile> tiles;
     const auto settled = [&] {
@@ -546,4 +568,156 @@ TEST(SseFeed, EventsAndCommentsWhereverThePiecesAreCut)
     const std::string endless(SSE_LINE_MAX + 1, 'x');
     EXPECT_FALSE(sseFeed(reader, endless.data(), endless.size(), [](const std::string &) {},
                          [](const std::string &, const std::string &) {}));
+}
+
+namespace {
+
+struct ReplyCase {
+    const char *what;
+    std::string bytes;
+    ReplyState state;
+    int status;
+    std::string body;
+};
+
+const ReplyCase REPLIES[] = {
+    {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", REPLY_DONE, 200, "hello"},
+    {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nhel\r\n2;x=y\r\nlo\r\n0\r\n\r\n", REPLY_DONE,
+     200, "hello"},
+    {"empty", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", REPLY_DONE, 401, ""},
+    {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", REPLY_DONE, 200, "ok"},
+    {"no status line", "SSH-2.0-OpenSSH\r\n\r\n", REPLY_FAILED, 0, ""},
+    {"a body beyond the cap", "HTTP/1.1 200 OK\r\nContent-Length: 65\r\n\r\n", REPLY_FAILED, 200, ""},
+    {"chunks beyond the cap", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n" + std::string(64, 'a') +
+                                  "\r\n1\r\n", REPLY_FAILED, 200, ""},
+    {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", REPLY_FAILED, 200, ""},
+    {"a header line that never ends", "HTTP/1.1 200 OK\r\nX-Endless: " + std::string(100000, 'x'), REPLY_FAILED, 200, ""},
+    {"too many header lines", "HTTP/1.1 200 OK\r\n" + [] {
+         std::string h;
+         for (int i = 0; i < 200; i++)
+             h += "X: v\r\n";
+         return h;
+     }(), REPLY_FAILED, 200, ""},
+    {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", REPLY_FAILED, 200, ""},
+};
+
+}  // namespace
+
+// Every reply read whole, a byte at a time and in one piece alike; a reply
+// beyond a cap fails having taken no more than the cap's bytes.
+TEST(ClassroomReplies, ReadWithCaps)
+{
+    for (const ReplyCase &c : REPLIES) {
+        for (size_t piece : {size_t(1), size_t(7), c.bytes.size()}) {
+            ReplyReader r(64);
+            size_t taken = 0;
+            for (size_t at = 0; at < c.bytes.size() && r.m_state == REPLY_READING; at += piece)
+                taken += replyFeed(r, c.bytes.data() + at, std::min(piece, c.bytes.size() - at));
+            EXPECT_EQ(r.m_state, c.state) << c.what << " in pieces of " << piece;
+            EXPECT_EQ(r.m_status, c.status) << c.what;
+            EXPECT_EQ(r.m_body, c.body) << c.what;
+            EXPECT_LE(taken, REPLY_HEADER_BYTES_MAX + 64) << c.what;
+        }
+    }
+}
+
+namespace {
+
+// A station whose reply headers never end: one header line that grows for
+// ever, or ever more short lines, as fast as the poller takes them. It
+// counts what the poller took on its longest connection.
+class EndlessHeaderStation {
+public:
+    explicit EndlessHeaderStation(const std::string &repeated) : m_repeated(repeated)
+    {
+        m_fd = listenOnLoopback(m_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessHeaderStation()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_fd);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    size_t mostTaken() const { return m_mostTaken; }
+
+private:
+    void serve()
+    {
+        std::string block = "HTTP/1.1 200 OK\r\n";
+        while (block.size() < 65536)
+            block += m_repeated;
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept(m_fd, nullptr, nullptr);
+            size_t sent = 0;
+            while (!m_stop) {
+                pollfd out{client, POLLOUT, 0};
+                if (poll(&out, 1, 50) <= 0)
+                    continue;
+                const ssize_t n = send(client, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && errno == EAGAIN)
+                    continue;
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+            }
+            close(client);
+            m_mostTaken = std::max<size_t>(m_mostTaken, sent);
+        }
+    }
+    std::string m_repeated;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<size_t> m_mostTaken{0};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// Such a station is offline, and the poller stops reading it at its caps:
+// what it took is the socket buffers' worth, not the reply time's.
+TEST(ClassroomPolling, EndlessHeadersAreCutAtTheirCaps)
+{
+    EndlessHeaderStation longLine("x"), manyLines("X-Line: v\r\n");
+    ASSERT_TRUE(pollStations({"line=" + longLine.url(), "lines=" + manyLines.url()}, 2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::vector<StationTile> tiles = currentTiles();
+    stopPolling();
+    for (const char *name : {"line", "lines"})
+        EXPECT_EQ(tileNamed(tiles, name)->reading.status, STATION_OFFLINE) << name;
+    // Loopback socket buffers hold a few megabytes at most.
+    EXPECT_LT(longLine.mostTaken(), size_t(16) << 20);
+    EXPECT_LT(manyLines.mostTaken(), size_t(16) << 20);
+}
+
+// The lesson's recorder reads a station's event stream with the same caps:
+// endless reply headers cost it a socket buffer's worth, and store nothing.
+TEST(ClassroomRecording, EndlessHeadersAreCutAtTheirCaps)
+{
+    ScratchDir scratch;
+    std::string error;
+    ASSERT_TRUE(lessonOpen(scratch.file("lesson.sqlite"), error)) << error;
+    EndlessHeaderStation longLine("x"), manyLines("X-Line: v\r\n");
+    std::vector<Station> stations(2);
+    ASSERT_TRUE(parseStation("line=" + longLine.url(), stations[0], error));
+    ASSERT_TRUE(parseStation("lines=" + manyLines.url(), stations[1], error));
+    RecordTimes times;
+    times.readMs = 500;
+    times.retryMs = 100;
+    startRecording(stations, times);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stopRecording();
+    lessonClose();
+    std::vector<LessonStation> stored;
+    ASSERT_TRUE(lessonRead(scratch.file("lesson.sqlite"), stored, error)) << error;
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[0].events.empty());
+    EXPECT_TRUE(stored[1].events.empty());
+    EXPECT_LT(longLine.mostTaken(), size_t(16) << 20);
+    EXPECT_LT(manyLines.mostTaken(), size_t(16) << 20);
 }

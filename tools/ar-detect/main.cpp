@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/detect_still.h"
+#include "ar/image_header.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
@@ -37,8 +39,12 @@ cv::Mat readImage(const std::string &name, const DetectOptions &o)
     }
     if (!o.raw) {
         std::fclose(fp);
-        cv::Mat image = cv::imread(name, cv::IMREAD_COLOR);
-        if (image.empty()) std::fprintf(stderr, "ar-detect: %s is not an image OpenCV can read\n", name.c_str());
+        std::string problem;
+        cv::Mat image = readImageChecked(name, cv::IMREAD_COLOR, problem);
+        if (image.empty() && problem.empty())
+            std::fprintf(stderr, "ar-detect: %s is not an image OpenCV can read\n", name.c_str());
+        else if (image.empty())
+            std::fprintf(stderr, "ar-detect: %s: %s\n", name.c_str(), problem.c_str());
         return image;
     }
     const size_t bytes = (size_t)o.rawW * o.rawH * o.raw->bytes;
@@ -143,6 +149,31 @@ void printJson(const std::vector<ARStillRead> &reads, const std::vector<ARStillP
     std::printf("]\n");
 }
 
+// One image: its reads and poses printed, or 1 after saying what failed.
+int detectImage(const std::string &name, const DetectOptions &o, const ARParam &camera)
+{
+    cv::Mat image = readImage(name, o);
+    if (image.empty())
+        return 1;
+    std::vector<ARStillRead> reads;
+    if (image.cols < 16 || image.rows < 16) {
+        std::fprintf(stderr, "ar-detect: %s: image of %dx%d is too small\n", name.c_str(), image.cols, image.rows);
+        return 1;
+    }
+    if (arDetectStill(image.data, image.cols, image.rows, camera, o.thresh, reads) < 0) {
+        std::fprintf(stderr, "ar-detect: detection failed on %s\n", name.c_str());
+        return 1;
+    }
+    std::vector<ARStillPose> poses(reads.size());
+    for (size_t i = 0; i < reads.size(); i++) poses[i].width = patternWidth(reads[i].info.id, o);
+    arStillPoses(reads, image.cols, image.rows, camera, poses);
+    if (o.json)
+        printJson(reads, poses, o);
+    else
+        printText(name, reads, poses, o);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -170,29 +201,14 @@ int main(int argc, char **argv)
 
     int status = 0;
     for (const std::string &name : o.images) {
-        cv::Mat image = readImage(name, o);
-        if (image.empty()) {
+        // The library's exceptions end this image, named, not the run.
+        try {
+            if (detectImage(name, o, camera) != 0)
+                status = 1;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "ar-detect: %s: %s\n", name.c_str(), e.what());
             status = 1;
-            continue;
         }
-        std::vector<ARStillRead> reads;
-        if (image.cols < 16 || image.rows < 16) {
-            std::fprintf(stderr, "ar-detect: %s: image of %dx%d is too small\n", name.c_str(), image.cols, image.rows);
-            status = 1;
-            continue;
-        }
-        if (arDetectStill(image.data, image.cols, image.rows, camera, o.thresh, reads) < 0) {
-            std::fprintf(stderr, "ar-detect: detection failed on %s\n", name.c_str());
-            status = 1;
-            continue;
-        }
-        std::vector<ARStillPose> poses(reads.size());
-        for (size_t i = 0; i < reads.size(); i++) poses[i].width = patternWidth(reads[i].info.id, o);
-        arStillPoses(reads, image.cols, image.rows, camera, poses);
-        if (o.json)
-            printJson(reads, poses, o);
-        else
-            printText(name, reads, poses, o);
     }
     return status;
 }

@@ -21,6 +21,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/image_header.h"
 #include "ar/param.h"
 #include "tools/calibrate/calibration.h"
 #include "tools/calibrate/live_calibration.h"
@@ -42,9 +43,13 @@ int calibrate(int cols, int rows, double square, int w, int h, const char *out, 
     c.square = square;
     c.size = cv::Size(w, h);
     for (const std::string &name : images) {
-        cv::Mat grey = cv::imread(name, cv::IMREAD_GRAYSCALE);
+        std::string problem;
+        cv::Mat grey = readImageChecked(name, cv::IMREAD_GRAYSCALE, problem);
         if (grey.empty()) {
-            std::fprintf(stderr, "calibrate: cannot read image %s\n", name.c_str());
+            if (problem.empty())
+                std::fprintf(stderr, "calibrate: cannot read image %s\n", name.c_str());
+            else
+                std::fprintf(stderr, "calibrate: %s: %s\n", name.c_str(), problem.c_str());
             return 1;
         }
         if (c.size.width == 0) c.size = grey.size();

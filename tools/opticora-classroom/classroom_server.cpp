@@ -17,7 +17,7 @@ const WebPage PAGES[] = {
 // origin, with no scripts, so that it can read nothing of the classroom.
 const char PLAN_POLICY[] = "default-src 'none'; style-src 'unsafe-inline'; sandbox";
 
-httplib::Server *gServer = nullptr;
+GuardedServer *gServer = nullptr;
 std::thread gListener;
 int gPort = 0;
 
@@ -48,8 +48,9 @@ void addRoutes(httplib::Server &server)
 bool startClassroomServer(const ClassroomSettings &settings)
 {
     stopClassroomServer();
-    gServer = new httplib::Server;
-    guardHttpServer(*gServer, settings.limits, settings.token);
+    raiseOpenFileLimit();
+    gServer = new GuardedServer(settings.limits);
+    guardHttpServer(*gServer, settings.token);
     if (!addWebPages(*gServer, settings.webDir, PAGES, sizeof PAGES / sizeof PAGES[0], "opticora-classroom")) {
         delete gServer;
         gServer = nullptr;

@@ -131,6 +131,7 @@ int main(int argc, char **argv)
     // The token is shown here once and written nowhere else.
     std::printf("Classroom view: http://%s:%d/%s%s\n", host.c_str(), classroomPort(),
                 settings.token.empty() ? "" : "?token=", settings.token.c_str());
+    std::fputs(networkViewLines("Classroom view", settings.address, classroomPort()).c_str(), stdout);
     std::printf("%zu stations\n", stations.size());
     if (lessonIsOpen())
         std::printf("Recording the lesson into %s\n", record.c_str());

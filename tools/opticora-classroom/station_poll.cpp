@@ -1,11 +1,13 @@
 #include "station_poll.h"
 
-#include <httplib.h>
+#include "station_fetch.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -13,7 +15,7 @@ struct Poller {
     Station station;
     StationTile tile;
     std::shared_ptr<const std::string> plan;
-    httplib::Client *client = nullptr;   // while its thread runs
+    int requestFd = -1;                  // the socket of the request under way, -1 for none
     long long fetchStartMs = 0;          // 0: no request under way
 };
 
@@ -33,68 +35,39 @@ long long wallMs()
 }
 
 // One GET, cut off at cap bytes; the watchdog ends it when it takes too long.
-StationReply fetch(size_t index, httplib::Client &client, const std::string &path, size_t cap)
+StationReply fetch(size_t index, StationLink &link, const std::string &path, size_t cap)
 {
-    StationReply reply;
     {
         std::lock_guard<std::mutex> lock(gMutex);
         if (gStopping)
-            return reply;
+            return StationReply();
         gPollers[index].fetchStartMs = pollClockMs();
     }
-    const httplib::Result result = client.Get(
-        path, httplib::Headers(),
-        [&](const httplib::Response &response) {
-            reply.httpStatus = response.status;
-            return true;
-        },
-        [&](const char *data, size_t length) {
-            if (reply.body.size() + length > cap) {
-                reply.tooLarge = true;
-                return false;
-            }
-            reply.body.append(data, length);
-            return true;
-        });
-    {
+    StationReply reply = stationGet(link, path, cap, [index](int fd) {
         std::lock_guard<std::mutex> lock(gMutex);
-        gPollers[index].fetchStartMs = 0;
-    }
-    if (reply.tooLarge) {
-        reply.body.clear();
-        return reply;
-    }
-    if (!result) {
-        reply.httpStatus = 0;
-        reply.body.clear();
-    }
+        gPollers[index].requestFd = fd;
+        if (fd >= 0 && gStopping)
+            shutdown(fd, SHUT_RDWR);
+    });
+    std::lock_guard<std::mutex> lock(gMutex);
+    gPollers[index].fetchStartMs = 0;
     return reply;
 }
 
 void poll(size_t index)
 {
-    const Station station = gPollers[index].station;
-    httplib::Client client(station.host, station.port);
-    client.set_connection_timeout(0, gTimes.connectMs * 1000);
-    client.set_read_timeout(0, gTimes.readMs * 1000);
-    client.set_write_timeout(0, gTimes.readMs * 1000);
-    client.set_keep_alive(true);
-    if (!station.token.empty())
-        client.set_bearer_token_auth(station.token);
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (gStopping)
-            return;
-        gPollers[index].client = &client;
-    }
+    StationLink link;
+    link.station = gPollers[index].station;
+    link.connectMs = gTimes.connectMs;
+    link.readMs = gTimes.readMs;
     std::shared_ptr<const std::string> lastPlan;
     for (;;) {
         const long long start = pollClockMs();
         const StationReading reading =
-            readStateReply(fetch(index, client, station.path + "/state.json", STATE_REPLY_MAX));
+            readStateReply(fetch(index, link, link.station.path + "/state.json", STATE_REPLY_MAX));
         std::shared_ptr<const std::string> plan;
         if (reading.status == STATION_ONLINE) {
-            StationReply reply = fetch(index, client, station.path + "/plan.svg", PLAN_REPLY_MAX);
+            StationReply reply = fetch(index, link, link.station.path + "/plan.svg", PLAN_REPLY_MAX);
             if (planReplyUsable(reply) && (!lastPlan || *lastPlan != reply.body))
                 plan = std::make_shared<const std::string>(std::move(reply.body));
         }
@@ -108,7 +81,8 @@ void poll(size_t index)
         const std::chrono::steady_clock::time_point next(std::chrono::milliseconds(start + gTimes.intervalMs));
         gWake.wait_until(lock, next, [] { return gStopping; });
         if (gStopping) {
-            poller.client = nullptr;
+            lock.unlock();
+            stationClose(link);
             return;
         }
     }
@@ -123,8 +97,8 @@ void watch()
     while (!gWake.wait_for(lock, std::chrono::milliseconds(WATCHDOG_MS), [] { return gStopping; })) {
         const long long now = pollClockMs();
         for (Poller &p : gPollers)
-            if (p.client && p.fetchStartMs != 0 && now - p.fetchStartMs > gTimes.connectMs + gTimes.replyMs) {
-                p.client->stop();
+            if (p.requestFd >= 0 && p.fetchStartMs != 0 && now - p.fetchStartMs > gTimes.connectMs + gTimes.replyMs) {
+                shutdown(p.requestFd, SHUT_RDWR);
                 p.fetchStartMs = 0;
             }
     }
@@ -172,8 +146,8 @@ void stopPolling()
         std::lock_guard<std::mutex> lock(gMutex);
         gStopping = true;
         for (Poller &p : gPollers)
-            if (p.client && p.fetchStartMs != 0)
-                p.client->stop();
+            if (p.requestFd >= 0)
+                shutdown(p.requestFd, SHUT_RDWR);
     }
     gWake.notify_all();
     for (std::thread &t : gThreads)

@@ -2,7 +2,9 @@
 
 #include "lesson/lesson_store.h"
 
-#include <httplib.h>
+#include "station_fetch.h"
+
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,12 +15,12 @@
 
 namespace {
 
-std::mutex gMutex;                    // guards gClients, and changes of gStop
+std::mutex gMutex;                    // guards gSockets, and changes of gStop
 std::condition_variable gWake;
 // Also read by the streams' receivers without the lock: a stream that began
 // just as the recording stopped ends at its next piece.
 std::atomic<bool> gStop{false};
-std::vector<httplib::Client *> gClients;   // per station, while its request runs
+std::vector<int> gSockets;   // per station, its stream's socket while it runs; -1 for none
 std::vector<std::thread> gThreads;
 RecordTimes gTimes;
 
@@ -66,26 +68,17 @@ bool follow(size_t index, const Station &station, int stationId, bool fromStart)
     std::string storedRun;
     long long last = 0;
     lessonResumePoint(stationId, storedRun, last);
-    httplib::Client client(station.host, station.port);
-    client.set_connection_timeout(0, gTimes.connectMs * 1000);
-    client.set_read_timeout(gTimes.readMs / 1000, (gTimes.readMs % 1000) * 1000);
-    if (!station.token.empty())
-        client.set_bearer_token_auth(station.token);
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (gStop)
-            return false;
-        gClients[index] = &client;
-    }
-    httplib::Headers headers;
+    StationLink link;
+    link.station = station;
+    link.connectMs = gTimes.connectMs;
+    link.readMs = gTimes.readMs;
     const bool resuming = !fromStart && !storedRun.empty() && last > 0;
-    if (resuming)
-        headers.emplace("Last-Event-ID", std::to_string(last));
+    const std::string extra = resuming ? "Last-Event-ID: " + std::to_string(last) + "\r\n" : "";
     SseReader reader;
     std::string run;
     bool otherRun = false;
-    client.Get(
-        station.path + "/events", headers, [](const httplib::Response &response) { return response.status == 200; },
+    stationStream(
+        link, station.path + "/events", extra, SSE_LINE_MAX,
         [&](const char *data, size_t length) {
             return sseFeed(
                        reader, data, length,
@@ -102,9 +95,15 @@ bool follow(size_t index, const Station &station, int stationId, bool fromStart)
                                lessonAddEvent(stationId, run, seq, wallMs(), json);
                        }) &&
                    !otherRun && !gStop;
+        },
+        [&](int fd) {
+            // The socket, for stopRecording to cut the stream off; a stop that
+            // came before it opened cuts it at once.
+            std::lock_guard<std::mutex> lock(gMutex);
+            gSockets[index] = fd;
+            if (fd >= 0 && gStop)
+                shutdown(fd, SHUT_RDWR);
         });
-    std::lock_guard<std::mutex> lock(gMutex);
-    gClients[index] = nullptr;
     return otherRun;
 }
 
@@ -151,7 +150,7 @@ void startRecording(const std::vector<Station> &stations, const RecordTimes &tim
         std::lock_guard<std::mutex> lock(gMutex);
         gTimes = times;
         gStop = false;
-        gClients.assign(stations.size(), nullptr);
+        gSockets.assign(stations.size(), -1);
     }
     for (size_t i = 0; i < stations.size(); i++)
         gThreads.emplace_back(record, i, stations[i]);
@@ -162,9 +161,9 @@ void stopRecording()
     {
         std::lock_guard<std::mutex> lock(gMutex);
         gStop = true;
-        for (httplib::Client *client : gClients)
-            if (client)
-                client->stop();
+        for (int fd : gSockets)
+            if (fd >= 0)
+                shutdown(fd, SHUT_RDWR);
     }
     gWake.notify_all();
     for (std::thread &t : gThreads)

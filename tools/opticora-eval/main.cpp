@@ -20,30 +20,12 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "optics/reference_layout.h"
+#include "platform/console_redirect.h"
 #include "platform/palette.h"
 #include "platform/paths.h"
 #include "tools/opticora-eval/eval_options.h"
 
 namespace {
-
-// Standard output (printf and std::cout alike) goes to fd until restored:
-// only the last frame's report and the results belong on it.
-int redirectStdout(int fd)
-{
-    std::cout.flush();
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(fd, STDOUT_FILENO);
-    return saved;
-}
-
-void restoreStdout(int saved)
-{
-    std::cout.flush();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-}
 
 bool fileReadable(const char *path)
 {
@@ -93,10 +75,20 @@ int main(int argc, char **argv)
     applyOptions(o);
     loadGuideConfig(guideConfigPath);
     gColourBlindSafe = colourBlindSetting(guideConfigPath);   // the colours of --plan-out
+    int expected = 0;
+    const char *section = "";
+    const int found = referenceLayoutKeysFound(o.method, &expected, &section);
     if (!fileReadable(referenceLayoutPath))
         std::fprintf(stderr, "opticora-eval: warning: layout file %s cannot be read; every element reads as 0\n",
                      mapPath(referenceLayoutPath).c_str());
+    else if (found == 0 && section[0])
+        // A layout places only the elements its method uses: only none at all is named.
+        std::fprintf(stderr,
+                     "opticora-eval: warning: layout file %s holds none of the %d numbers of section [%s]; "
+                     "every element reads as 0\n",
+                     mapPath(referenceLayoutPath).c_str(), expected, section);
 
+    // Only the last frame's report and the results belong on standard output.
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet < 0) {
         std::perror("opticora-eval: /dev/null");
