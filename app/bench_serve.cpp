@@ -40,7 +40,6 @@ std::string gServeOption;
 namespace {
 
 const long PUBLISH_INTERVAL_MS = 250;
-const char *const BOUND_NAMES[] = {"between", "below", "outside"};
 
 long gLastPublish = -PUBLISH_INTERVAL_MS;
 long long gFrames = 0;
@@ -93,30 +92,10 @@ void streamTrainingEvent(const TrainingEvent &event)
     gPendingEvents.push_back(trainingEventLine(event));
 }
 
-json checkRowJson(const CheckRow &row)
-{
-    char value[CHECK_ROW_TEXT_SIZE], bound[CHECK_ROW_TEXT_SIZE], text[CHECK_ROW_TEXT_SIZE];
-    formatCheckValue(row, value);
-    formatCheckBound(row, bound);
-    formatCheckRow(row, text);
-    return {{"name", row.name},
-            {"value", row.measured ? finiteOrNull(row.value) : json()},
-            {"unit", row.unit},
-            {"bound", BOUND_NAMES[row.bound]},
-            {"low", row.low},
-            {"high", row.high},
-            {"absolute", row.absolute},
-            {"ok", row.ok},
-            {"valueText", value},
-            {"boundText", bound},
-            {"verdict", checkVerdictText(row)},
-            {"text", text}};
-}
-
 std::string snapshotStateJson()
 {
     nlohmann::ordered_json state = trainerStateJson();
-    state["bench"] = nlohmann::ordered_json::parse(benchJson());
+    state["bench"] = benchState();
     return state.dump() + "\n";
 }
 
@@ -170,7 +149,7 @@ bool serveOptionValid(const std::string &text, std::string &error)
     return parseServeAddress(text, address, error);
 }
 
-std::string benchJson()
+json benchState()
 {
     const HologramSetup &s = hologramSetup;
     const bool kept = exposing && gKept.known;
@@ -179,7 +158,7 @@ std::string benchJson()
     const bool rowsKnown = kept ? gKept.rowsKnown : currentCheckRows(rows);
     if (rowsKnown)
         for (const CheckRow &row : kept ? gKept.rows : rows)
-            checks.push_back(checkRowJson(row));
+            checks.push_back(trainingCheckRow(row));
     const bool ready = kept ? gKept.ready : s.readyToExpose;
     const double elapsed = exposing ? exposureNow - exposureStart : 0.0;
     json bench = {
@@ -204,7 +183,7 @@ std::string benchJson()
         {"outcomeNumber", gExposureOutcomeCount},
         {"outcome", gExposureOutcome.valid ? trainingOutcome(gExposureOutcome) : json()},
     };
-    return bench.dump();
+    return bench;
 }
 
 bool startBenchServe()

@@ -4,6 +4,7 @@
 // second, and at once after training events, which go to the event streams
 // as they are published.
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 extern std::string gServeOption;   // --serve [ADDR:]PORT; "" for no live view
@@ -29,4 +30,4 @@ void stopBenchServe();
 
 // The "bench" member of /state.json: method, laser, shutter, exposure, the
 // readiness, the four check rows and the last advice sentence.
-std::string benchJson();
+nlohmann::ordered_json benchState();

@@ -135,20 +135,6 @@ void observeExposure()
     gSeen.exposing = exposing;
 }
 
-// What the check tested: its name, the value (null when there was nothing to
-// measure) and the bound.
-void addRow(json &fields, const CheckRow &row)
-{
-    const char *const BOUNDS[] = {"between", "below", "outside"};
-    fields["name"] = row.name;
-    fields["value"] = row.measured && std::isfinite(row.value) ? json(row.value) : json();
-    fields["unit"] = row.unit;
-    fields["bound"] = BOUNDS[row.bound];
-    fields["low"] = row.low;
-    fields["high"] = row.high;
-    fields["absolute"] = row.absolute;
-}
-
 // While an exposure counts down the checks do not run and their flags read
 // false: nothing to compare then.
 void observeChecks()
@@ -165,7 +151,7 @@ void observeChecks()
             gSeen.checkOk[i] = ok;
             json fields = {{"method", hologramMethod}, {"check", i}, {"ok", ok}};
             if (known)
-                addRow(fields, rows[i]);
+                fields.update(trainingCheckRow(rows[i]));
             publishTrainingEvent(EVENT_CHECK, std::move(fields));
         }
     }
@@ -357,4 +343,25 @@ json trainingOutcome(const ExposureOutcome &o)
             {"fog", std::round(o.fog * 1e4) / 1e4},
             {"hologram", o.reflection ? "reflection" : "transmission"},
             {"efficiency", std::round(o.efficiency * 1e6) / 1e6}};
+}
+
+json trainingCheckRow(const CheckRow &row)
+{
+    const char *const BOUNDS[] = {"between", "below", "outside"};
+    char value[CHECK_ROW_TEXT_SIZE], bound[CHECK_ROW_TEXT_SIZE], text[CHECK_ROW_TEXT_SIZE];
+    formatCheckValue(row, value);
+    formatCheckBound(row, bound);
+    formatCheckRow(row, text);
+    return {{"name", row.name},
+            {"value", row.measured && std::isfinite(row.value) ? json(row.value) : json()},
+            {"unit", row.unit},
+            {"bound", BOUNDS[row.bound]},
+            {"low", row.low},
+            {"high", row.high},
+            {"absolute", row.absolute},
+            {"ok", row.ok},
+            {"valueText", value},
+            {"boundText", bound},
+            {"verdict", checkVerdictText(row)},
+            {"text", text}};
 }

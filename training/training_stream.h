@@ -53,6 +53,13 @@ void trainingReplayPicture(const std::string &png);
 struct ExposureOutcome;
 nlohmann::ordered_json trainingOutcome(const ExposureOutcome &outcome);
 
+// A check row as the log and the live view write it: name, the value (null
+// when nothing was measured), unit, bound ("between", "below", "outside"),
+// low, high, absolute, the verdict (ok) and the texts a page shows
+// (valueText, boundText, verdict, text).
+struct CheckRow;
+nlohmann::ordered_json trainingCheckRow(const CheckRow &row);
+
 // The last event: the set-up as the run ends.
 void trainingExit();
 
