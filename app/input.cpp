@@ -2,6 +2,7 @@
 
 #include "app/diagnostics.h"
 #include "app/frame_update.h"
+#include "app/table_input.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/util.h"
@@ -18,6 +19,7 @@
 #include "render/display_flags.h"
 #include "render/scene_viewport.h"
 #include "training/training_stream.h"
+#include "vtable/table_edit.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -360,8 +362,10 @@ void specialKeyUpEvent(int key, int, int)
 
 void mouseEvent(int button, int state, int x, int y)
 {
+    // A left press that takes a part of the virtual table leaves the video running.
+    const bool taken = tableMouse(button, state, x, y, vtableActive() ? glutGetModifiers() : 0);
     if (state == GLUT_DOWN) {
-        if (button == GLUT_LEFT_BUTTON) {
+        if (button == GLUT_LEFT_BUTTON && !taken) {
             arVideoCapStop();
             cameraCaptureFlg = 0;
         } else if (button == GLUT_RIGHT_BUTTON) {

@@ -4,6 +4,7 @@
 #include "app/scripted_run.h"
 #include "app/shutdown_signal.h"
 #include "app/startup.h"
+#include "app/table_input.h"
 #include "app/trainer_options.h"
 #include "app/training_run.h"
 #include "app/window_dialogs.h"
@@ -19,6 +20,7 @@
 #include "render/main_window.h"
 #include "render/scene_viewport.h"
 #include "voice/voice_advice.h"
+#include "vtable/table_edit.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -55,6 +57,7 @@ void redisplayMainWindow()
 void frameTracked()
 {
     updateSteadyPoses(platform::clock() / 1000.0);
+    vtableUpdate();
     redisplayMainWindow();
 }
 
@@ -111,7 +114,7 @@ int main(int argc, char **argv)
     glutSpecialUpFunc(specialKeyUpEvent);
     glutJoystickFunc(joystickEvent, 10);
     glutMouseFunc(mouseEvent);
-    glutMotionFunc(ignoreMotion);
+    glutMotionFunc(tableMotion);
     glutPassiveMotionFunc(ignoreMotion);
     glutDisplayFunc(displayFrame);
     glutVisibilityFunc(visibilityChanged);

@@ -109,6 +109,18 @@ int currentBenchScene()
     return arVideoIsSynthetic() ? gCurrentBench : -1;
 }
 
+int switchBenchScenePath(const char *path)
+{
+    if (arVideoSwitchScene(path) < 0)
+        return -1;
+    gCurrentBench = -1;
+    const std::string wanted = canonical(path);
+    for (int i = 0; i < gBenchSceneCount && gCurrentBench < 0; i++)
+        if (canonical(gBenchScenes[i].path) == wanted)
+            gCurrentBench = i;
+    return 0;
+}
+
 int switchBenchScene(int index)
 {
     if (index < 0 || index >= gBenchSceneCount) {

@@ -24,6 +24,11 @@ int listBenchScenes();
 // source, or a scene file outside the list).
 int currentBenchScene();
 
+// The virtual camera films the scene file at path from its next frame on, and
+// the list's current bench follows (-1 when the file is not listed). 0 / -1
+// after printing the problem.
+int switchBenchScenePath(const char *path);
+
 // The virtual camera films bench index from its next frame on (arVideoSwitchScene).
 // 0, or -1 after printing the problem.
 int switchBenchScene(int index);

@@ -17,6 +17,7 @@
 #include "panel/gui_context.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
+#include "panel/table_section.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
 #include "platform/ui_scale.h"
@@ -502,6 +503,7 @@ bool drawAdditions()
         return false;
     bool changed = drawCameraList();
     changed = drawBenchList() || changed;
+    changed = drawTableSection() || changed;
     changed = drawGuideSwitches() || changed;
     // They open below the window's bottom at the default size: bring them in.
     if (opened)

@@ -5,6 +5,7 @@
 #include "panel/gui_context.h"
 #include "panel/help_overlay.h"
 #include "panel/input_queue.h"
+#include "panel/table_overlay.h"
 #include "render/scene_text.h"
 
 #include <GL/freeglut.h>
@@ -144,6 +145,7 @@ void drawSceneOverlay()
     const float sceneWidth = static_cast<float>(viewport[2]);
     drawSceneTexts();
     drawExposureStatus(origin.x, origin.y, sceneWidth);
+    drawTableOverlay(origin.x, origin.y, sceneWidth);
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),

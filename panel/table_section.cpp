@@ -1,0 +1,146 @@
+#include "panel/table_section.h"
+
+#include <cstdio>
+#include <cstring>
+#include <imgui.h>
+
+#include "ar/video.h"
+#include "ar/virtual_camera.h"
+#include "guide/bench_parts.h"
+#include "panel/panel_layout.h"
+#include "platform/translate.h"
+#include "vtable/edit_history.h"
+#include "vtable/table_edit.h"
+
+namespace {
+
+// What was drawn last, to know when to draw again.
+struct Shown {
+    int tray[SCENE_MARKER_MAX];
+    int trayCount;
+    bool canUndo, canRedo, active;
+};
+Shown gShown;
+bool gShownValid = false;
+
+void takeShown(Shown &shown)
+{
+    shown.trayCount = vtableTrayParts(shown.tray, SCENE_MARKER_MAX);
+    shown.canUndo = historyCanUndo();
+    shown.canRedo = historyCanRedo();
+    shown.active = vtableActive();
+}
+
+// A checkbox whose id is its English label, whatever the label shown.
+bool checkbox(const char *label, bool *value, const char *tip)
+{
+    char shown[256];
+    std::snprintf(shown, sizeof shown, "%s###%s", _(label), label);
+    const bool clicked = ImGui::Checkbox(shown, value);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", _(tip));
+    panelNoteItem("checkbox", label);
+    return clicked;
+}
+
+bool button(const char *label, bool enabled, const char *tip)
+{
+    char shown[256];
+    std::snprintf(shown, sizeof shown, "%s###%s", _(label), label);
+    if (!enabled)
+        ImGui::BeginDisabled();
+    const bool clicked = ImGui::Button(shown);
+    if (!enabled)
+        ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", _(tip));
+    panelNoteItem("button", label);
+    return clicked;
+}
+
+void onUndo(int)
+{
+    historyUndo();
+}
+
+void onRedo(int)
+{
+    historyRedo();
+}
+
+void onTrayPart(int part)
+{
+    if (!vtableAddPart(part))
+        std::printf("No free spot in view for %s: move a part aside first\n", vcamScene()->marker[part].name);
+}
+
+// A part's name as the trainee reads it (the scene's own for a marker of no component).
+const char *partName(int part)
+{
+    const int element = vtablePartElement(part);
+    return element >= 0 ? benchParts[element].name : vcamScene()->marker[part].name;
+}
+
+void drawTray(const Shown &shown)
+{
+    ImGui::TextUnformatted(_("Parts tray"));
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", _("Parts not on the table: a click puts one on a free spot in view"));
+    if (shown.trayCount == 0) {
+        ImGui::TextDisabled("%s", _("(every part is on the table)"));
+        return;
+    }
+    for (int i = 0; i < shown.trayCount; i++) {
+        const int part = shown.tray[i];
+        ImGui::PushID(part);
+        if (ImGui::Selectable(_(partName(part))))
+            panelFire(onTrayPart, part);
+        panelNoteItem("tray", partName(part));
+        ImGui::PopID();
+    }
+}
+
+}  // namespace
+
+bool updateTableSection()
+{
+    Shown now;
+    takeShown(now);
+    bool changed = !gShownValid || now.trayCount != gShown.trayCount || now.canUndo != gShown.canUndo ||
+                   now.canRedo != gShown.canRedo || now.active != gShown.active;
+    for (int i = 0; !changed && i < now.trayCount; i++)
+        changed = now.tray[i] != gShown.tray[i];
+    return changed;
+}
+
+bool drawTableSection()
+{
+    if (!arVideoIsSynthetic())
+        return false;
+    bool used = checkbox(N_("Build with the mouse"), &gBuildWithMouse,
+                         N_("Take a part with the left button and move it; turn it with the wheel (Shift: 1\xC2\xB0) "
+                            "or a right drag; drag it off the table or press Delete to put it in the tray"));
+    takeShown(gShown);
+    gShownValid = true;
+    if (!gBuildWithMouse)
+        return used;
+    used |= checkbox(N_("Snap to grid"), &gSnapToGrid, N_("Places on a 10 mm grid and angles in 15\xC2\xB0 steps"));
+    if (button(N_("Undo"), gShown.canUndo, N_("Undo the last move, turn, placement or bench switch (Ctrl+Z)"))) {
+        panelFire(onUndo, 0);
+        used = true;
+    }
+    ImGui::SameLine();
+    if (button(N_("Redo"), gShown.canRedo, N_("Redo what was undone (Ctrl+Shift+Z or Ctrl+Y)"))) {
+        panelFire(onRedo, 0);
+        used = true;
+    }
+    drawTray(gShown);
+    ImGui::Separator();
+    return used;
+}
+
+void resetTableSection()
+{
+    gShown = Shown();
+    gShownValid = false;
+}
