@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guide/bench_parts.h"
 #include "markers/marker_table.h"
 #include "optics/element_table.h"
 #include "optics/reference_layout.h"
@@ -281,6 +282,41 @@ bool sceneText(const Scene &scene, const char *comment, std::string &text)
     if (scene.loop != 0.0)
         appendStatement(t, "loop", &scene.loop, 1);
     text = t;
+    return true;
+}
+
+const char EMPTY_TABLE_SCENE[] = "Data\\Scenes\\empty-table.scene";
+
+int makeEmptyTableScene(Scene *scene)
+{
+    sceneInit(scene);
+    setBenchSurroundings(scene);
+    if (addMarker(scene, MK_LASER, 0, 0, 0) < 0)
+        return -1;
+    for (int n = 0; n < MARKER_COUNT; n++) {
+        if (n == MK_LASER || benchParts[n].symbol == SYMBOL_NONE)
+            continue;
+        if (addMarker(scene, n, 0, 0, 0) < 0 || sceneAddKey(scene, scene->markerNum - 1, 0, 0, 0, 0, 0) < 0)
+            return -1;
+    }
+    return 0;
+}
+
+bool emptyTableSceneText(std::string &text)
+{
+    static Scene scene;  // 40 kB: kept off the stack
+    if (makeEmptyTableScene(&scene) < 0)
+        return false;
+    const char *comment = "The bench to build from: the default scene's breadboard, camera and light\n"
+                          "with only the laser on the table. Every other component lies in the tray\n"
+                          "(taken off the table at time 0): put them on with the mouse, following the\n"
+                          "reference bench's ghosts (key g).\n"
+                          "\n"
+                          "Made by tools/make-scenes; run make-scenes rather than editing this file.\n";
+    if (!sceneText(scene, comment, text)) {
+        std::printf("Layout scene: %s cannot be written as a scene file\n", EMPTY_TABLE_SCENE);
+        return false;
+    }
     return true;
 }
 

@@ -42,5 +42,13 @@ int makeLayoutScene(const LayoutSceneFile &file, Scene *scene);
 // holding a double quote.
 bool sceneText(const Scene &scene, const char *comment, std::string &text);
 
+// The bench to build from: the Denisyuk bench's camera, table and light, only
+// the laser on the table (at the origin) and every other component of the
+// bench (a plan symbol of its own) off it, in the tray.
+extern const char EMPTY_TABLE_SCENE[];
+int makeEmptyTableScene(Scene *scene);
+// Its scene file text. False after printing the problem.
+bool emptyTableSceneText(std::string &text);
+
 // makeLayoutScene and sceneText of one file. False after printing the problem.
 bool layoutSceneText(const LayoutSceneFile &file, std::string &text);

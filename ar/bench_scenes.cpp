@@ -33,6 +33,7 @@ const BundledScene BUNDLED[] = {
     {"transfer.scene", "Transfer"},
     {"denisyuk-mirror-turning.scene", "Mirror turning"},
     {"denisyuk-power-meter.scene", "Power meter"},
+    {"empty-table.scene", "Empty table"},
 };
 
 bool isFile(const std::string &path)
