@@ -56,14 +56,32 @@ bool endsWith(const std::string &text, const char *suffix)
     return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-void add(const std::string &file, const std::string &label)
+void add(const std::string &folder, const std::string &file, const std::string &label)
 {
-    const std::string path = std::string(SCENE_FOLDER) + "\\" + file;
+    const std::string path = folder + (folder == SCENE_FOLDER ? "\\" : "/") + file;
     if (gBenchSceneCount == BENCH_SCENE_MAX || path.size() >= BENCH_PATH_MAX || label.size() >= BENCH_LABEL_MAX)
         return;
     BenchScene &s = gBenchScenes[gBenchSceneCount++];
     std::snprintf(s.label, sizeof s.label, "%s", label.c_str());
     std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
+}
+
+// Every scene file of a folder (mapped), by file name, the bundled ones left
+// out where they are listed already.
+void addFolder(const std::string &named, const std::string &mapped, bool skipBundled)
+{
+    std::vector<std::string> files;
+    if (DIR *dir = opendir(mapped.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (endsWith(name, SCENE_SUFFIX) && !(skipBundled && isBundled(name)) && isFile(mapped + "/" + name))
+                files.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string &name : files)
+        add(named, name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
 }
 
 // The same file however it was named (./Data/x, Data\x, an absolute path).
@@ -82,20 +100,13 @@ int listBenchScenes()
     const std::string folder = mapPath(SCENE_FOLDER);
     for (const BundledScene &b : BUNDLED)
         if (isFile(folder + "/" + b.file))
-            add(b.file, b.label);
+            add(SCENE_FOLDER, b.file, b.label);
 
-    std::vector<std::string> others;
-    if (DIR *dir = opendir(folder.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (endsWith(name, SCENE_SUFFIX) && !isBundled(name) && isFile(folder + "/" + name))
-                others.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(others.begin(), others.end());
-    for (const std::string &name : others)
-        add(name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+    addFolder(SCENE_FOLDER, folder, true);
+    // The benches the trainee saved, after every bench that came with the trainer.
+    const std::string saved = userStateDir();
+    if (!saved.empty())
+        addFolder(saved + "/benches", saved + "/benches", false);
 
     gCurrentBench = -1;
     const std::string current = canonical(arVideoScenePath());

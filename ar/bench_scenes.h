@@ -1,7 +1,8 @@
 #pragma once
 // The benches the virtual camera can film: the bundled scenes first, under
-// their names, then every other scene file in Data\Scenes, by file name. A
-// list to choose from, and the switch to the bench chosen.
+// their names, then every other scene file in Data\Scenes, by file name,
+// then the benches the trainee saved (<state folder>/benches/*.scene), by
+// file name. A list to choose from, and the switch to the bench chosen.
 
 #define BENCH_SCENE_MAX 32
 #define BENCH_LABEL_MAX 64
@@ -9,7 +10,7 @@
 
 struct BenchScene {
     char label[BENCH_LABEL_MAX];  // what a list shows
-    char path[BENCH_PATH_MAX];    // scene file, backslash form ("Data\Scenes\x.scene")
+    char path[BENCH_PATH_MAX];    // scene file: backslash form ("Data\Scenes\x.scene"), a saved one absolute
 };
 
 extern BenchScene gBenchScenes[BENCH_SCENE_MAX];

@@ -603,6 +603,11 @@ int takePanelCalls(PanelCall *calls)
     return count;
 }
 
+void panelNoteTextFieldActive()
+{
+    gTextFieldActive = true;
+}
+
 bool panelTextFieldActive()
 {
     return gTextFieldActive;
@@ -641,7 +646,8 @@ struct ItemPlace {
     char name[BUTTON_NAME_SIZE + 16];   // a copy: the laser button's name changes
     int x, y, w, h;
 };
-const int MAX_ITEM_PLACES = 64;
+// The table, the Checks, the additions and a full parts tray (20 parts).
+const int MAX_ITEM_PLACES = 128;
 
 ItemPlace gPlaces[MAX_ITEM_PLACES];     // this frame
 ItemPlace gLogged[MAX_ITEM_PLACES];     // as last written

@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <imgui.h>
+#include <string>
 
 #include "ar/video.h"
 #include "ar/virtual_camera.h"
 #include "guide/bench_parts.h"
 #include "panel/panel_layout.h"
+#include "platform/palette.h"
 #include "platform/translate.h"
+#include "platform/ui_scale.h"
+#include "vtable/bench_file.h"
 #include "vtable/edit_history.h"
 #include "vtable/table_edit.h"
 
@@ -56,6 +60,70 @@ bool button(const char *label, bool enabled, const char *tip)
         ImGui::SetTooltip("%s", _(tip));
     panelNoteItem("button", label);
     return clicked;
+}
+
+ImVec4 ngColour()
+{
+    const PaletteRgb c = paletteColour(COLOUR_NG);
+    return ImVec4(c.r, c.g, c.b, 1.0f);
+}
+
+bool gNaming = false;                       // the name field of "Save bench…" is open
+char gBenchName[BENCH_NAME_MAX + 1] = "";
+std::string gSaveMessage;                   // the last save's outcome, in the window's language
+bool gSaveFailed = false;
+
+void onSaveBench(int)
+{
+    std::string why;
+    gSaveFailed = !saveBench(gBenchName, why);
+    if (gSaveFailed) {
+        std::printf("Bench not saved: %s\n", why.c_str());
+        gSaveMessage = std::string(_("Not saved: ")) + why;
+        return;
+    }
+    std::printf("Bench saved: %s\n", why.c_str());
+    gSaveMessage = std::string(_("Saved; it is in the Bench list: ")) + gBenchName;
+    gNaming = false;
+}
+
+bool drawSaveBench()
+{
+    bool used = false;
+    if (!gNaming) {
+        if (button(N_("Save bench\xE2\x80\xA6"), true,
+                   N_("Keep the table as it stands as a bench of your own, listed under Bench"))) {
+            gNaming = true;
+            gSaveMessage.clear();
+            used = true;
+        }
+    } else {
+        ImGui::SetNextItemWidth(scaledPixels(150.0f));
+        const bool enter = ImGui::InputTextWithHint("##benchName", _("bench name"), gBenchName, sizeof gBenchName,
+                                                    ImGuiInputTextFlags_EnterReturnsTrue);
+        if (ImGui::IsItemActive())
+            panelNoteTextFieldActive();
+        panelNoteItem("field", "Bench name");
+        ImGui::SameLine();
+        if (button(N_("Save"), gBenchName[0] != '\0', N_("Save the bench under this name")) || enter) {
+            panelFire(onSaveBench, 0);
+            used = true;
+        }
+        ImGui::SameLine();
+        if (button(N_("Cancel"), true, N_("Save nothing"))) {
+            gNaming = false;
+            used = true;
+        }
+    }
+    if (!gSaveMessage.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        if (gSaveFailed)
+            ImGui::TextColored(ngColour(), "%s", gSaveMessage.c_str());
+        else
+            ImGui::TextUnformatted(gSaveMessage.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    return used;
 }
 
 void onUndo(int)
@@ -117,7 +185,10 @@ bool drawTableSection()
 {
     if (!arVideoIsSynthetic())
         return false;
-    bool used = checkbox(N_("Build with the mouse"), &gBuildWithMouse,
+    // A tray grown or shrunk moves the column's scroll in the frame after: a
+    // change, so the panel settles before anyone points at it.
+    bool used = updateTableSection();
+    used |= checkbox(N_("Build with the mouse"), &gBuildWithMouse,
                          N_("Take a part with the left button and move it; turn it with the wheel (Shift: 1\xC2\xB0) "
                             "or a right drag; drag it off the table or press Delete to put it in the tray"));
     takeShown(gShown);
@@ -134,6 +205,7 @@ bool drawTableSection()
         panelFire(onRedo, 0);
         used = true;
     }
+    used |= drawSaveBench();
     drawTray(gShown);
     ImGui::Separator();
     return used;
@@ -143,4 +215,8 @@ void resetTableSection()
 {
     gShown = Shown();
     gShownValid = false;
+    gNaming = false;
+    gBenchName[0] = '\0';
+    gSaveMessage.clear();
+    gSaveFailed = false;
 }
