@@ -1,6 +1,7 @@
 #include "app/bench_serve.h"
 
 #include "app/scripted_run.h"
+#include "app/table_state.h"
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "evaluation/exposure_results.h"
@@ -155,6 +156,7 @@ std::string benchJson()
                     {"english", captionEnglish(gVoiceLastCue)}}},
         {"results", gResultsText},
     };
+    addTableState(bench);
     return bench.dump();
 }
 

@@ -29,7 +29,7 @@ bool tableMouse(int button, int state, int x, int y, int modifiers)
     if (state == GLUT_UP) {
         const int how = button == GLUT_LEFT_BUTTON ? HOLD_MOVE : (button == GLUT_RIGHT_BUTTON ? HOLD_TURN : HOLD_NONE);
         if (held.part >= 0 && held.how == how) {
-            if (inPicture)
+            if (inPicture || how == HOLD_TURN)
                 vtableDrag(u, v);
             else
                 vtableDragOutside();
@@ -55,10 +55,10 @@ bool tableMouse(int button, int state, int x, int y, int modifiers)
 
 void tableMotion(int x, int y)
 {
-    double u, v;
+    double u = 0.0, v = 0.0;  // a part is only held after a press in the picture: its size is known
     if (!vtableActive() || vtableHeld().part < 0)
         return;
-    if (windowToPicture(x, y, &u, &v))
+    if (windowToPicture(x, y, &u, &v) || vtableHeld().how == HOLD_TURN)
         vtableDrag(u, v);
     else
         vtableDragOutside();
