@@ -23,14 +23,12 @@ bool windowToPicture(int x, int y, double *u, double *v)
     if (width <= 0 || height <= 0 || vp.width <= 0 || vp.height <= 0)
         return false;
     const int top = viewportTop(vp);
-    if (x < vp.x || x >= vp.x + vp.width || y < top || y >= top + vp.height)
-        return false;
     // Pixel centres to pixel centres.
     *u = (x - vp.x + 0.5) * width / vp.width - 0.5;
     *v = (y - top + 0.5) * height / vp.height - 0.5;
     if (arVideoFlipV())
         *v = height - 1 - *v;
-    return true;
+    return x >= vp.x && x < vp.x + vp.width && y >= top && y < top + vp.height;
 }
 
 void pictureToWindow(double u, double v, float *x, float *y)

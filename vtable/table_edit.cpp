@@ -30,7 +30,7 @@ namespace {
 
 HeldPart gHeld = {-1, HOLD_NONE, false, 0.0, 0.0, 0.0};
 double gGrabDx = 0.0, gGrabDy = 0.0;      // part centre minus the table point taken
-double gTurnFrom = 0.0;                   // bearing of the cursor when taken, degrees
+double gTurnFrom = 0.0;                   // picture column of the cursor when taken
 double gAngleFrom = 0.0;                  // the part's angle when taken
 
 // The print is picked with its paper margin and a little slack for the hand:
@@ -49,13 +49,10 @@ const double SNAP_DEGREES = 15.0;
 const double SPOT_STEP = 20.0;
 const double SPOT_CLEARANCE = 70.0;
 const double SPOT_INSET_PX = 40.0;
-// Within 5 mm of the centre the cursor's bearing says nothing: a turn holds.
-const double TURN_DEAD_MM = 5.0;
-
-double degrees(double radians)
-{
-    return radians * 180.0 / M_PI;
-}
+// A right drag turns by the cursor's way across the picture: half a degree
+// a pixel is a half turn in 360 px (about the picture's width) and a pixel
+// far finer than the ghosts' 3 degrees. Rightwards turns clockwise.
+const double TURN_DEGREES_PER_PX = 0.5;
 
 // Into (-180, 180].
 double wrapAngle(double a)
@@ -66,12 +63,6 @@ double wrapAngle(double a)
     if (a <= -180.0)
         a += 360.0;
     return a;
-}
-
-// The angle of direction (dx, dy) in the system's sense: 0 along +y, positive towards -x.
-double bearing(double dx, double dy)
-{
-    return degrees(std::atan2(-dx, dy));
 }
 
 //-----------------------------------------------------------------------------
@@ -259,7 +250,7 @@ bool vtableTake(int part, int how, double u, double v)
     gHeld = {part, how, false, x, y, angle};
     gGrabDx = x - tx;
     gGrabDy = y - ty;
-    gTurnFrom = bearing(tx - x, ty - y);
+    gTurnFrom = u;
     gAngleFrom = angle;
     return true;
 }
@@ -275,8 +266,8 @@ void vtableDrag(double u, double v)
             gHeld.x = tx + gGrabDx;
             gHeld.y = ty + gGrabDy;
         }
-    } else if (vcamObservedToTable(u, v, &tx, &ty) == 1 && std::hypot(tx - gHeld.x, ty - gHeld.y) > TURN_DEAD_MM) {
-        gHeld.angle = wrapAngle(gAngleFrom + bearing(tx - gHeld.x, ty - gHeld.y) - gTurnFrom);
+    } else {
+        gHeld.angle = wrapAngle(gAngleFrom - (u - gTurnFrom) * TURN_DEGREES_PER_PX);
     }
     putPart(gHeld.part, !gHeld.offTable, gHeld.x, gHeld.y, gHeld.angle);
     // What the label shows is where the part went, snapped or not.

@@ -41,10 +41,12 @@ struct HeldPart {
 };
 
 // Takes part at pixel (u, v): HOLD_MOVE keeps the point under the cursor
-// under it, HOLD_TURN turns it about its centre as the cursor goes round.
+// under it, HOLD_TURN turns it about its centre by the cursor's way across
+// the picture (rightwards clockwise, half a degree a pixel).
 // False when the part is not on the table or something is held already.
 bool vtableTake(int part, int how, double u, double v);
-// The held part follows the cursor at (u, v).
+// The held part follows the cursor at (u, v) (a pixel beyond the picture
+// too, for a turn).
 void vtableDrag(double u, double v);
 // The cursor left the picture: a part being moved goes off the table.
 void vtableDragOutside();
