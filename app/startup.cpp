@@ -18,6 +18,7 @@
 #include "markers/marker_table.h"
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
+#include "platform/app_clock.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/translate.h"
@@ -25,6 +26,7 @@
 #include "render/scene.h"
 #include "render/scene_viewport.h"
 #include "training/training_stream.h"
+#include "vtable/layout_capture.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -210,6 +212,7 @@ void displayFrame()
     long long start = scriptedRunNow();
     perFrameUpdate();
     trainingFrameEnd();
+    layoutCaptureFrame(platform::clock() / 1000.0);
     updateGuide();
     refreshPanelAfterFrame();
     long long updated = scriptedRunNow();

@@ -10,3 +10,9 @@ void loadReferenceLayout(int method);
 // The layout file: the fixed path "G:\\HolographyData.ini" (mapped to
 // Data/HolographyData.ini); the headless evaluator's --layout points it elsewhere.
 extern const char *referenceLayoutPath;
+
+// The layout file's names, for writing a section: the section of method
+// (0..2; null for another), and the key of element n (3..24) for value k
+// (0 x, 1 y, 2 z, 3 facing), UTF-8, into key (at least 64 bytes).
+const char *layoutSectionName(int method);
+void layoutKeyName(int n, int k, char *key, int size);

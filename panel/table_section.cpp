@@ -8,12 +8,14 @@
 #include "ar/video.h"
 #include "ar/virtual_camera.h"
 #include "guide/bench_parts.h"
+#include "optics/live_variables.h"
 #include "panel/panel_layout.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
 #include "platform/ui_scale.h"
 #include "vtable/bench_file.h"
 #include "vtable/edit_history.h"
+#include "vtable/layout_capture.h"
 #include "vtable/table_edit.h"
 
 namespace {
@@ -126,6 +128,65 @@ bool drawSaveBench()
     return used;
 }
 
+const char *const METHOD_NAMES[3] = {N_("Denisyuk"), N_("Fresnel"), N_("Transfer")};
+int gReplacing = -1;                        // the method whose section waits for "Replace", else -1
+std::string gLayoutMessage;
+bool gLayoutFailed = false;
+
+void onSaveReferenceLayout(int method)
+{
+    std::string why;
+    gLayoutFailed = !saveReferenceLayout(method, why);
+    gReplacing = -1;
+    if (gLayoutFailed) {
+        std::printf("Reference layout not written: %s\n", why.c_str());
+        gLayoutMessage = std::string(_("Not written: ")) + why;
+        return;
+    }
+    std::printf("Reference layout: the %s section of %s written from the bench (the file before is %s.bak)\n",
+                METHOD_NAMES[method], why.c_str(), why.c_str());
+    gLayoutMessage = std::string(_("Written; the file before is kept as ")) + why + ".bak";
+}
+
+// For instructors, on every video source: a click asks once more, since the
+// section it replaces is what every trainee's ghosts and checks follow.
+bool drawReferenceLayout()
+{
+    bool used = false;
+    const int method = hologramMethod >= 0 && hologramMethod <= 2 ? hologramMethod : -1;
+    if (gReplacing < 0) {
+        if (button(N_("Save as reference layout"), method >= 0,
+                   N_("Instructors: write the bench on the table into the chosen method's section of the "
+                      "reference layout file (the file before is kept as .bak)"))) {
+            gReplacing = method;
+            gLayoutMessage.clear();
+            used = true;
+        }
+    } else {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::Text(_("Replace the %s section of the reference layout with this bench?"), _(METHOD_NAMES[gReplacing]));
+        ImGui::PopTextWrapPos();
+        if (button(N_("Replace"), true, N_("Write the section; the file before is kept as .bak"))) {
+            panelFire(onSaveReferenceLayout, gReplacing);
+            used = true;
+        }
+        ImGui::SameLine();
+        if (button(N_("Keep the layout"), true, N_("Write nothing"))) {
+            gReplacing = -1;
+            used = true;
+        }
+    }
+    if (!gLayoutMessage.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        if (gLayoutFailed)
+            ImGui::TextColored(ngColour(), "%s", gLayoutMessage.c_str());
+        else
+            ImGui::TextUnformatted(gLayoutMessage.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    return used;
+}
+
 void onUndo(int)
 {
     historyUndo();
@@ -184,7 +245,7 @@ bool updateTableSection()
 bool drawTableSection()
 {
     if (!arVideoIsSynthetic())
-        return false;
+        return drawReferenceLayout();
     // A tray grown or shrunk moves the column's scroll in the frame after: a
     // change, so the panel settles before anyone points at it.
     bool used = updateTableSection();
@@ -194,7 +255,7 @@ bool drawTableSection()
     takeShown(gShown);
     gShownValid = true;
     if (!gBuildWithMouse)
-        return used;
+        return drawReferenceLayout() || used;
     used |= checkbox(N_("Snap to grid"), &gSnapToGrid, N_("Places on a 10 mm grid and angles in 15\xC2\xB0 steps"));
     if (button(N_("Undo"), gShown.canUndo, N_("Undo the last move, turn, placement or bench switch (Ctrl+Z)"))) {
         panelFire(onUndo, 0);
@@ -206,6 +267,7 @@ bool drawTableSection()
         used = true;
     }
     used |= drawSaveBench();
+    used |= drawReferenceLayout();
     drawTray(gShown);
     ImGui::Separator();
     return used;
@@ -219,4 +281,7 @@ void resetTableSection()
     gBenchName[0] = '\0';
     gSaveMessage.clear();
     gSaveFailed = false;
+    gReplacing = -1;
+    gLayoutMessage.clear();
+    gLayoutFailed = false;
 }
