@@ -272,6 +272,10 @@ const HelpLine OTHER_HELP[] = {
     {N_("Ctrl + 0"), N_("texts and controls at the display's own size")},
     {N_("left click on the scene"), N_("pause the video")},
     {N_("right click on the scene"), N_("resume the video")},
+    {N_("left drag on a part"), N_("virtual camera: move it; off the table it goes to the tray")},
+    {N_("wheel / right drag on a part"), N_("virtual camera: turn it (5\xC2\xB0 a notch, 1\xC2\xB0 with Shift)")},
+    {N_("Delete while holding a part"), N_("virtual camera: put it in the tray")},
+    {N_("Ctrl + Z / Ctrl + Shift + Z, Ctrl + Y"), N_("virtual camera: undo / redo a move, turn or bench")},
     {N_("any key"), N_("closes this help")},
 };
 
