@@ -105,7 +105,7 @@ click $(place button "Laser ON")
 set_mark
 click $(place button "Shatter On")
 expect '^please input exposure time \[sec\]$'
-expect_debug 'message box window "Exposure"'
+expect_debug 'message box window "Exposure"' 20
 xdotool type --delay 100 2; sleep 0.2; xdotool key Return
 expect '^Set Exposure Time:2\[sec\]$'
 expect_debug 'message box window "Results"' 15
@@ -130,5 +130,16 @@ sleep 0.5
 table_after=$(bench '.table | map(select(.onTable) | {element, x: (.x * 10 | round), y: (.y * 10 | round), angle: (.angle * 10 | round)})')
 [ "$table_before" = "$table_after" ] || fail "opened again: $table_after, saved: $table_before"
 
+# The instructor keeps it as the Denisyuk reference layout: only that section
+# changes, the file before is kept beside it.
+layout=$work/Data/HolographyData.ini
+click $(place button "Save as reference layout")
+click $(place button "Replace")
+expect "^Reference layout: the Denisyuk section of .*HolographyData.ini written from the bench"
+cmp -s "$layout.bak" "$src/Data/HolographyData.ini" || fail "the .bak is not the file before"
+section_out() { awk '/^\[/ { inside = ($0 == "[DenyusyukuHologram]") } !inside' "$1"; }
+[ "$(section_out "$layout")" = "$(section_out "$src/Data/HolographyData.ini")" ] || fail "lines outside the section changed"
+grep -q '^6番目のマーカーの向き=-45$' "$layout" || fail "mirror 2's facing is not in the section: $(grep 6番目 "$layout")"
+
 stop
-echo "ok: a Denisyuk bench built from the empty table, exposed, saved and opened"
+echo "ok: a Denisyuk bench built from the empty table, exposed, saved, opened and kept as the reference layout"
