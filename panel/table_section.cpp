@@ -70,6 +70,19 @@ ImVec4 ngColour()
     return ImVec4(c.r, c.g, c.b, 1.0f);
 }
 
+// What the last save said, wrapped; a failure in the verdicts' NG colour.
+void drawOutcome(const std::string &message, bool failed)
+{
+    if (message.empty())
+        return;
+    ImGui::PushTextWrapPos(0.0f);
+    if (failed)
+        ImGui::TextColored(ngColour(), "%s", message.c_str());
+    else
+        ImGui::TextUnformatted(message.c_str());
+    ImGui::PopTextWrapPos();
+}
+
 bool gNaming = false;                       // the name field of "Save bench…" is open
 char gBenchName[BENCH_NAME_MAX + 1] = "";
 std::string gSaveMessage;                   // the last save's outcome, in the window's language
@@ -117,14 +130,7 @@ bool drawSaveBench()
             used = true;
         }
     }
-    if (!gSaveMessage.empty()) {
-        ImGui::PushTextWrapPos(0.0f);
-        if (gSaveFailed)
-            ImGui::TextColored(ngColour(), "%s", gSaveMessage.c_str());
-        else
-            ImGui::TextUnformatted(gSaveMessage.c_str());
-        ImGui::PopTextWrapPos();
-    }
+    drawOutcome(gSaveMessage, gSaveFailed);
     return used;
 }
 
@@ -176,14 +182,7 @@ bool drawReferenceLayout()
             used = true;
         }
     }
-    if (!gLayoutMessage.empty()) {
-        ImGui::PushTextWrapPos(0.0f);
-        if (gLayoutFailed)
-            ImGui::TextColored(ngColour(), "%s", gLayoutMessage.c_str());
-        else
-            ImGui::TextUnformatted(gLayoutMessage.c_str());
-        ImGui::PopTextWrapPos();
-    }
+    drawOutcome(gLayoutMessage, gLayoutFailed);
     return used;
 }
 
