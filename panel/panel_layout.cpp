@@ -276,6 +276,7 @@ void resetControlPanel()
     panelText.clear();
     resetChecksSection();
     resetGuideSection();
+    resetTableSection();
     gCallCount = 0;
     gTextFieldActive = false;
     gAdditionsOpen = false;
@@ -503,11 +504,13 @@ bool drawAdditions()
         return false;
     bool changed = drawCameraList();
     changed = drawBenchList() || changed;
-    changed = drawTableSection() || changed;
     changed = drawGuideSwitches() || changed;
     // They open below the window's bottom at the default size: bring them in.
     if (opened)
         ImGui::SetScrollHereY(1.0f);
+    // The virtual table's header comes last, below what opening brings in, so
+    // the column above stays where it always opened.
+    changed = drawTableSection() || changed;
     return changed;
 }
 

@@ -20,6 +20,10 @@
 
 namespace {
 
+// The section's own header in the additions, closed at start like them.
+const char *const TABLE_HEADER = N_("Virtual table");
+bool gTableOpen = false;
+
 // What was drawn last, to know when to draw again.
 struct Shown {
     int tray[SCENE_MARKER_MAX];
@@ -248,6 +252,18 @@ bool drawTableSection()
     // A tray grown or shrunk moves the column's scroll in the frame after: a
     // change, so the panel settles before anyone points at it.
     bool used = updateTableSection();
+    char header[128];
+    std::snprintf(header, sizeof header, "%s###%s", _(TABLE_HEADER), TABLE_HEADER);
+    const bool open = ImGui::CollapsingHeader(header);
+    panelNoteItem("header", TABLE_HEADER);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", _("Build the bench with the mouse: move and turn parts, the parts tray, undo, save"));
+    // Opened below the window's bottom: the section comes up to the top.
+    if (open && !gTableOpen)
+        ImGui::SetScrollHereY(0.0f);
+    gTableOpen = open;
+    if (!open)
+        return used;
     used |= checkbox(N_("Build with the mouse"), &gBuildWithMouse,
                          N_("Take a part with the left button and move it; turn it with the wheel (Shift: 1\xC2\xB0) "
                             "or a right drag; drag it off the table or press Delete to put it in the tray"));
@@ -276,6 +292,7 @@ void resetTableSection()
 {
     gShown = Shown();
     gShownValid = false;
+    gTableOpen = false;
     gNaming = false;
     gBenchName[0] = '\0';
     gSaveMessage.clear();

@@ -1,5 +1,6 @@
 #pragma once
-// The panel's virtual table (on the virtual camera only): the switch "Build
+// The panel's virtual table (on the virtual camera only, under its own header
+// "Virtual table", closed at start): the switch "Build
 // with the mouse", snapping, undo and redo, "Save bench…" and the parts tray
 // - the parts not on the table, each put on a free spot in view by a click;
 // and on every video source the instructors' "Save as reference layout".

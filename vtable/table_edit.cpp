@@ -390,18 +390,6 @@ bool vtableAddPart(int part)
     return true;
 }
 
-bool vtableAddPartAt(int part, double u, double v)
-{
-    double x, y, angle, tx, ty;
-    if (gHeld.part == part || vtablePartPlace(part, &x, &y, &angle) != 0 || !tablePoint(u, v, &tx, &ty))
-        return false;
-    double laser[3] = {0.0, 0.0, 0.0};
-    laserPlace(&laser[0], &laser[1], &laser[2]);
-    putPart(part, true, tx, ty, laser[2]);
-    historyRecord();
-    return true;
-}
-
 //-----------------------------------------------------------------------------
 // [SECTION] Frame and reset
 //-----------------------------------------------------------------------------

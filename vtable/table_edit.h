@@ -68,9 +68,6 @@ int vtableTrayParts(int *parts, int capacity);
 // picture, clear of every part): one step. False when it is on the table
 // already or no spot is free.
 bool vtableAddPart(int part);
-// Puts a part of the tray down at pixel (u, v) (dragged onto the video): one
-// step. False when the pixel sees no table.
-bool vtableAddPartAt(int part, double u, double v);
 
 // A table-frame place in the laser marker's frame (the frame of the layout
 // file and the ghosts). False while the laser is off the table.

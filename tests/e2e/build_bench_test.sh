@@ -12,6 +12,7 @@
 set -u
 binary=$1
 . "$(dirname "$0")/trainer_session.sh"
+unset OPTICORA_BATCH   # the prompt and the boxes in the window, as a trainee has them
 
 export XDG_STATE_HOME=$work/state
 port=$((20000 + $$ % 20000))
@@ -32,6 +33,27 @@ round() { printf '%.0f' "$1"; }
 part_of() { bench ".table[] | select(.element == $1)"; }
 # Waits until the tracker has the part where the table puts it (a frame or two).
 settle() { sleep 0.6; }
+# The panel's "Virtual table" opened, until its tray lies in the window.
+open_table() {
+  local y h from height
+  # It lies below the column's bottom: the wheel over the panel brings it up.
+  height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: *//p')
+  for _ in $(seq 20); do
+    read -r y h <<<"$(rect header "Virtual table" | awk '{print $2, $4}')"
+    [ $((y + h)) -le "$height" ] && break
+    xdotool mousemove --window "$wid" $(place header "Camera, bench and guides"); sleep 0.1
+    xdotool click 5; sleep 0.3
+  done
+  from=$(($(wc -l <"$work/debug.log") + 1))
+  click $(place header "Virtual table")
+  for _ in $(seq 50); do
+    y=$(tail -n +$from "$work/debug.log" | grep -aF 'panel checkbox "Build with the mouse" ' | tail -1 |
+      sed -E 's/.*at \(-?[0-9]+, (-?[0-9]+)\).*/\1/')
+    [ -n "$y" ] && [ "$y" -ge 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the virtual table did not open"
+}
 fail_details() { echo "--- table"; bench .table | jq -c '.[] | select(.onTable)'; echo "--- ghosts"; bench .ghosts; }
 
 start --serve "127.0.0.1:$port"
@@ -40,6 +62,7 @@ open_additions listbox Bench
 click $(place listbox Bench)
 click $(place item "Empty table")
 expect_debug "arVideoSwitchScene: Data\\Scenes\\empty-table.scene"
+open_table
 key g
 sleep 1
 shoot empty-table
@@ -96,6 +119,8 @@ echo "mouse actions: $actions for $placed parts placed ($(awk -v a=$actions -v p
 
 # The beams on the bench built, from the panel's top (the additions closed),
 # then the exposure (the shutter waits for the laser off).
+click $(place header "Virtual table")
+sleep 0.5
 click $(place header "Camera, bench and guides")
 sleep 0.5
 click $(place button "Laser OFF")
@@ -115,7 +140,8 @@ sleep 0.5
 
 # Saved, another bench, then the saved one again: the same table.
 table_before=$(bench '.table | map(select(.onTable) | {element, x: (.x * 10 | round), y: (.y * 10 | round), angle: (.angle * 10 | round)})')
-open_additions button "Save bench…"
+open_additions listbox Bench
+open_table
 click $(place button "Save bench…")
 click $(place field "Bench name")
 xdotool type --delay 50 "my denisyuk"; xdotool key Return; sleep 0.5
