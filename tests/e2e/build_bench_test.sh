@@ -33,27 +33,6 @@ round() { printf '%.0f' "$1"; }
 part_of() { bench ".table[] | select(.element == $1)"; }
 # Waits until the tracker has the part where the table puts it (a frame or two).
 settle() { sleep 0.6; }
-# The panel's "Virtual table" opened, until its tray lies in the window.
-open_table() {
-  local y h from height
-  # It lies below the column's bottom: the wheel over the panel brings it up.
-  height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: *//p')
-  for _ in $(seq 20); do
-    read -r y h <<<"$(rect header "Virtual table" | awk '{print $2, $4}')"
-    [ $((y + h)) -le "$height" ] && break
-    xdotool mousemove --window "$wid" $(place header "Camera, bench and guides"); sleep 0.1
-    xdotool click 5; sleep 0.3
-  done
-  from=$(($(wc -l <"$work/debug.log") + 1))
-  click $(place header "Virtual table")
-  for _ in $(seq 50); do
-    y=$(tail -n +$from "$work/debug.log" | grep -aF 'panel checkbox "Build with the mouse" ' | tail -1 |
-      sed -E 's/.*at \(-?[0-9]+, (-?[0-9]+)\).*/\1/')
-    [ -n "$y" ] && [ "$y" -ge 0 ] && return 0
-    sleep 0.1
-  done
-  fail "the virtual table did not open"
-}
 fail_details() { echo "--- table"; bench .table | jq -c '.[] | select(.onTable)'; echo "--- ghosts"; bench .ghosts; }
 
 start --serve "127.0.0.1:$port"

@@ -44,7 +44,8 @@ if [ "$case_name" = file ]; then
   [ -z "$(grep -aF 'panel tray ' "$work/debug.log")" ] || fail "the tray shows for a file source"
   [ -z "$(grep -aF 'panel button "Undo"' "$work/debug.log")" ] || fail "undo shows for a file source"
 else
-  open_additions checkbox "Build with the mouse"
+  open_additions listbox Bench
+  open_table
   click $(place checkbox "Build with the mouse")
   sleep 0.3
 fi

@@ -17,6 +17,8 @@
 #                           $shots/$shot_prefix NAME.png when shots is set
 #   open_additions KIND NAME the panel's closed "Camera, bench and guides"
 #                           opened by a click, until that item lies in the window
+#   open_table              then its closed "Virtual table" (below the column's
+#                           bottom) scrolled up and opened, until its switch shows
 # fail names what went wrong with the console's last lines, then calls
 # fail_details when the script defines it.
 . "$(dirname "${BASH_SOURCE[0]}")/../support/find_window.sh"
@@ -133,4 +135,25 @@ open_additions() {
     sleep 0.1
   done
   fail "$1 \"$2\" is not in the window after opening the additions (${entry:-not drawn})"
+}
+# The additions open: "Virtual table" scrolled into the window and opened.
+open_table() {
+  local y h from height
+  # It lies below the column's bottom: the wheel over the panel brings it up.
+  height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: *//p')
+  for _ in $(seq 20); do
+    read -r y h <<<"$(rect header "Virtual table" | awk '{print $2, $4}')"
+    [ $((y + h)) -le "$height" ] && break
+    xdotool mousemove --window "$wid" $(place header "Camera, bench and guides"); sleep 0.1
+    xdotool click 5; sleep 0.3
+  done
+  from=$(($(wc -l <"$work/debug.log") + 1))
+  click $(place header "Virtual table")
+  for _ in $(seq 50); do
+    y=$(tail -n +$from "$work/debug.log" | grep -aF 'panel checkbox "Build with the mouse" ' | tail -1 |
+      sed -E 's/.*at \(-?[0-9]+, (-?[0-9]+)\).*/\1/')
+    [ -n "$y" ] && [ "$y" -ge 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the virtual table did not open"
 }
