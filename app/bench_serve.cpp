@@ -2,6 +2,7 @@
 
 #include "app/exposure_outcome.h"
 #include "app/scripted_run.h"
+#include "app/table_state.h"
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "evaluation/exposure_results.h"
@@ -183,6 +184,7 @@ json benchState()
         {"outcomeNumber", gExposureOutcomeCount},
         {"outcome", gExposureOutcome.valid ? trainingOutcome(gExposureOutcome) : json()},
     };
+    addTableState(bench);
     return bench;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/diagnostics.h"
 #include "app/frame_update.h"
+#include "app/table_input.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/util.h"
@@ -19,6 +20,7 @@
 #include "render/display_flags.h"
 #include "render/scene_viewport.h"
 #include "training/training_stream.h"
+#include "vtable/table_edit.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -269,6 +271,10 @@ const HelpLine OTHER_HELP[] = {
     {N_("Ctrl + 0"), N_("texts and controls at the display's own size")},
     {N_("left click on the scene"), N_("pause the video")},
     {N_("right click on the scene"), N_("resume the video")},
+    {N_("left drag on a part"), N_("virtual camera: move it; off the table it goes to the tray")},
+    {N_("wheel / right drag on a part"), N_("virtual camera: turn it (5\xC2\xB0 a notch, 1\xC2\xB0 with Shift)")},
+    {N_("Delete while holding a part"), N_("virtual camera: put it in the tray")},
+    {N_("Ctrl + Z / Ctrl + Shift + Z, Ctrl + Y"), N_("virtual camera: undo / redo a move, turn or bench")},
     {N_("any key"), N_("closes this help")},
 };
 
@@ -359,8 +365,10 @@ void specialKeyUpEvent(int key, int, int)
 
 void mouseEvent(int button, int state, int x, int y)
 {
+    // A left press that takes a part of the virtual table leaves the video running.
+    const bool taken = tableMouse(button, state, x, y, vtableActive() ? glutGetModifiers() : 0);
     if (state == GLUT_DOWN) {
-        if (button == GLUT_LEFT_BUTTON) {
+        if (button == GLUT_LEFT_BUTTON && !taken) {
             arVideoCapStop();
             cameraCaptureFlg = 0;
         } else if (button == GLUT_RIGHT_BUTTON) {

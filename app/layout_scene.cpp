@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guide/bench_parts.h"
 #include "markers/marker_table.h"
 #include "optics/element_table.h"
 #include "optics/reference_layout.h"
@@ -121,51 +122,6 @@ int addTurning(Scene *scene, int index)
     return 0;
 }
 
-// Shortest text that reads back as the same double.
-std::string numberText(double value)
-{
-    char buffer[32];
-    for (int digits = 6; digits <= 17; digits++) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value)
-            break;
-    }
-    return buffer;
-}
-
-// A word of a statement, quoted when it holds a blank or '#'; false for a
-// word the format cannot hold.
-bool wordText(const char *word, std::string &text)
-{
-    if (std::strchr(word, '"'))
-        return false;
-    const bool quoted = std::strpbrk(word, " \t#") != nullptr;
-    text = quoted ? std::string("\"") + word + "\"" : std::string(word);
-    return true;
-}
-
-// The field followed by blanks up to width (at least one).
-std::string padded(const std::string &field, size_t width)
-{
-    return field + std::string(field.size() < width ? width - field.size() : 1, ' ');
-}
-
-void appendStatement(std::string &text, const char *keyword, const double *values, int count)
-{
-    text += keyword;
-    for (int i = 0; i < count; i++)
-        text += ' ' + numberText(values[i]);
-    text += '\n';
-}
-
-std::string colourText(const unsigned char bgr[3])
-{
-    return numberText(bgr[2]) + ' ' + numberText(bgr[1]) + ' ' + numberText(bgr[0]);
-}
-
-// Marker columns: name, pattern file, side, x, y (then the angle).
-const size_t MARKER_COLUMNS[5] = {16, 34, 7, 8, 8};
-
 }  // namespace
 
 int addLayoutMarkers(Scene *scene, int method)
@@ -209,78 +165,38 @@ int makeLayoutScene(const LayoutSceneFile &file, Scene *scene)
     return 0;
 }
 
-bool sceneText(const Scene &scene, const char *comment, std::string &text)
+const char EMPTY_TABLE_SCENE[] = "Data\\Scenes\\empty-table.scene";
+
+int makeEmptyTableScene(Scene *scene)
 {
-    std::string t = "opticora-scene 1\n";
-    for (const char *line = comment; *line;) {
-        const char *end = std::strchr(line, '\n');
-        const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
-        t += length > 0 ? "# " : "#";
-        t.append(line, length);
-        t += '\n';
-        line += end ? length + 1 : length;
+    sceneInit(scene);
+    setBenchSurroundings(scene);
+    if (addMarker(scene, MK_LASER, 0, 0, 0) < 0)
+        return -1;
+    for (int n = 0; n < MARKER_COUNT; n++) {
+        if (n == MK_LASER || benchParts[n].symbol == SYMBOL_NONE)
+            continue;
+        if (addMarker(scene, n, 0, 0, 0) < 0 || sceneAddKey(scene, scene->markerNum - 1, 0, 0, 0, 0, 0) < 0)
+            return -1;
     }
+    return 0;
+}
 
-    std::string word;
-    if (!wordText(scene.cparamName, word))
+bool emptyTableSceneText(std::string &text)
+{
+    static Scene scene;  // 40 kB: kept off the stack
+    if (makeEmptyTableScene(&scene) < 0)
         return false;
-    t += "\ncamera-file " + word + '\n';
-    const double size[2] = {static_cast<double>(scene.xsize), static_cast<double>(scene.ysize)};
-    appendStatement(t, "size", size, 2);
-    appendStatement(t, "rate", &scene.rate, 1);
-    const double seed = static_cast<double>(scene.seed);
-    appendStatement(t, "seed", &seed, 1);
-
-    t += '\n';
-    appendStatement(t, "eye", scene.eye, 3);
-    appendStatement(t, "look-at", scene.target, 3);
-    appendStatement(t, "roll", &scene.roll, 1);
-
-    static const char *const TABLE_KINDS[3] = {"plain", "wood", "breadboard"};
-    if (scene.table < SCENE_TABLE_PLAIN || scene.table > SCENE_TABLE_BREADBOARD)
+    const char *comment = "The bench to build from: the default scene's breadboard, camera and light\n"
+                          "with only the laser on the table. Every other component lies in the tray\n"
+                          "(taken off the table at time 0): put them on with the mouse, following the\n"
+                          "reference bench's ghosts (key g).\n"
+                          "\n"
+                          "Made by tools/make-scenes; run make-scenes rather than editing this file.\n";
+    if (!sceneText(scene, comment, text)) {
+        std::printf("Layout scene: %s cannot be written as a scene file\n", EMPTY_TABLE_SCENE);
         return false;
-    t += std::string("\ntable ") + TABLE_KINDS[scene.table] + ' ' + colourText(scene.tableColour) + '\n';
-    appendStatement(t, "table-area", scene.tableArea, 4);
-    t += "floor " + colourText(scene.floorColour) + '\n';
-    appendStatement(t, "light", &scene.brightness, 1);
-    const double gradient[2] = {scene.gradient, scene.gradientAngle};
-    appendStatement(t, "light-gradient", gradient, 2);
-    appendStatement(t, "vignette", &scene.vignette, 1);
-    appendStatement(t, "noise", &scene.noise, 1);
-    appendStatement(t, "blur", &scene.blur, 1);
-    const double print[2] = {static_cast<double>(scene.ink), static_cast<double>(scene.paper)};
-    appendStatement(t, "print", print, 2);
-    appendStatement(t, "margin", &scene.margin, 1);
-
-    const char *const headings[5] = {"name", "pattern file", "side", "x", "y"};
-    t += "\n#      ";
-    for (int i = 0; i < 5; i++)
-        t += padded(headings[i], MARKER_COLUMNS[i]);
-    t += "angle\n";
-    for (int m = 0; m < scene.markerNum; m++) {
-        const SceneMarker &marker = scene.marker[m];
-        std::string name, pattern;
-        if (marker.design || !wordText(marker.name, name) || !wordText(marker.pattName, pattern))
-            return false;
-        t += "marker " + padded(name, MARKER_COLUMNS[0]) + padded(pattern, MARKER_COLUMNS[1]) +
-             padded(numberText(marker.width), MARKER_COLUMNS[2]) + padded(numberText(marker.x), MARKER_COLUMNS[3]) +
-             padded(numberText(marker.y), MARKER_COLUMNS[4]) + numberText(marker.angle) + '\n';
     }
-
-    if (scene.keyNum > 0)
-        t += "\n# Timeline: key NAME TIME X Y ANGLE, or key NAME TIME off.\n";
-    for (int k = 0; k < scene.keyNum; k++) {
-        const SceneKey &key = scene.key[k];
-        wordText(scene.marker[key.marker].name, word);  // checked with its marker above
-        t += "key " + word + ' ' + numberText(key.time);
-        if (key.onTable)
-            t += ' ' + numberText(key.x) + ' ' + numberText(key.y) + ' ' + numberText(key.angle) + '\n';
-        else
-            t += " off\n";
-    }
-    if (scene.loop != 0.0)
-        appendStatement(t, "loop", &scene.loop, 1);
-    text = t;
     return true;
 }
 

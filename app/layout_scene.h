@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ar/scene.h"
+#include "ar/scene_text.h"
 
 // One generated scene file.
 struct LayoutSceneFile {
@@ -35,12 +36,13 @@ int addLayoutMarkers(Scene *scene, int method);
 // timeline. 0 or -1.
 int makeLayoutScene(const LayoutSceneFile &file, Scene *scene);
 
-// Scene file text (the format of ar/scene.h) of scene, opened by comment (lines
-// ending in '\n', each written after "# "). Numbers are written so that reading
-// the text back gives the same values. False, with text unchanged, for what
-// the format cannot hold: a marker with an image design, or a path or name
-// holding a double quote.
-bool sceneText(const Scene &scene, const char *comment, std::string &text);
+// The bench to build from: the Denisyuk bench's camera, table and light, only
+// the laser on the table (at the origin) and every other component of the
+// bench (a plan symbol of its own) off it, in the tray.
+extern const char EMPTY_TABLE_SCENE[];
+int makeEmptyTableScene(Scene *scene);
+// Its scene file text. False after printing the problem.
+bool emptyTableSceneText(std::string &text);
 
 // makeLayoutScene and sceneText of one file. False after printing the problem.
 bool layoutSceneText(const LayoutSceneFile &file, std::string &text);

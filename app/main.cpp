@@ -5,6 +5,7 @@
 #include "app/scripted_run.h"
 #include "app/shutdown_signal.h"
 #include "app/startup.h"
+#include "app/table_input.h"
 #include "app/trainer_options.h"
 #include "app/training_run.h"
 #include "app/window_dialogs.h"
@@ -20,6 +21,7 @@
 #include "render/main_window.h"
 #include "render/scene_viewport.h"
 #include "voice/voice_advice.h"
+#include "vtable/table_edit.h"
 
 #include <GL/freeglut.h>
 #include <csignal>
@@ -66,6 +68,7 @@ void redisplayMainWindow()
 void frameTracked()
 {
     updateSteadyPoses(platform::clock() / 1000.0);
+    vtableUpdate();
     redisplayMainWindow();
 }
 
@@ -123,7 +126,7 @@ int main(int argc, char **argv)
     glutSpecialUpFunc(specialKeyUpEvent);
     glutJoystickFunc(joystickEvent, 10);
     glutMouseFunc(windowMouseEvent);
-    glutMotionFunc(ignoreMotion);
+    glutMotionFunc(tableMotion);
     glutPassiveMotionFunc(ignoreMotion);
     glutDisplayFunc(displayFrame);
     glutVisibilityFunc(visibilityChanged);

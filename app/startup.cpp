@@ -19,6 +19,7 @@
 #include "markers/marker_table.h"
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
+#include "platform/app_clock.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/translate.h"
@@ -26,6 +27,7 @@
 #include "render/scene.h"
 #include "render/scene_viewport.h"
 #include "training/training_stream.h"
+#include "vtable/layout_capture.h"
 
 #include <GL/freeglut.h>
 #include <cstdio>
@@ -212,6 +214,7 @@ void displayFrame()
     perFrameUpdate();
     trainingFrameEnd();
     observeTrainingBench();
+    layoutCaptureFrame(platform::clock() / 1000.0);
     updateGuide();
     watchRecording();
     refreshPanelAfterFrame();

@@ -33,8 +33,11 @@ const char FILES[] =
     "  Fringes.txt              the master hologram's fringes, written after a Fresnel exposure in\n"
     "                           the working directory (the state folder when it cannot be written)\n"
     "  ~/.local/state/opticora  the state folder ($XDG_STATE_HOME/opticora): training/*.jsonl, one\n"
-    "                           training log per run, and the user's copies of data files\n"
-    "  opticora-*.mkv           recordings of \"Record video\" (--record-video names its own file)\n"
+    "                           training log per run; benches/*.scene, the benches saved with\n"
+    "                           \"Save bench...\"; recordings/ (without a videos folder); the\n"
+    "                           user's copies of data files\n"
+    "  ~/Videos/opticora-*.mkv  recordings of \"Record video\" (XDG_VIDEOS_DIR; .avi in Motion-JPEG;\n"
+    "                           --record-video names its own file)\n"
     "  Data files are looked up beside the working directory, then in the state folder, then in\n"
     "  the install's share/opticora.";
 

@@ -1,6 +1,7 @@
 #include "app/window_dialogs.h"
 
 #include "app/input.h"
+#include "app/table_input.h"
 #include "app/window_scale.h"
 #include "evaluation/exposure.h"
 #include "panel/exposure_prompt.h"
@@ -39,6 +40,8 @@ void windowKeyEvent(unsigned char key, int x, int y)
         return;
     }
     if (windowScaleKey(key, glutGetModifiers()))
+        return;
+    if (tableKey(key, glutGetModifiers()))
         return;
     keyEvent(key, x, y);
     if (isHelpKey(key))

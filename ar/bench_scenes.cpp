@@ -33,6 +33,7 @@ const BundledScene BUNDLED[] = {
     {"transfer.scene", "Transfer"},
     {"denisyuk-mirror-turning.scene", "Mirror turning"},
     {"denisyuk-power-meter.scene", "Power meter"},
+    {"empty-table.scene", "Empty table"},
 };
 
 bool isFile(const std::string &path)
@@ -55,9 +56,9 @@ bool endsWith(const std::string &text, const char *suffix)
     return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-void add(const std::string &file, const std::string &label)
+void add(const std::string &folder, const std::string &file, const std::string &label)
 {
-    const std::string path = std::string(SCENE_FOLDER) + "\\" + file;
+    const std::string path = folder + (folder == SCENE_FOLDER ? "\\" : "/") + file;
     if (gBenchSceneCount == BENCH_SCENE_MAX || path.size() >= BENCH_PATH_MAX || label.size() >= BENCH_LABEL_MAX)
         return;
     BenchScene &s = gBenchScenes[gBenchSceneCount++];
@@ -74,12 +75,12 @@ std::string canonical(const char *path)
     return realpath(found.c_str(), resolved) ? std::string(resolved) : found;
 }
 
-// The scene files of every place the data is looked up in, by name; where two
-// places hold one name, a reader opens the first, so only that one counts.
-std::vector<std::string> sceneFiles()
+// The scene files of the folders (mapped), by name; where two folders hold
+// one name, a reader opens the first, so only that one counts.
+std::vector<std::string> sceneFiles(const std::vector<std::string> &folders)
 {
     std::vector<std::string> names;
-    for (const std::string &folder : searchPaths(SCENE_FOLDER)) {
+    for (const std::string &folder : folders) {
         DIR *dir = opendir(folder.c_str());
         if (!dir)
             continue;
@@ -91,6 +92,7 @@ std::vector<std::string> sceneFiles()
         }
         closedir(dir);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -99,18 +101,20 @@ std::vector<std::string> sceneFiles()
 int listBenchScenes()
 {
     gBenchSceneCount = 0;
-    const std::vector<std::string> files = sceneFiles();
+    // The data places in their order: an installed trainer started from
+    // anywhere lists the bundled benches too.
+    const std::vector<std::string> files = sceneFiles(searchPaths(SCENE_FOLDER));
     for (const BundledScene &b : BUNDLED)
         if (std::find(files.begin(), files.end(), b.file) != files.end())
-            add(b.file, b.label);
-
-    std::vector<std::string> others;
+            add(SCENE_FOLDER, b.file, b.label);
     for (const std::string &name : files)
         if (!isBundled(name))
-            others.push_back(name);
-    std::sort(others.begin(), others.end());
-    for (const std::string &name : others)
-        add(name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+            add(SCENE_FOLDER, name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+    // The benches the trainee saved, after every bench that came with the trainer.
+    const std::string state = userStateDir();
+    if (!state.empty())
+        for (const std::string &name : sceneFiles({state + "/benches"}))
+            add(state + "/benches", name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
 
     gCurrentBench = -1;
     const std::string current = canonical(arVideoScenePath());
@@ -123,6 +127,18 @@ int listBenchScenes()
 int currentBenchScene()
 {
     return arVideoIsSynthetic() ? gCurrentBench : -1;
+}
+
+int switchBenchScenePath(const char *path)
+{
+    if (arVideoSwitchScene(path) < 0)
+        return -1;
+    gCurrentBench = -1;
+    const std::string wanted = canonical(path);
+    for (int i = 0; i < gBenchSceneCount && gCurrentBench < 0; i++)
+        if (canonical(gBenchScenes[i].path) == wanted)
+            gCurrentBench = i;
+    return 0;
 }
 
 int switchBenchScene(int index)

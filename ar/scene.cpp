@@ -118,12 +118,25 @@ bool placeInRange(double x, double y, double angle)
            std::fabs(y) <= COORD_LIMIT && std::fabs(angle) <= ANGLE_LIMIT;
 }
 
-double lastKeyTime(const Scene *scene, int marker)
+double lastKeyTime(const Scene *scene, int marker, bool *any)
 {
     double t = 0.0;
+    *any = false;
     for (int i = 0; i < scene->keyNum; i++)
-        if (scene->key[i].marker == marker) t = scene->key[i].time;
+        if (scene->key[i].marker == marker) {
+            t = scene->key[i].time;
+            *any = true;
+        }
     return t;
+}
+
+// Keys come after the marker statement (time 0) in increasing time; a first
+// key "off" at time 0 has the marker start off the table.
+bool keyTimeFits(const Scene *scene, int marker, double t, bool off, double *previous)
+{
+    bool any;
+    *previous = lastKeyTime(scene, marker, &any);
+    return t > *previous || (!any && off && t == 0.0);
 }
 
 int markerStatement(Parser &p, Scene *scene, char *word[], int n)
@@ -161,8 +174,8 @@ int keyStatement(Parser &p, Scene *scene, char *word[], int n)
     if (scene->keyNum == SCENE_KEY_MAX) return fail(p, "more than %d keys", SCENE_KEY_MAX);
     double t = 0.0, v[3] = {0, 0, 0};
     if (number(p, "key time", word[2], 0, TIME_LIMIT, &t) < 0) return -1;
-    double previous = lastKeyTime(scene, marker);
-    if (t <= previous)
+    double previous;
+    if (!keyTimeFits(scene, marker, t, off, &previous))
         return fail(p, "key times of \"%s\" must increase: %s is not after %g", word[1], word[2], previous);
     if (!off) {
         if (numbers(p, "key position", word + 3, 2, -COORD_LIMIT, COORD_LIMIT, v) < 0) return -1;
@@ -375,7 +388,9 @@ int sceneAddMarker(Scene *scene, const char *name, const char *pattName, double 
 int sceneAddKey(Scene *scene, int marker, double time, int onTable, double x, double y, double angle)
 {
     if (marker < 0 || marker >= scene->markerNum || scene->keyNum == SCENE_KEY_MAX) return -1;
-    if (!std::isfinite(time) || time <= lastKeyTime(scene, marker) || time > TIME_LIMIT) return -1;
+    double previous;
+    if (!std::isfinite(time) || !keyTimeFits(scene, marker, time, !onTable, &previous) || time > TIME_LIMIT)
+        return -1;
     if (!placeInRange(x, y, angle)) return -1;
     SceneKey &k = scene->key[scene->keyNum++];
     k.marker = marker;

@@ -42,7 +42,8 @@
 //   key NAME TIME X Y DEG    the marker is at this place at TIME seconds; between two
 //                            keys it moves and turns linearly, after the last it stays
 //   key NAME TIME off        the marker is taken off the table at TIME (until a
-//                            later key with a place)
+//                            later key with a place); as the marker's first key
+//                            TIME may be 0: it starts off the table
 // Keys of one marker come in increasing time, after its marker statement.
 
 #include <cstddef>
@@ -124,7 +125,8 @@ int sceneParse(const char *text, size_t length, const char *sourceName, Scene *s
 int sceneAddMarker(Scene *scene, const char *name, const char *pattName, double width, double x, double y,
                    double angle);
 
-// Appends a key for marker (times of one marker must increase). 0 or -1.
+// Appends a key for marker (times of one marker must increase; a first key
+// off the table may be at time 0). 0 or -1.
 int sceneAddKey(Scene *scene, int marker, double time, int onTable, double x, double y, double angle);
 
 // Index of the marker of that name, or -1.

@@ -351,6 +351,17 @@ int arVideoSwitchScene(const char *scenePath)
     return 0;
 }
 
+long arVideoSceneFrame()
+{
+    if (!arVideoIsSynthetic()) return -1;
+    return std::max(0L, gVideo.delivered - gVideo.frameOffset);
+}
+
+int arVideoFlipV()
+{
+    return gVideo.open && gVideo.config.flipV ? 1 : 0;
+}
+
 void arVideoReset()
 {
     arVideoClose();

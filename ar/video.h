@@ -71,5 +71,11 @@ const char *arVideoScenePath();
 // size); the scene filmed before goes on then.
 int arVideoSwitchScene(const char *scenePath);
 
+// The virtual camera's frame (its timeline's index) shown last, 0 before the
+// first; -1 for another source.
+long arVideoSceneFrame();
+// 1 when the source's pictures are turned upside down (the configuration's flipV).
+int arVideoFlipV();
+
 // Closes any source and puts every global back to its start value (tests).
 void arVideoReset();

@@ -377,3 +377,58 @@ int vcamMarkerVertex(int marker, long frame, double vertex[4][2])
     }
     return 1;
 }
+
+int vcamMarkerPlace(int marker, long frame, double *x, double *y, double *angle)
+{
+    if (!gVcam.open || marker < 0 || marker >= gVcam.scene.markerNum || frame < 0) return -1;
+    return vcamPlaceAt(marker, frame, x, y, angle);
+}
+
+const Scene *vcamScene()
+{
+    return gVcam.open ? &gVcam.scene : nullptr;
+}
+
+int vcamObservedToTable(double u, double v, double *X, double *Y)
+{
+    if (!gVcam.open) return -1;
+    double inv[3][3];
+    if (!invert3(gVcam.tableToIdeal, inv)) return 0;
+    double ix, iy;
+    arParamObserv2Ideal(gVcam.param.dist_factor, u, v, &ix, &iy);
+    const double W = inv[2][0] * ix + inv[2][1] * iy + inv[2][2];
+    if (W == 0.0) return 0;
+    const double x = (inv[0][0] * ix + inv[0][1] * iy + inv[0][2]) / W;
+    const double y = (inv[1][0] * ix + inv[1][1] * iy + inv[1][2]) / W;
+    if (!std::isfinite(x) || !std::isfinite(y) || depthOf(x, y) < NEAR_MM) return 0;
+    *X = x;
+    *Y = y;
+    return 1;
+}
+
+int vcamTableToImage(const double point[3], double *u, double *v)
+{
+    if (!gVcam.open) return -1;
+    const double (*c)[4] = gVcam.camFromTable;
+    double cam[3];
+    for (int r = 0; r < 3; r++) cam[r] = c[r][0] * point[0] + c[r][1] * point[1] + c[r][2] * point[2] + c[r][3];
+    if (cam[2] < NEAR_MM) return 0;
+    const double (*m)[4] = gVcam.param.mat;
+    double ideal[3];
+    for (int r = 0; r < 3; r++) ideal[r] = m[r][0] * cam[0] + m[r][1] * cam[1] + m[r][2] * cam[2] + m[r][3];
+    arParamIdeal2Observ(gVcam.param.dist_factor, ideal[0] / ideal[2], ideal[1] / ideal[2], u, v);
+    return std::isfinite(*u) && std::isfinite(*v) ? 1 : 0;
+}
+
+int vcamFollowTimeline(int marker)
+{
+    if (!gVcam.open || marker < 0 || marker >= gVcam.scene.markerNum) return -1;
+    gVcam.placement[marker] = VcamPlacement();
+    return 0;
+}
+
+int vcamMarkerIsPlaced(int marker)
+{
+    if (!gVcam.open || marker < 0 || marker >= gVcam.scene.markerNum) return -1;
+    return gVcam.placement[marker].overridden;
+}

@@ -48,6 +48,24 @@ int vcamSetSampling(int perSide);
 // Puts marker at (x, y, angle) for every frame, or off the table (onTable 0);
 // its timeline keys no longer apply. 0 / -1.
 int vcamPlaceMarker(int marker, int onTable, double x, double y, double angle);
+// The marker follows its timeline keys again (undoes vcamPlaceMarker). 0 / -1.
+int vcamFollowTimeline(int marker);
+// 1 when vcamPlaceMarker fixed the marker's place, 0 when its timeline
+// applies, -1 for a bad index or nothing open.
+int vcamMarkerIsPlaced(int marker);
+// Where marker lies in frame (its placement, else its timeline): 1 on the
+// table with the place, 0 off it, -1 for a bad index or nothing open.
+int vcamMarkerPlace(int marker, long frame, double *x, double *y, double *angle);
+// The scene open now (placements not applied), or null.
+const Scene *vcamScene();
+
+// The table point (z = 0) seen at an observed pixel (distortion undone), in
+// the table frame. 1, 0 when the pixel sees no table (above the horizon), -1
+// when nothing is open.
+int vcamObservedToTable(double u, double v, double *X, double *Y);
+// The observed pixel of a table-frame point (mm, z up). 1, 0 when it lies
+// behind the camera, -1 when nothing is open.
+int vcamTableToImage(const double point[3], double *u, double *v);
 
 // Ground truth of the scene's marker (index in Scene::marker) in frame:
 // camera-from-marker [R|t] in mm, the frame ARToolKit's pose uses (marker x to

@@ -84,7 +84,7 @@ static void parseLayoutSection(int method)
     char value[PROFILE_VALUE_SIZE];
     for (int n = FIRST_LAYOUT_ELEMENT; n < ELEMENT_COUNT; n++)
         for (int k = 0; k < 4; k++) {
-            snprintf(key, sizeof key, layoutKeys[k], n);
+            layoutKeyName(n, k, key, sizeof key);
             lookupProfileIndex(gLayoutIndex, section, key, "", value, sizeof value);
             gLayoutValues[method][n][k] = leadingDecimal(value);
         }
@@ -139,4 +139,14 @@ int referenceLayoutKeysFound(int method, int *expected, const char **section)
                 found++;
         }
     return found;
+}
+
+const char *layoutSectionName(int method)
+{
+    return method >= 0 && method < METHOD_COUNT ? layoutSections[method] : nullptr;
+}
+
+void layoutKeyName(int n, int k, char *key, int size)
+{
+    snprintf(key, size, layoutKeys[k < 0 || k > 3 ? 0 : k], n);
 }

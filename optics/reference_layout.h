@@ -15,3 +15,9 @@ extern const char *referenceLayoutPath;
 // expected, and the method's section: for a tool to name a file that reads
 // as zeros (empty, cut short, not a layout). 0 for any other method.
 int referenceLayoutKeysFound(int method, int *expected, const char **section);
+
+// The layout file's names, for writing a section: the section of method
+// (0..2; null for another), and the key of element n (3..24) for value k
+// (0 x, 1 y, 2 z, 3 facing), UTF-8, into key (at least 64 bytes).
+const char *layoutSectionName(int method);
+void layoutKeyName(int n, int k, char *key, int size);

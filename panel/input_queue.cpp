@@ -72,11 +72,15 @@ int keyForms(int code, int forms[3])
     return 3;
 }
 
+// A letter pressed without Ctrl is no control code: Ctrl+H, Ctrl+I and
+// Ctrl+M are the codes ImGui maps Backspace, Tab and Enter to, so typing h, i
+// or m into a text field would otherwise rub out, jump or end the edit.
 void setKey(ImGuiIO &io, int code, bool down)
 {
     int forms[3];
     int count = keyForms(code, forms);
-    for (int i = 0; i < count; ++i)
+    const bool plainLetter = code > 26 && count == 3;
+    for (int i = down && plainLetter ? 1 : 0; i < count; ++i)
         io.KeysDown[forms[i]] = down;
 }
 

@@ -18,6 +18,7 @@
 #include "panel/gui_context.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
+#include "panel/table_section.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
 #include "platform/ui_scale.h"
@@ -277,6 +278,7 @@ void resetControlPanel()
     panelText.clear();
     resetChecksSection();
     resetGuideSection();
+    resetTableSection();
     gCallCount = 0;
     gTextFieldActive = false;
     gAdditionsOpen = false;
@@ -508,6 +510,9 @@ bool drawAdditions()
     // They open below the window's bottom at the default size: bring them in.
     if (opened)
         ImGui::SetScrollHereY(1.0f);
+    // The virtual table's header comes last, below what opening brings in, so
+    // the column above stays where it always opened.
+    changed = drawTableSection() || changed;
     return changed;
 }
 
@@ -611,6 +616,11 @@ double recommendedExposure()
     return number ? value : DEFAULT_RECOMMENDED_EXPOSURE;
 }
 
+void panelNoteTextFieldActive()
+{
+    gTextFieldActive = true;
+}
+
 bool panelTextFieldActive()
 {
     return gTextFieldActive;
@@ -649,7 +659,8 @@ struct ItemPlace {
     char name[BUTTON_NAME_SIZE + 16];   // a copy: the laser button's name changes
     int x, y, w, h;
 };
-const int MAX_ITEM_PLACES = 64;
+// The table, the Checks, the additions and a full parts tray (20 parts).
+const int MAX_ITEM_PLACES = 128;
 
 ItemPlace gPlaces[MAX_ITEM_PLACES];     // this frame
 ItemPlace gLogged[MAX_ITEM_PLACES];     // as last written

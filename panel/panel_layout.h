@@ -32,6 +32,10 @@ void panelNoteItem(const char *kind, const char *name);
 // The callbacks fired by the last frame, in firing order; the list is emptied.
 int takePanelCalls(PanelCall *calls);
 
+// For a section's own text field: the trainee edits it this frame, so keys go
+// to the panel.
+void panelNoteTextFieldActive();
+
 // True while the trainee edits one of the panel's text fields.
 bool panelTextFieldActive();
 

@@ -20,6 +20,7 @@
 #include "panel/input_queue.h"
 #include "panel/message_box_window.h"
 #include "panel/panel_layout.h"
+#include "panel/table_section.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
@@ -501,7 +502,7 @@ void autoSetViewport()
 void refreshPanelAfterFrame()
 {
     gChecksPending = updateChecksSection() || gChecksPending;
-    const bool guideChanged = updateGuideSection();
+    const bool guideChanged = updateGuideSection() | updateTableSection();
     const bool laserChanged = updateExposureStatus();
     const long now = platform::clock();
     const bool checksDue = gChecksPending && now - gChecksShownAt >= CHECKS_REDRAW_MS;

@@ -7,6 +7,7 @@
 #include "panel/gui_context.h"
 #include "panel/help_overlay.h"
 #include "panel/input_queue.h"
+#include "panel/table_overlay.h"
 #include "render/scene_text.h"
 
 #include <GL/freeglut.h>
@@ -147,6 +148,7 @@ void drawSceneOverlay()
     drawSceneTexts();
     drawExposureStatus(origin.x, origin.y, sceneWidth);
     drawRecordingMark(origin.x, origin.y, sceneWidth);
+    drawTableOverlay(origin.x, origin.y, sceneWidth);
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),

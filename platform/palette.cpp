@@ -16,6 +16,7 @@ const PaletteRgb USUAL[COLOUR_COUNT] = {
     {0.0f, 1.0f, 0.0f},      // outline: pure green
     {0.25f, 0.55f, 1.0f},    // ghost: blue
     {0.1f, 0.9f, 0.2f},      // in place: green
+    {1.0f, 0.2f, 0.8f},      // held: magenta, apart from the green outlines and the blue ghosts
 };
 
 // Okabe-Ito: a dark blue OK against a much lighter orange NG; the outline
@@ -28,6 +29,7 @@ const PaletteRgb SAFE[COLOUR_COUNT] = {
     {0.94f, 0.89f, 0.26f},     // outline: yellow
     {0.90f, 0.62f, 0.0f},      // ghost: orange
     {0.0f, 0.45f, 0.70f},      // in place: blue
+    {0.80f, 0.47f, 0.65f},     // held: reddish purple, the palette's one beside yellow and orange
 };
 
 }  // namespace

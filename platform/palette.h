@@ -18,6 +18,7 @@ enum PaletteColour {
     COLOUR_MARKER_OUTLINE,   // the square round a tracked marker
     COLOUR_GHOST,            // a reference-bench ghost not yet matched
     COLOUR_IN_PLACE,         // a ghost whose component is in place
+    COLOUR_HELD_PART,        // the outline of a part held on the virtual table
     COLOUR_COUNT
 };
 

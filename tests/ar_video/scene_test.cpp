@@ -128,6 +128,8 @@ TEST(SceneFile, ProblemsAreReportedWithTheirLine)
         {"opticora-scene 1\nkey m 1 0 0 0\n", 2, "key for unknown marker \"m\""},
         {"opticora-scene 1\nmarker m p 29.3 0 0 0\nkey m 0 1 1 1\n", 3, "must increase: 0 is not after 0"},
         {"opticora-scene 1\nmarker m p 29.3 0 0 0\nkey m 5 1 1 1\nkey m 4 off\n", 4, "4 is not after 5"},
+        {"opticora-scene 1\nmarker m p 29.3 0 0 0\nkey m 0 off\nkey m 0 off\n", 4, "0 is not after 0"},
+        {"opticora-scene 1\nmarker m p 29.3 0 0 0\nkey m 2 1 1 1\nkey m 0 off\n", 4, "0 is not after 2"},
         {"opticora-scene 1\nmarker m p 29.3 0 0 0\nkey m 5 1 1\n", 3, "key needs NAME TIME X Y DEG"},
         {"opticora-scene 1\nmarker m p 29.3 0 0 0\nkey m 5 gone\n", 3, "key needs"},
         {"opticora-scene 1\ncamera-file \"unterminated\n", 2, "unterminated quoted word"},
@@ -148,6 +150,25 @@ TEST(SceneFile, ProblemsAreReportedWithTheirLine)
         EXPECT_EQ(error.rfind(where, 0), 0u) << "text: " << c.text << "\nerror: " << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << "text: " << c.text << "\nerror: " << error;
     }
+}
+
+TEST(SceneFile, AMarkerWhoseFirstKeyIsOffAtZeroStartsOffTheTable)
+{
+    static Scene s;
+    std::string error;
+    ASSERT_EQ(parse("opticora-scene 1\nmarker m p 29.3 5 6 7\nkey m 0 off\nkey m 2 10 20 30\n", &s, &error), 0)
+        << error;
+    double x, y, angle;
+    EXPECT_EQ(sceneMarkerPlace(&s, 0, 0.0, &x, &y, &angle), 0);
+    EXPECT_EQ(sceneMarkerPlace(&s, 0, 1.0, &x, &y, &angle), 0);
+    EXPECT_EQ(sceneMarkerPlace(&s, 0, 2.0, &x, &y, &angle), 1);
+    EXPECT_EQ(x, 10.0);
+    // Built in code alike, and only as the first key.
+    sceneInit(&s);
+    const int m = sceneAddMarker(&s, "m", "p", 29.3, 0, 0, 0);
+    EXPECT_EQ(sceneAddKey(&s, m, 0.0, 1, 1, 1, 1), -1);
+    EXPECT_EQ(sceneAddKey(&s, m, 0.0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(sceneAddKey(&s, m, 0.0, 0, 0, 0, 0), -1);
 }
 
 TEST(SceneFile, OverlongLineIsRejected)

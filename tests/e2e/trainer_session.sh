@@ -22,6 +22,8 @@
 #   fresnel_prompt          the Fresnel layout (key 2) and method, then "Shatter
 #                           On" until the console prompts for the time (marked
 #                           before the shutter)
+#   open_table              then its closed "Virtual table" (below the column's
+#                           bottom) scrolled up and opened, until its switch shows
 # fail names what went wrong with the console's last lines, then calls
 # fail_details when the script defines it.
 . "$(dirname "${BASH_SOURCE[0]}")/../support/find_window.sh"
@@ -148,4 +150,26 @@ fresnel_prompt() {
   set_mark
   click $(place button "Shatter On")
   expect '^please input exposure time \[sec\]$'
+}
+
+# The additions open: "Virtual table" scrolled into the window and opened.
+open_table() {
+  local y h from height
+  # It lies below the column's bottom: the wheel over the panel brings it up.
+  height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: *//p')
+  for _ in $(seq 20); do
+    read -r y h <<<"$(rect header "Virtual table" | awk '{print $2, $4}')"
+    [ $((y + h)) -le "$height" ] && break
+    xdotool mousemove --window "$wid" $(place header "Camera, bench and guides"); sleep 0.1
+    xdotool click 5; sleep 0.3
+  done
+  from=$(($(wc -l <"$work/debug.log") + 1))
+  click $(place header "Virtual table")
+  for _ in $(seq 50); do
+    y=$(tail -n +$from "$work/debug.log" | grep -aF 'panel checkbox "Build with the mouse" ' | tail -1 |
+      sed -E 's/.*at \(-?[0-9]+, (-?[0-9]+)\).*/\1/')
+    [ -n "$y" ] && [ "$y" -ge 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the virtual table did not open"
 }

@@ -203,6 +203,34 @@ TEST_F(PanelFrames, EditingAReadoutEchoesItAndKeepsItInPanelText)
     EXPECT_STREQ(exposureField.m_text, "120");
 }
 
+// h, i and m share their Ctrl codes with Backspace, Tab and Enter.
+TEST_F(PanelFrames, LettersOfControlKeysAreTypedAsLetters)
+{
+    click("field", "exposure[uJ/cm2]: ");
+    queueSelectAll(m_input);
+    typeText("him");
+    testing::internal::CaptureStdout();
+    type(ENTER);
+    framesUntilInputIsIn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(panelText, "him");
+}
+
+TEST(InputQueue, APlainLetterSetsNoControlCode)
+{
+    ImGuiContext *context = ImGui::CreateContext();
+    ImGuiIO &io = ImGui::GetIO();
+    ImGuiGlutInput input = {};
+    inputKey(input, 'm', true, 0);
+    inputApply(input);
+    EXPECT_TRUE(io.KeysDown[int('m')]);
+    EXPECT_FALSE(io.KeysDown[ENTER]) << "Ctrl+M is Enter";
+    inputKey(input, 'm', false, 0);
+    inputApply(input);
+    EXPECT_FALSE(io.KeysDown[int('m')]);
+    ImGui::DestroyContext(context);
+}
+
 TEST(InputQueue, EachButtonOrKeyChangesOncePerFrame)
 {
     ImGuiContext *context = ImGui::CreateContext();

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/layout_scene.h"
+#include "guide/bench_parts.h"
+#include "markers/marker_table.h"
 #include "ar/scene.h"
 #include "ar/virtual_camera.h"
 #include "support/file_text.h"
@@ -51,6 +53,29 @@ TEST_F(MakeScenes, TheCommittedScenesAreWhatTheLayoutMakes)
         ASSERT_TRUE(layoutSceneText(file, text));
         EXPECT_EQ(readAll(mapPath(file.path)), text) << "run make-scenes after changing the layout";
     }
+}
+
+TEST_F(MakeScenes, TheEmptyTableHoldsOnlyTheLaserAndEveryComponentInTheTray)
+{
+    std::string text;
+    ASSERT_TRUE(emptyTableSceneText(text));
+    EXPECT_EQ(readAll(mapPath(EMPTY_TABLE_SCENE)), text) << "run make-scenes after changing the layout";
+    static Scene scene;
+    char error[256] = "";
+    ASSERT_EQ(sceneParse(text.data(), text.size(), "empty.scene", &scene, error, sizeof error), 0) << error;
+    int onTable = 0;
+    for (int m = 0; m < scene.markerNum; m++) {
+        double x, y, angle;
+        if (sceneMarkerPlace(&scene, m, 0.0, &x, &y, &angle) == 1) {
+            onTable++;
+            EXPECT_STREQ(scene.marker[m].name, "laser");
+        }
+    }
+    EXPECT_EQ(onTable, 1);
+    int components = 0;
+    for (int n = 0; n < MARKER_COUNT; n++)
+        components += benchParts[n].symbol != SYMBOL_NONE;
+    EXPECT_EQ(scene.markerNum, components) << "the laser and every component with a plan symbol";
 }
 
 void expectSameScene(const Scene &a, const Scene &b)

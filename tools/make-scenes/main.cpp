@@ -56,12 +56,14 @@ int main(int argc, char **argv)
         return status;
 
     int differs = 0;
-    for (const LayoutSceneFile &file : layoutSceneFiles) {
-        std::string path = mapPath(file.path);
+    const int fileCount = LAYOUT_SCENE_FILE_COUNT + 1;  // and the empty table last
+    for (int i = 0; i < fileCount; i++) {
+        const bool empty = i == LAYOUT_SCENE_FILE_COUNT;
+        std::string path = mapPath(empty ? EMPTY_TABLE_SCENE : layoutSceneFiles[i].path);
         if (!outDir.empty())
             path = outDir + "/" + path.substr(path.find_last_of('/') + 1);
         std::string text;
-        if (!layoutSceneText(file, text))
+        if (empty ? !emptyTableSceneText(text) : !layoutSceneText(layoutSceneFiles[i], text))
             return 1;
         if (check) {
             std::string old;
