@@ -16,9 +16,9 @@
 #include <opencv2/core.hpp>
 
 #include "ar/param.h"
-#include "bench/ar/bench_detect.h"
-#include "bench/ar/bench_frames.h"
-#include "tests/support/pose_error.h"
+#include "harness/bench_detect.h"
+#include "harness/bench_frames.h"
+#include "harness/pose_error.h"
 
 namespace {
 

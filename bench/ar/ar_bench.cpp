@@ -10,8 +10,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "bench/ar/bench_detect.h"
-#include "bench/ar/bench_frames.h"
+#include "harness/bench_detect.h"
+#include "harness/bench_frames.h"
 
 namespace {
 

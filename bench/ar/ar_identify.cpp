@@ -38,10 +38,10 @@
 #include "ar/pattern.h"
 #include "ar/pose.h"
 #include "ar/table_plane.h"
-#include "bench/ar/bench_detect.h"
-#include "bench/ar/identify_sets.h"
+#include "harness/bench_detect.h"
+#include "harness/identify_sets.h"
 #include "platform/paths.h"
-#include "tests/support/pose_error.h"
+#include "harness/pose_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "assets/mqo_model.h"
 #include "assets/texture_pool.h"
 #include "markers/marker_table.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

@@ -26,7 +26,7 @@
 #include "render/overlays.h"
 #include "render/pose_matrix.h"
 #include "render/scene.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 // The key handling and the start-up own these; the drawing only reads them.
 

@@ -10,8 +10,8 @@
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar_test_support.h"
-#include "bench/ar/identify_sets.h"
-#include "bench/ar/letter_designs.h"
+#include "harness/identify_sets.h"
+#include "harness/letter_designs.h"
 
 namespace {
 

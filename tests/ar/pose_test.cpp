@@ -11,7 +11,7 @@
 #include "ar/pose.h"
 #include "ar/table_plane.h"
 #include "ar_test_support.h"
-#include "support/pose_error.h"
+#include "harness/pose_error.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ar/gl.h"
 
 #include "ar/detector_modes.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "assets/texture_font.h"
 #include "assets/texture_pool.h"
 #include "assets/tga_loader.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

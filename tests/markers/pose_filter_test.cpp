@@ -12,7 +12,7 @@
 #include "markers/angle_units.h"
 #include "markers/marker_table.h"
 #include "markers/pose_filter.h"
-#include "support/pose_error.h"
+#include "harness/pose_error.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/palette.h"
 #include "platform/translate.h"
 #include "support/colour_vision.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

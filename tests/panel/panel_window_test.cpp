@@ -4,7 +4,7 @@
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

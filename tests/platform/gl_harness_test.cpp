@@ -1,5 +1,5 @@
 #include "platform/gl_proc.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 struct MqoModel;
 

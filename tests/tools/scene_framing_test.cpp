@@ -18,7 +18,7 @@
 #include "assets/mqo_model.h"
 #include "markers/marker_table.h"
 #include "platform/paths.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/layout_scene.h"
-#include "support/pose_error.h"
+#include "harness/pose_error.h"
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar/pose.h"

@@ -9,7 +9,7 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "platform/debug_output.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "markers/marker_table.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

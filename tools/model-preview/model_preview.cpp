@@ -13,7 +13,7 @@
 #include "assets/mqo_model.h"
 #include "assets/texture_pool.h"
 #include "platform/command_line.h"
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

@@ -1,4 +1,4 @@
-#include "support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <GL/freeglut.h>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "bench/ar/bench_detect.h"
+#include "harness/bench_detect.h"
 
 #include <opencv2/imgproc.hpp>
 #ifdef OPTICORA_HAVE_ARUCO

@@ -1,4 +1,4 @@
-#include "bench/ar/identify_sets.h"
+#include "harness/identify_sets.h"
 
 #include <cairo.h>
 

@@ -1,4 +1,4 @@
-#include "bench/ar/bench_frames.h"
+#include "harness/bench_frames.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "bench/ar/bench_frames.h"
-#include "bench/ar/letter_designs.h"
+#include "harness/bench_frames.h"
+#include "harness/letter_designs.h"
 
 struct IdentifyCondition {
     const char *name;

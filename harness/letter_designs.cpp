@@ -1,4 +1,4 @@
-#include "bench/ar/letter_designs.h"
+#include "harness/letter_designs.h"
 
 #include <cairo.h>
 
