@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "guide/bench_parts.h"
 #include "markers/marker_table.h"
@@ -48,27 +49,55 @@ double tickStep(double span)
     return 10 * power;
 }
 
+// A track's runs of one verdict within a span, none narrower than MIN_RUN
+// points: a track of a million changes draws as many rects as it has room
+// for (the report of a long log stays small), and a failure too short to
+// see still shows, the narrow run drawn failing.
+struct TrackRun {
+    double from, to;
+    bool ok;
+};
+const double MIN_RUN = 0.5;
+
+void addRun(std::vector<TrackRun> &runs, double from, double to, bool ok, const std::function<double(double)> &at)
+{
+    if (!runs.empty() && (runs.back().ok == ok || at(runs.back().to) - at(runs.back().from) < MIN_RUN)) {
+        runs.back().to = to;
+        runs.back().ok = runs.back().ok && ok;
+        return;
+    }
+    runs.push_back({from, to, ok});
+}
+
 void drawTrack(ReportCanvas &c, const MethodPage &page, const std::vector<VerdictChange> &track, double x0,
                double y, double w, double h)
 {
     const double span = std::max(page.runTo - page.runFrom, 1e-6);
-    auto at = [&](double t) { return x0 + (t - page.runFrom) / span * w; };
+    const std::function<double(double)> at = [&](double t) { return x0 + (t - page.runFrom) / span * w; };
     c.rect(x0, y, w, h, &UNCHOSEN, nullptr);
+    std::vector<TrackRun> runs;
     for (const ReportSpan &s : page.selected) {
-        // Segment boundaries: the span's ends and every change inside it.
-        std::vector<double> cuts = {s.from};
-        for (const VerdictChange &v : track)
-            if (v.t > s.from && v.t < s.to)
-                cuts.push_back(v.t);
-        cuts.push_back(s.to);
-        for (size_t k = 0; k + 1 < cuts.size(); k++) {
+        // The verdict at the span's start, then every change inside it, in
+        // one walk along the track (its changes come in time order).
+        size_t next = 0;
+        bool ok = false;
+        while (next < track.size() && track[next].t <= s.from)
+            ok = track[next++].ok;
+        runs.clear();
+        double from = s.from;
+        for (; next < track.size() && track[next].t < s.to; next++) {
+            addRun(runs, from, track[next].t, ok, at);
+            from = track[next].t;
+            ok = track[next].ok;
+        }
+        addRun(runs, from, s.to, ok, at);
+        for (const TrackRun &r : runs) {
             // Passing fills the row, failing its lower part: a grey print
             // or a red-green colour-blind reader sees the steps.
-            const bool ok = verdictAt(track, cuts[k]);
-            const double from = at(cuts[k]);
-            const double width = std::max(at(cuts[k + 1]) - from, 0.5);
-            const double height = ok ? h : h * FAIL_HEIGHT;
-            c.rect(from, y + h - height, width, height, ok ? &PASS : &FAIL, nullptr);
+            const double left = at(r.from);
+            const double width = std::max(at(r.to) - left, MIN_RUN);
+            const double height = r.ok ? h : h * FAIL_HEIGHT;
+            c.rect(left, y + h - height, width, height, r.ok ? &PASS : &FAIL, nullptr);
         }
     }
 }

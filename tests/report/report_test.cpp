@@ -369,3 +369,30 @@ TEST(ReportBenches, EachPageNamesItsBenchesAndEachExposureItsSetUp)
     EXPECT_EQ(countOf(html, "Bench filmed: synthetic denisyuk.scene") +
                   countOf(html, "Benches filmed: synthetic denisyuk.scene"), 1);
 }
+
+// A long log: a check that changes 40,000 times draws as many runs as its
+// row has room for (the HTML of a 200 MB log was 78 MB and took 33 s), and a
+// failure too short to see still shows as failing.
+TEST(ReportTracks, ManyChangesDrawAsManyRunsAsTheRowHoldsAndFailuresShow)
+{
+    std::vector<std::string> lines = {R"({"time":"x","t":0,"event":"start","method":0})"};
+    for (int i = 1; i <= 40000; i++)
+        lines.push_back("{\"time\":\"x\",\"t\":" + std::to_string(i * 0.01) +
+                        ",\"event\":\"check\",\"method\":0,\"check\":0,\"ok\":" + (i % 2 ? "true" : "false") + "}");
+    // One failure of 10 ms in a long passing stretch.
+    lines.push_back(R"({"time":"x","t":400.1,"event":"check","method":0,"check":1,"ok":true})");
+    lines.push_back(R"({"time":"x","t":600,"event":"check","method":0,"check":1,"ok":false})");
+    lines.push_back(R"({"time":"x","t":600.01,"event":"check","method":0,"check":1,"ok":true})");
+    lines.push_back(R"({"time":"x","t":1000,"event":"exit","method":0})");
+    TrainingReport report;
+    std::ostringstream warnings;
+    readTrainingLines(lines, "long", report, warnings);
+    ASSERT_EQ(report.pages.size(), 1u);
+    const std::string html = reportHtml(report);
+    const std::string track0 = html.substr(html.find("data-check=\"0\""), 400000);
+    const int rects = countOf(track0.substr(0, track0.find("</g>")), "<rect");
+    EXPECT_GT(rects, 100);
+    EXPECT_LT(rects, 2000) << "a row of some 750 points holds no more runs of half a point";
+    const std::string track1 = html.substr(html.find("data-check=\"1\""));
+    EXPECT_GE(countOf(track1.substr(0, track1.find("</g>")), "<rect"), 4) << "the 10 ms failure shows";
+}
