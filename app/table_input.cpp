@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include "panel/table_overlay.h"
+#include "platform/app_clock.h"
 #include "render/picture_pixels.h"
 #include "vtable/edit_history.h"
 #include "vtable/table_edit.h"
@@ -48,7 +50,8 @@ bool tableMouse(int button, int state, int x, int y, int modifiers)
         vtableTake(part, HOLD_TURN, u, v);
     else if ((button == WHEEL_UP || button == WHEEL_DOWN) && held.part < 0) {
         const double notch = (modifiers & GLUT_ACTIVE_SHIFT) ? FINE_NOTCH_DEGREES : NOTCH_DEGREES;
-        vtableTurn(part, button == WHEEL_UP ? notch : -notch);
+        if (vtableTurn(part, button == WHEEL_UP ? notch : -notch))
+            noteTableTurn(part, platform::clock());
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "panel/scene_overlay.h"
 
 #include "panel/recording.h"
+#include "platform/app_clock.h"
 
 #include "panel/captions.h"
 #include "panel/exposure_prompt.h"
@@ -148,7 +149,7 @@ void drawSceneOverlay()
     drawSceneTexts();
     drawExposureStatus(origin.x, origin.y, sceneWidth);
     drawRecordingMark(origin.x, origin.y, sceneWidth);
-    drawTableOverlay(origin.x, origin.y, sceneWidth);
+    drawTableOverlay(origin.x, origin.y, sceneWidth, platform::clock());
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),

@@ -17,6 +17,26 @@ namespace {
 
 const char *const PAUSED_HINT = N_("Paused \xE2\x80\x94 right click to resume");
 const float OUTLINE_WIDTH = 3.0f;   // px at 100 %: as thick as the ghosts' rings
+// A part turned by the wheel shows its place this long after the last notch:
+// long enough to read the angle between notches, short enough to be gone
+// when the hand moves on.
+const long TURN_SHOWN_MS = 1500;
+
+int gTurnedPart = -1;     // the part the wheel turned last, -1 for none
+long gTurnedAtMs = 0;     // when, on the clock given to noteTableTurn
+
+// The part whose place shows: the one held, else the one the wheel turned
+// within TURN_SHOWN_MS of now (its place now). False for none.
+bool shownPart(long nowMs, HeldPart &shown)
+{
+    shown = vtableHeld();
+    if (shown.part >= 0)
+        return true;
+    if (gTurnedPart < 0 || nowMs - gTurnedAtMs > TURN_SHOWN_MS)
+        return false;
+    shown = HeldPart{gTurnedPart, HOLD_TURN, false, 0, 0, 0};
+    return vtablePartPlace(gTurnedPart, &shown.x, &shown.y, &shown.angle) == 1;
+}
 
 ImU32 heldColour()
 {
@@ -60,10 +80,16 @@ void drawHeldOutline(const HeldPart &held, ImU32 colour)
 
 }  // namespace
 
-bool heldPartLabel(bool translated, char *out, int size)
+void noteTableTurn(int part, long nowMs)
 {
-    const HeldPart &held = vtableHeld();
-    if (held.part < 0)
+    gTurnedPart = part;
+    gTurnedAtMs = nowMs;
+}
+
+bool heldPartLabel(bool translated, long nowMs, char *out, int size)
+{
+    HeldPart held;
+    if (!shownPart(nowMs, held))
         return false;
     const int element = vtablePartElement(held.part);
     const char *name = element >= 0 ? translateIf(translated, benchParts[element].name)
@@ -79,13 +105,13 @@ bool heldPartLabel(bool translated, char *out, int size)
     return true;
 }
 
-void drawTableOverlay(float x, float y, float width)
+void drawTableOverlay(float x, float y, float width, long nowMs)
 {
     if (!cameraCaptureFlg)
         boxedText(x + width * 0.5f, y + scaledPixels(8.0f), _(PAUSED_HINT), 0);
-    const HeldPart &held = vtableHeld();
+    HeldPart held;
     char label[128];
-    if (!vtableActive() || !heldPartLabel(true, label, sizeof label))
+    if (!vtableActive() || !shownPart(nowMs, held) || !heldPartLabel(true, nowMs, label, sizeof label))
         return;
     const ImU32 colour = heldColour();
     drawHeldOutline(held, colour);
