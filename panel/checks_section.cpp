@@ -3,6 +3,7 @@
 #include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
 #include "optics/hologram_setup.h"
+#include "panel/fitted_text.h"
 #include "panel/panel_layout.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
@@ -84,6 +85,47 @@ bool checksSectionCells(int row, char cells[4][CHECK_ROW_TEXT_SIZE])
     return true;
 }
 
+namespace {
+
+// Wide enough for any value a table's bench gives (paths up to 9999.9 mm):
+// the value column keeps this width whatever the value, so the bounds beside
+// it never move as the values change.
+const char *const WIDEST_NUMBER = "−0000.0";
+const char *const WIDEST_RATIO = "−00.00";
+
+// A cell's text within its room; the whole text as the tooltip where it was cut.
+void cell(const char *text, float room)
+{
+    if (fittedText(text, room) && ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", text);
+}
+
+float cellWidth(const char *format, const char *a, const char *b = "")
+{
+    char text[CHECK_ROW_TEXT_SIZE];
+    std::snprintf(text, sizeof text, format, a, b);
+    return ImGui::CalcTextSize(text).x;
+}
+
+// Fixed widths of the verdict, name and value columns for the rows shown;
+// the bound takes the rest of the column, cut with "…" where it is narrower.
+void setupColumns()
+{
+    float verdict = std::max(cellWidth("%s %s", OK_MARK, _("OK")), cellWidth("%s %s", NG_MARK, _("NG")));
+    float name = 0.0f;
+    float value = cellWidth("%s", "—");
+    for (const CheckRow &row : gRows) {
+        name = std::max(name, cellWidth("%s", _(row.name)));
+        value = std::max(value, row.unit[0] ? cellWidth("%s%s", WIDEST_NUMBER, row.unit) : cellWidth("%s", WIDEST_RATIO));
+    }
+    ImGui::TableSetupColumn("##verdict", ImGuiTableColumnFlags_WidthFixed, verdict);
+    ImGui::TableSetupColumn("##name", ImGuiTableColumnFlags_WidthFixed, name);
+    ImGui::TableSetupColumn("##value", ImGuiTableColumnFlags_WidthFixed, value);
+    ImGui::TableSetupColumn("##bound", ImGuiTableColumnFlags_WidthStretch);
+}
+
+}  // namespace
+
 void drawChecksSection()
 {
     char title[CHECK_SECTION_TITLE_SIZE + 16];
@@ -97,9 +139,11 @@ void drawChecksSection()
     if (!gHasRows)
         return;
     // One line per check: its mark and verdict first, where a narrow panel
-    // never cuts them off, then the name, value and bound.
+    // never cuts them off, then the name, value and bound, each in a column
+    // of its own width so that a changing text never moves another.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(scaledPixels(2.0f), 0.0f));
-    if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable("##checkRows", 4, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoClip)) {
+        setupColumns();
         char cells[4][CHECK_ROW_TEXT_SIZE];
         char verdict[CHECK_ROW_TEXT_SIZE + 8];
         for (int i = 0; i < CHECK_ROW_COUNT; i++) {
@@ -107,13 +151,26 @@ void drawChecksSection()
             ImGui::TableNextRow();
             ImGui::PushStyleColor(ImGuiCol_Text, verdictColour(gRows[i].ok));
             ImGui::TableSetColumnIndex(0);
+            const ImVec2 rowStart = ImGui::GetCursorScreenPos();
             std::snprintf(verdict, sizeof verdict, "%s %s", gRows[i].ok ? OK_MARK : NG_MARK, cells[3]);
             ImGui::TextUnformatted(verdict);
-            for (int column = 0; column < 3; column++) {
-                ImGui::TableSetColumnIndex(column + 1);
-                ImGui::TextUnformatted(cells[column]);
+            ImGui::TableSetColumnIndex(3);
+            const float rowEnd = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+            ImGui::TableSetColumnIndex(1);
+            cell(cells[0], ImGui::GetContentRegionAvail().x);
+            ImGui::TableSetColumnIndex(2);
+            if (gRows[i].measured) {
+                cell(cells[1], ImGui::GetContentRegionAvail().x);
+                ImGui::TableSetColumnIndex(3);
+                cell(cells[2], ImGui::GetContentRegionAvail().x);
+            } else {
+                // "— no beam at the plate" takes the value's room and the bound's.
+                char why[2 * CHECK_ROW_TEXT_SIZE];
+                std::snprintf(why, sizeof why, "%s%s%s", cells[1], cells[1][0] ? " " : "", cells[2]);
+                cell(why, rowEnd - ImGui::GetCursorScreenPos().x);
             }
-            panelNoteItem("check", gRows[i].name);   // the row's right end (the verdict leads it)
+            panelNoteRect("check", gRows[i].name, rowStart.x, rowStart.y, rowEnd,
+                          rowStart.y + ImGui::GetTextLineHeight());
             ImGui::PopStyleColor();
         }
         ImGui::EndTable();

@@ -6,7 +6,9 @@
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/pose_filter.h"
+#include "panel/fitted_text.h"
 #include "panel/panel_layout.h"
+#include "platform/debug_output.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
 
@@ -70,15 +72,39 @@ bool updateGuideSection()
     return changed;
 }
 
+// One line whether a beam strays or not, so that no control below it moves
+// as a turning mirror sends the beam off the table and back. The first
+// warning fits the line (the video shows it whole); the slot's tooltip has
+// every warning in full.
 void drawStrayWarnings()
 {
+    if (!gWarnStrayBeams) {
+        takeShown();
+        return;
+    }
+    if (!gShownValid || gShown.warningCount != gStrayWarningCount)
+        debugPrint("panel safety slot: %d stray beam(s)\n", gStrayWarningCount);
     const char(*warnings)[STRAY_WARNING_SIZE] = strayWarningsShown(translating());
-    for (int i = 0; i < gStrayWarningCount; i++) {
+    char line[STRAY_WARNING_SIZE + 64];
+    const ImVec2 slot = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (gStrayWarningCount == 0) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        fittedText(_("Safety: no stray beam"), width);
+    } else {
         ImGui::PushStyleColor(ImGuiCol_Text, warningColour());
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::Text(_("Safety: %s"), warnings[i]);
+        std::snprintf(line, sizeof line, _("Safety: %s"), warnings[0]);
+        fittedText(line, width);
+    }
+    ImGui::PopStyleColor();
+    panelNoteRect("safety slot", "Safety", slot.x, slot.y, slot.x + width, slot.y + ImGui::GetTextLineHeight());
+    if (gStrayWarningCount > 0 && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);   // a readable line, not the screen's width
+        for (int i = 0; i < gStrayWarningCount; i++)
+            ImGui::Text(_("Safety: %s"), warnings[i]);
         ImGui::PopTextWrapPos();
-        ImGui::PopStyleColor();
+        ImGui::EndTooltip();
     }
     takeShown();
 }

@@ -323,6 +323,7 @@ float panelContentWidth(const ImFont *font)
 namespace {
 
 void noteItem(const char *kind, const char *name);
+void noteRect(const char *kind, const char *name, ImVec2 min, ImVec2 max);
 
 // The item of a radio group or listbox its live variable names; a value
 // outside the items (set by other code) shows none.
@@ -595,6 +596,11 @@ void panelNoteItem(const char *kind, const char *name)
     noteItem(kind, name);
 }
 
+void panelNoteRect(const char *kind, const char *name, float x0, float y0, float x1, float y1)
+{
+    noteRect(kind, name, ImVec2(x0, y0), ImVec2(x1, y1));
+}
+
 int takePanelCalls(PanelCall *calls)
 {
     int count = gCallCount;
@@ -657,12 +663,10 @@ int gPlaceCount = 0;
 int gLoggedCount = 0;
 int gLoggedOffset = -1;
 
-void noteItem(const char *kind, const char *name)
+void noteRect(const char *kind, const char *name, ImVec2 min, ImVec2 max)
 {
     if (gPlaceCount == MAX_ITEM_PLACES)
         return;
-    ImVec2 min = ImGui::GetItemRectMin();
-    ImVec2 max = ImGui::GetItemRectMax();
     ItemPlace &p = gPlaces[gPlaceCount++];
     p.kind = kind;
     std::snprintf(p.name, sizeof p.name, "%s", name);
@@ -670,6 +674,11 @@ void noteItem(const char *kind, const char *name)
     p.y = static_cast<int>(min.y);
     p.w = static_cast<int>(max.x - min.x);
     p.h = static_cast<int>(max.y - min.y);
+}
+
+void noteItem(const char *kind, const char *name)
+{
+    noteRect(kind, name, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
 }
 
 bool samePlace(const ItemPlace &a, const ItemPlace &b)

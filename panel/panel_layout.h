@@ -28,6 +28,8 @@ bool drawPanelWindow(float width, float height);
 // after the frame, and note an item's place as the controls do.
 void panelFire(void (*callback)(int id), int id);
 void panelNoteItem(const char *kind, const char *name);
+// The same for a place that is no single item (screen pixels, corners).
+void panelNoteRect(const char *kind, const char *name, float x0, float y0, float x1, float y1);
 
 // The callbacks fired by the last frame, in firing order; the list is emptied.
 int takePanelCalls(PanelCall *calls);
@@ -41,8 +43,8 @@ bool panelTextFieldActive();
 const char *panelShownText(const char *label);
 
 // Where the last frame drew an item ("button", "spinner", "spinner up",
-// "radio", "rollout", "field", "listbox", "header", "check": a check row's
-// verdict; by its English label) in the panel's own pixels. False when it
+// "radio", "rollout", "field", "listbox", "header", "check": a check row from
+// its verdict to the column's edge; by its English label) in the panel's own pixels. False when it
 // was not drawn.
 bool panelItemPlace(const char *kind, const char *name, int *x, int *y, int *w, int *h);
 
