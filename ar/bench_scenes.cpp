@@ -26,13 +26,16 @@ const char SCENE_SUFFIX[] = ".scene";
 struct BundledScene {
     const char *file;
     const char *label;
+    int method;   // the hologram method the bench is laid out for, -1 for none named
 };
+// The mirror and power-meter benches are exercises on a Denisyuk layout, not
+// a method's bench: choosing them leaves the method the trainee chose.
 const BundledScene BUNDLED[] = {
-    {"denisyuk.scene", "Denisyuk"},
-    {"fresnel.scene", "Fresnel"},
-    {"transfer.scene", "Transfer"},
-    {"denisyuk-mirror-turning.scene", "Mirror turning"},
-    {"denisyuk-power-meter.scene", "Power meter"},
+    {"denisyuk.scene", "Denisyuk", 0},
+    {"fresnel.scene", "Fresnel", 1},
+    {"transfer.scene", "Transfer", 2},
+    {"denisyuk-mirror-turning.scene", "Mirror turning", -1},
+    {"denisyuk-power-meter.scene", "Power meter", -1},
 };
 
 bool isFile(const std::string &path)
@@ -55,7 +58,7 @@ bool endsWith(const std::string &text, const char *suffix)
     return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-void add(const std::string &file, const std::string &label)
+void add(const std::string &file, const std::string &label, int method)
 {
     const std::string path = std::string(SCENE_FOLDER) + "\\" + file;
     if (gBenchSceneCount == BENCH_SCENE_MAX || path.size() >= BENCH_PATH_MAX || label.size() >= BENCH_LABEL_MAX)
@@ -63,6 +66,7 @@ void add(const std::string &file, const std::string &label)
     BenchScene &s = gBenchScenes[gBenchSceneCount++];
     std::snprintf(s.label, sizeof s.label, "%s", label.c_str());
     std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
+    s.method = method;
 }
 
 // The same file however it was named (./Data/x, Data\x, an absolute path),
@@ -102,7 +106,7 @@ int listBenchScenes()
     const std::vector<std::string> files = sceneFiles();
     for (const BundledScene &b : BUNDLED)
         if (std::find(files.begin(), files.end(), b.file) != files.end())
-            add(b.file, b.label);
+            add(b.file, b.label, b.method);
 
     std::vector<std::string> others;
     for (const std::string &name : files)
@@ -110,7 +114,7 @@ int listBenchScenes()
             others.push_back(name);
     std::sort(others.begin(), others.end());
     for (const std::string &name : others)
-        add(name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+        add(name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)), -1);
 
     gCurrentBench = -1;
     const std::string current = canonical(arVideoScenePath());

@@ -5,7 +5,12 @@
 
 #include "ar/bench_scenes.h"
 #include "ar/video.h"
+#include "optics/live_variables.h"
+#include "panel/notices.h"
 #include "panel/panel_layout.h"
+#include "voice/voice_advice.h"
+
+#include <cstdio>
 
 namespace {
 bool gListed = false;  // the folder is read once, when the list is first drawn
@@ -44,5 +49,16 @@ bool drawBenchList()
 
 void onBenchScene(int id)
 {
-    switchBenchScene(id);
+    if (switchBenchScene(id) != 0)
+        return;
+    const int method = gBenchScenes[id].method;
+    if (method < 0 || method == hologramMethod)
+        return;
+    // As if the trainee had chosen the method too: its voice introduction follows.
+    hologramMethod = method;
+    onHologramMethod(-1);
+    char notice[256];
+    std::snprintf(notice, sizeof notice, _("Bench \"%s\": hologram method set to %s"), gBenchScenes[id].label,
+                  _(hologramMethodName(method)));
+    showNotice(notice);
 }

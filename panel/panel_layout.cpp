@@ -190,7 +190,7 @@ const PanelControl CONTROLS[] = {
     spinner(N_("CL3FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
     separator(),
     radioPanel(N_("Hologram Method"), -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
-    button(N_("Voice Advice"), 0, onVoiceAdvice),
+    button(N_("Voice Advice"), 0, onVoiceAdviceButton),
     separator(),
     button(N_("Shooting Decision"), 2, onPanelControl),
     rollout(N_("Denisyuk Hologram"), denisyukReadouts, 3),
@@ -607,6 +607,11 @@ int takePanelCalls(PanelCall *calls)
     std::copy(gCalls, gCalls + count, calls);
     gCallCount = 0;
     return count;
+}
+
+const char *hologramMethodName(int method)
+{
+    return method >= 0 && method < 3 ? METHOD_ITEMS[method] : "";
 }
 
 double recommendedExposure()

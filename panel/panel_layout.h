@@ -42,6 +42,10 @@ bool panelTextFieldActive();
 // ("" when its value is none of them, or for any other label).
 const char *panelShownText(const char *label);
 
+// The hologram method's name as its radio button shows it, in English
+// ("Fresnel Hologram"); "" outside 0-2.
+const char *hologramMethodName(int method);
+
 // Where the last frame drew an item ("button", "spinner", "spinner up",
 // "radio", "rollout", "field", "listbox", "header", "check": a check row from
 // its verdict to the column's edge; by its English label) in the panel's own pixels. False when it

@@ -5,6 +5,7 @@
 #include "panel/gui_context.h"
 #include "panel/help_overlay.h"
 #include "panel/input_queue.h"
+#include "panel/notices.h"
 #include "render/scene_text.h"
 
 #include <GL/freeglut.h>
@@ -134,6 +135,7 @@ void drawSceneOverlay()
     if (!gOverlayContext)
         return;
     updateCaptions();
+    updateNotices();
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float windowHeight = static_cast<float>(glutGet(GLUT_WINDOW_HEIGHT));
@@ -144,6 +146,7 @@ void drawSceneOverlay()
     const float sceneWidth = static_cast<float>(viewport[2]);
     drawSceneTexts();
     drawExposureStatus(origin.x, origin.y, sceneWidth);
+    drawNotices(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),
