@@ -10,6 +10,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/video.h"
+#include "ar/video_problem.h"
 #include "ar/video_record.h"
 #include "assets/mqo_model.h"
 #include "assets/texture_font.h"
@@ -19,6 +20,7 @@
 #include "markers/tracking.h"
 #include "panel/control_panel.h"
 #include "platform/debug_output.h"
+#include "platform/format_text.h"
 #include "platform/message_box.h"
 #include "platform/translate.h"
 #include "render/main_window.h"
@@ -49,6 +51,25 @@ void startupError(const char *text)
     showMessageBox(text, N_("Error!"));
 }
 
+// Under the Part's caption, for a trainee who cannot see the console: what
+// failed (the source's own reason, as printed) and what to do.
+const char *const NO_VIDEO_REASON = N_("The video source could not be opened.");
+const char *const VIDEO_WHAT_TO_DO =
+    N_("Connect the camera (or correct the video file's path), or start on the virtual camera:");
+const char *const VIRTUAL_CAMERA_LINE = "OPTICORA_VIDEO=synthetic:Data/Scenes/denisyuk.scene opticora";
+
+void videoDeviceError()
+{
+    const char *caption = N_("Video Device Error");
+    std::printf("%s\n", caption);
+    const char *problem = arVideoLastProblem();
+    const std::string english = formatText("%s\n\n%s\n%s\n%s", caption, problem[0] ? problem : NO_VIDEO_REASON,
+                                           VIDEO_WHAT_TO_DO, VIRTUAL_CAMERA_LINE);
+    const std::string shown = formatText("%s\n\n%s\n%s\n%s", _(caption), problem[0] ? problem : _(NO_VIDEO_REASON),
+                                         _(VIDEO_WHAT_TO_DO), VIRTUAL_CAMERA_LINE);
+    showMessageBox(english.c_str(), N_("Error!"), shown.c_str());
+}
+
 }  // namespace
 
 int parseScreenMode(int argc, char **argv)
@@ -67,7 +88,7 @@ int parseScreenMode(int argc, char **argv)
 int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam)
 {
     if (arVideoOpen(vconfName) < 0) {
-        startupError(N_("Video Device Error"));
+        videoDeviceError();
         return 0;
     }
     gVideoOpened = true;
