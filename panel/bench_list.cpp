@@ -6,6 +6,7 @@
 #include "ar/bench_scenes.h"
 #include "ar/video.h"
 #include "optics/live_variables.h"
+#include "panel/hover_tip.h"
 #include "panel/notices.h"
 #include "panel/panel_layout.h"
 #include "voice/voice_advice.h"
@@ -43,6 +44,8 @@ bool drawBenchList()
         ImGui::EndCombo();
     }
     panelNoteItem("listbox", "Bench");
+    hoverTip(_("The bench the virtual camera films; the Denisyuk, Fresnel and Transfer benches set the hologram "
+               "method too."));
     ImGui::Separator();
     return chosen;
 }

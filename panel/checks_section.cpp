@@ -6,6 +6,7 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/fitted_text.h"
+#include "panel/hover_tip.h"
 #include "panel/panel_layout.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
@@ -135,8 +136,8 @@ namespace {
 // A cell's text within its room; the whole text as the tooltip where it was cut.
 void cell(const char *text, float room)
 {
-    if (fittedText(text, room) && ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", text);
+    if (fittedText(text, room))
+        hoverTip(text);
 }
 
 float cellWidth(const char *format, const char *a, const char *b = "")
@@ -185,6 +186,8 @@ void drawChecksSection()
     std::strcat(title, "###checks");
     const bool open = ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen);
     panelNoteItem("header", SECTION_TITLE);
+    hoverTip(_("The method's four checks, each with its verdict, value and bound; the title says whether the "
+               "bench is ready to expose."));
     if (!open)
         return;
     if (!gHasRows)
@@ -192,8 +195,8 @@ void drawChecksSection()
     char next[CHECK_NEXT_SIZE];
     formatNext(next, translate);
     const float width = ImGui::GetContentRegionAvail().x;
-    if (fittedText(next, width) && ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", next);
+    if (fittedText(next, width))
+        hoverTip(next);
     // One line per check: its mark and verdict first, where a narrow panel
     // never cuts them off, then the name, value and bound in columns of fixed
     // width, so that a changing text never moves another.

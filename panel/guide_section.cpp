@@ -7,6 +7,7 @@
 #include "guide/guide_settings.h"
 #include "markers/pose_filter.h"
 #include "panel/fitted_text.h"
+#include "panel/hover_tip.h"
 #include "panel/panel_layout.h"
 #include "platform/debug_output.h"
 #include "platform/palette.h"
@@ -17,12 +18,13 @@
 namespace {
 
 // A checkbox whose id is its English label, whatever the label shown.
-bool checkbox(const char *label, bool *value)
+bool checkbox(const char *label, bool *value, const char *tip)
 {
     char shown[256];
     std::snprintf(shown, sizeof shown, "%s###%s", _(label), label);
     const bool clicked = ImGui::Checkbox(shown, value);
     panelNoteItem("checkbox", label);
+    hoverTip(_(tip));
     return clicked;
 }
 
@@ -112,11 +114,20 @@ void drawStrayWarnings()
 bool drawGuideSwitches()
 {
     bool clicked = false;
-    clicked |= checkbox(N_("Plan view"), &gShowPlanView);
-    clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench);
-    clicked |= checkbox(N_("Steady poses"), &gSteadyPoses);
-    clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams);
-    clicked |= checkbox(N_("Colour-blind safe colours"), &gColourBlindSafe);
+    clicked |= checkbox(N_("Plan view"), &gShowPlanView,
+                        N_("The bench seen from above, in the video's upper right corner (key v)."));
+    clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench,
+                        N_("The method's reference bench as ghosts to follow, each with a line from where its marker "
+                           "is to where it belongs (key g)."));
+    clicked |= checkbox(N_("Steady poses"), &gSteadyPoses,
+                        N_("Smooths the drawn poses of the markers so that the models keep still; the checks "
+                           "measure the poses as tracked."));
+    clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams,
+                        N_("Warns when a beam leaves the table: the Safety line under the Checks, and over the "
+                           "video while the laser is on."));
+    clicked |= checkbox(N_("Colour-blind safe colours"), &gColourBlindSafe,
+                        N_("Verdicts, marker outlines and ghosts in colours that red-green colour blindness tells "
+                           "apart."));
     return clicked;
 }
 

@@ -15,6 +15,7 @@
 #include "panel/camera_list.h"
 #include "panel/checks_section.h"
 #include "panel/guide_section.h"
+#include "panel/hover_tip.h"
 #include "panel/gui_context.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
@@ -109,6 +110,7 @@ struct PanelControl {
     TextField *fields;           // rollout read-outs / the text field
     int fieldCount;
     Button *button;              // a button whose label changes
+    const char *tip;             // what it does, unit and range, its key: the tooltip
 };
 
 constexpr PanelControl control(ControlKind kind, const char *label, int id = -1, void (*callback)(int) = nullptr)
@@ -118,6 +120,13 @@ constexpr PanelControl control(ControlKind kind, const char *label, int id = -1,
     c.label = label;
     c.id = id;
     c.callback = callback;
+    return c;
+}
+
+// The control with its tooltip.
+constexpr PanelControl tip(PanelControl c, const char *text)
+{
+    c.tip = text;
     return c;
 }
 
@@ -180,37 +189,59 @@ constexpr PanelControl listbox(const char *label, int *value, const char *const 
     return c;
 }
 
-// Top to bottom. Two focal-length spinners share id 4.
+// Top to bottom. Two focal-length spinners share id 4. The labels are the
+// table's; the tooltips say what they mean.
 const PanelControl CONTROLS[] = {
-    spinner(N_("OL1NA = 0."), 1, onObjectiveNA, &ol1Spinner, 10, 50, 1.0f, 25),
-    spinner(N_("OL2NA = 0."), 2, onObjectiveNA, &ol2Spinner, 10, 50, 1.0f, 25),
+    tip(spinner(N_("OL1NA = 0."), 1, onObjectiveNA, &ol1Spinner, 10, 50, 1.0f, 25),
+        N_("Numerical aperture of objective lens 1, in hundredths: 25 is NA 0.25 (10 to 50, the arrows step 1). "
+           "It sets how wide the lens spreads the beam.")),
+    tip(spinner(N_("OL2NA = 0."), 2, onObjectiveNA, &ol2Spinner, 10, 50, 1.0f, 25),
+        N_("Numerical aperture of objective lens 2, in hundredths: 25 is NA 0.25 (10 to 50, the arrows step 1).")),
     separator(),
-    spinner(N_("CL1FocalLenght[mm] : "), 3, onCollimatorFocalLength, &cl1Spinner, 10, 300, 5.0f, 80),
-    spinner(N_("CL2FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl2Spinner, 10, 300, 5.0f, 110),
-    spinner(N_("CL3FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
+    tip(spinner(N_("CL1FocalLenght[mm] : "), 3, onCollimatorFocalLength, &cl1Spinner, 10, 300, 5.0f, 80),
+        N_("Focal length of collimator lens 1 in mm (10 to 300, the arrows step 5).")),
+    tip(spinner(N_("CL2FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl2Spinner, 10, 300, 5.0f, 110),
+        N_("Focal length of collimator lens 2 in mm (10 to 300, the arrows step 5).")),
+    tip(spinner(N_("CL3FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
+        N_("Focal length of collimator lens 3 in mm (10 to 300, the arrows step 5).")),
     separator(),
-    radioPanel(N_("Hologram Method"), -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
-    button(N_("Voice Advice"), 0, onVoiceAdviceButton),
+    tip(radioPanel(N_("Hologram Method"), -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
+        N_("The hologram the bench is judged for: the Checks below follow it, and a choice plays its voice "
+           "introduction.")),
+    tip(button(N_("Voice Advice"), 0, onVoiceAdviceButton),
+        N_("One spoken sentence of advice on a Denisyuk set-up, captioned over the video.")),
     separator(),
-    button(N_("Shooting Decision"), 2, onPanelControl),
-    rollout(N_("Denisyuk Hologram"), denisyukReadouts, 3),
-    rollout(N_("Fresnel Hologram"), fresnelReadouts, 6),
-    rollout(N_("Transfer Hologram"), transferReadouts, 7),
+    tip(button(N_("Shooting Decision"), 2, onPanelControl),
+        N_("Writes the last evaluation's figures into the method's read-outs below.")),
+    tip(rollout(N_("Denisyuk Hologram"), denisyukReadouts, 3),
+        N_("Read-outs of the Denisyuk set-up, filled by \"Shooting Decision\".")),
+    tip(rollout(N_("Fresnel Hologram"), fresnelReadouts, 6),
+        N_("Read-outs of the Fresnel set-up, filled by \"Shooting Decision\".")),
+    tip(rollout(N_("Transfer Hologram"), transferReadouts, 7),
+        N_("Read-outs of the Transfer set-up, filled by \"Shooting Decision\".")),
     separator(),
-    button(N_("Shatter On"), 1, onPanelControl),
+    tip(button(N_("Shatter On"), 1, onPanelControl),
+        N_("Shatter On: opens the shutter. The window asks for the exposure time in seconds (it suggests the time "
+           "that gives the exposure below), then exposes the plate. Key s does not do this.")),
     separator(),
-    button(N_("Laser OFF"), 3, onPanelControl, &laserButton),
+    tip(button(N_("Laser OFF"), 3, onPanelControl, &laserButton),
+        N_("Switches the laser on or off: while it is on, the beams are traced and drawn and the checks measure.")),
     separator(),
     control(CONTROL_STATIC_TEXT, N_("Sensitive material")),
-    textField(N_("exposure[uJ/cm2]: "), &exposureField),
+    tip(textField(N_("exposure[uJ/cm2]: "), &exposureField),
+        N_("The exposure the plate's material needs, in microjoules per square centimetre (80 at start): the "
+           "exposure's suggested time and verdict use it.")),
     separator(),
-    listbox(N_("Optical Model"), &opticalModel, OPTICAL_MODEL_ITEMS, 4),
+    tip(listbox(N_("Optical Model"), &opticalModel, OPTICAL_MODEL_ITEMS, 4),
+        N_("Lays out a method's reference bench from the layout file in place of the tracked markers (keys 1, 2, 3); "
+           "\"None\" or key r goes back to the markers.")),
     separator(),
-    listbox(N_("Laser Color"), &laserColor, LASER_COLOR_ITEMS, 3),
+    tip(listbox(N_("Laser Color"), &laserColor, LASER_COLOR_ITEMS, 3),
+        N_("The laser's colour: red, green or blue light (its wavelength and coherence length).")),
     separator(),
-    button(N_("GUI Hide"), 4, onPanelControl),
+    tip(button(N_("GUI Hide"), 4, onPanelControl), N_("Hides this panel (as key x); key z shows it again.")),
     separator(),
-    button(N_("Exit"), 0, onPanelExit),
+    tip(button(N_("Exit"), 0, onPanelExit), N_("Ends the trainer (as Esc).")),
 };
 const int CONTROL_COUNT = static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0]);
 
@@ -325,6 +356,11 @@ namespace {
 void noteItem(const char *kind, const char *name);
 void noteRect(const char *kind, const char *name, ImVec2 min, ImVec2 max);
 
+void tipOf(const PanelControl &c)
+{
+    hoverTip(c.tip ? _(c.tip) : nullptr);
+}
+
 // The item of a radio group or listbox its live variable names; a value
 // outside the items (set by other code) shows none.
 const char *chosenItem(const PanelControl &c)
@@ -368,6 +404,7 @@ bool drawSpinner(const PanelControl &c)
     if (ImGui::IsItemActive())
         gTextFieldActive = true;
     noteItem("spinner", c.label);
+    tipOf(c);
     if (ImGui::IsItemDeactivatedAfterEdit()) {
         spinnerSetText(s, s.m_text);
         changed = true;
@@ -379,12 +416,14 @@ bool drawSpinner(const PanelControl &c)
         changed = true;
     }
     noteItem("spinner up", c.label);
+    tipOf(c);
     ImGui::SameLine();
     if (ImGui::ArrowButton("##down", ImGuiDir_Down)) {
         spinnerStep(s, -1);
         changed = true;
     }
     noteItem("spinner down", c.label);
+    tipOf(c);
     ImGui::PopButtonRepeat();
     if (changed)
         fire(c.callback, c.id);
@@ -410,6 +449,7 @@ bool drawRadioPanel(const PanelControl &c)
     }
     ImGui::Unindent(scaledPixels(PANEL_INDENT));
     ImGui::EndGroup();
+    tipOf(c);
     drawList->ChannelsSetCurrent(0);
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     ImVec2 min = ImGui::GetItemRectMin();
@@ -430,6 +470,7 @@ bool drawButton(const PanelControl &c)
     std::snprintf(label, sizeof label, "%s###button", _(name));
     bool pressed = ImGui::Button(label, ImVec2(-1.0f, 0.0f));
     noteItem("button", name);
+    tipOf(c);
     if (pressed)
         fire(c.callback, c.id);
     return pressed;
@@ -447,6 +488,7 @@ bool drawTextField(const PanelControl &c, TextField &field, const char *label, f
     if (ImGui::IsItemActive())
         gTextFieldActive = true;
     noteItem("field", label);
+    tipOf(c);
     if (!ImGui::IsItemDeactivatedAfterEdit())
         return false;
     panelText = field.m_text;
@@ -460,6 +502,7 @@ bool drawRollout(const PanelControl &c)
     std::snprintf(header, sizeof header, "%s###%s", _(c.label), c.label);
     bool open = ImGui::CollapsingHeader(header);
     noteItem("rollout", c.label);
+    tipOf(c);
     if (!open)
         return false;
     bool changed = false;
@@ -486,6 +529,7 @@ bool drawListbox(const PanelControl &c)
         ImGui::EndCombo();
     }
     noteItem("listbox", c.label);
+    tipOf(c);
     return changed;
 }
 
@@ -499,6 +543,7 @@ bool drawAdditions()
     std::snprintf(header, sizeof header, "%s###additions", _(ADDITIONS_HEADER));
     const bool open = ImGui::CollapsingHeader(header);
     noteItem("header", ADDITIONS_HEADER);
+    hoverTip(_("The video source, the bench the virtual camera films, and the guide switches."));
     const bool opened = open && !gAdditionsOpen;
     gAdditionsOpen = open;
     if (!open)
