@@ -4,6 +4,7 @@
 #include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
+#include "app/window_scale.h"
 #include "app/training_run.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
@@ -239,6 +240,7 @@ void displayFrame()
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
     benchServeFrameDone();
     scriptedRunFrameDone();
+    windowScaleFrameDone();
 }
 
 void reshapeWindow(int, int)

@@ -250,6 +250,12 @@ const int EXPOSURE_START_VALUE = 80;
 
 bool gAdditionsOpen = false;   // as the last frame drew them
 
+// Where the Checks section (with its Safety slot) ended in the column, in
+// the column's pixels at the scale it was drawn at; 0 before the first frame.
+float gChecksBottom = 0.0f;
+int gChecksBottomScale = 0;
+bool gChecksIntoView = false;  // asked: scroll the column so that they show
+
 // Callbacks fired during the current frame.
 PanelCall gCalls[MAX_PANEL_CALLS];
 int gCallCount = 0;
@@ -311,6 +317,9 @@ void resetControlPanel()
     gCallCount = 0;
     gTextFieldActive = false;
     gAdditionsOpen = false;
+    gChecksBottom = 0.0f;
+    gChecksBottomScale = 0;
+    gChecksIntoView = false;
 }
 
 float panelContentWidth(const ImFont *font)
@@ -594,6 +603,12 @@ bool drawPanelControls()
     }
     drawChecksSection();
     drawStrayWarnings();
+    gChecksBottom = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+    gChecksBottomScale = gUiScale;
+    if (gChecksIntoView) {
+        ImGui::SetScrollHereY(1.0f);
+        gChecksIntoView = false;
+    }
     changed |= drawAdditions();
     return changed;
 }
@@ -652,6 +667,18 @@ int takePanelCalls(PanelCall *calls)
     std::copy(gCalls, gCalls + count, calls);
     gCallCount = 0;
     return count;
+}
+
+int panelChecksBottom()
+{
+    if (gChecksBottomScale <= 0)
+        return 0;
+    return static_cast<int>(std::ceil(gChecksBottom * gUiScale / gChecksBottomScale));
+}
+
+void bringChecksIntoView()
+{
+    gChecksIntoView = true;
 }
 
 const char *hologramMethodName(int method)

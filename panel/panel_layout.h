@@ -42,6 +42,14 @@ bool panelTextFieldActive();
 // ("" when its value is none of them, or for any other label).
 const char *panelShownText(const char *label);
 
+// How tall the column must be for the Checks to show whole, in pixels at
+// the current UI scale (from the last frame's layout, scaled when the scale
+// changed since); 0 before the first frame.
+int panelChecksBottom();
+// The next frame scrolls the column so that the Checks end at its bottom
+// (nothing moves where the whole column fits).
+void bringChecksIntoView();
+
 // The hologram method's name as its radio button shows it, in English
 // ("Fresnel Hologram"); "" outside 0-2.
 const char *hologramMethodName(int method);
