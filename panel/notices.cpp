@@ -31,7 +31,7 @@ bool gHints[HINT_COUNT];
 bool modeOn(int hint)
 {
     if (hint == HINT_PANEL_HIDDEN)
-        return !isControlPanelShown();
+        return isControlPanelHidden();
     return gShowMascotView && m_drawAnnotationFlg;
 }
 

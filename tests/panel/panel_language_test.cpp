@@ -269,6 +269,8 @@ TEST_F(PanelLanguage, ColourBlindSafeVerdictsByPixels)
     hologramMethod = 0;
     const bool verdicts[4] = {true, false, true, false};
     std::copy(verdicts, verdicts + 4, hologramSetup.checkOk);
+    // Measured verdicts: a row whose beam misses the plate never passes.
+    hologramSetup.plateReached = hologramSetup.objectReached = true;
     resetChecksSection();
     updateChecksSection();
     const PaletteRgb usualOk = paletteColour(COLOUR_OK), usualNg = paletteColour(COLOUR_NG);

@@ -110,6 +110,8 @@ TEST_F(ColourBlindTest, PlanInsetMarksDifferInShapeAndWithTheSwitchInLightness)
     hologramMethod = 0;
     const bool verdicts[4] = {true, false, true, false};
     std::copy(verdicts, verdicts + 4, hologramSetup.checkOk);
+    // Measured verdicts: a row whose beam misses the plate never passes.
+    hologramSetup.plateReached = hologramSetup.objectReached = true;
     gShowPlanView = true;
     static PlanView plan;   // large: kept out of the stack
     for (bool safe : {false, true}) {
