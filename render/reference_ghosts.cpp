@@ -71,7 +71,7 @@ void drawRing(const Ghost &g, PaletteColour colour, bool dashed)
 // the video, each with a leader line to its part when it had to move away.
 const int MAX_LABELS = 1 + ELEMENT_COUNT;   // the legend first
 const float LABEL_BOX_HEIGHT = 14.0f;   // px: Helvetica 12 with its descent
-const float LABEL_DESCENT = 3.0f;
+const float LABEL_DESCENT = 3.0f;       // px under the baseline: the box's bottom holds descenders
 const float LEADER_SLACK = 6.0f;        // px: a label this close to its part needs no leader
 LabelBox gLabels[MAX_LABELS];
 char gLabelTexts[MAX_LABELS][SCENE_TEXT_SIZE];
@@ -131,9 +131,9 @@ const char *const LEGEND_TEXTS[] = {
     N_("solid, OK: in place"),
 };
 const int LEGEND_LINES = 3;
-const float LEGEND_LINE = 16.0f;    // px a line
-const float LEGEND_SAMPLE = 22.0f;  // px for the sample before the words
-const float LEGEND_PAD = 5.0f;
+const float LEGEND_LINE = 16.0f;    // px a line: the label font's 14 and a gap
+const float LEGEND_SAMPLE = 22.0f;  // px for the sample before the words: a ring and room
+const float LEGEND_PAD = 5.0f;      // px round the words, and from the video's edges
 
 void startLabels(float sceneWidth)
 {
