@@ -258,7 +258,9 @@ const KeyBinding KEY_BINDINGS[] = {
     {"h", nextThresholdPreset, {"h", N_("next marker threshold preset")}},
     {"x", hidePanel, {"x", N_("hide the panel (scene fills the window)")}},
     {"z", showPanel, {"z", N_("show the panel")}},
-    {"4bBnNsS", nullptr, {nullptr, nullptr}},
+    {"4bBnN", nullptr, {nullptr, nullptr}},
+    // The start-up lines name key S for the shutter; it is the panel's button.
+    {"sS", nullptr, {"s", N_("nothing: the shutter opens with the panel's \"Shatter On\" button")}},
 };
 
 // Keys whose action only prints: no line of the training log.

@@ -5,12 +5,14 @@
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "panel/recording.h"
+#include "app/window_scale.h"
 #include "app/training_run.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/video.h"
+#include "ar/video_problem.h"
 #include "ar/video_record.h"
 #include "assets/mqo_model.h"
 #include "assets/texture_font.h"
@@ -21,6 +23,7 @@
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
+#include "platform/format_text.h"
 #include "platform/message_box.h"
 #include "platform/translate.h"
 #include "render/main_window.h"
@@ -52,6 +55,25 @@ void startupError(const char *text)
     showMessageBox(text, N_("Error!"));
 }
 
+// Under the Part's caption, for a trainee who cannot see the console: what
+// failed (the source's own reason, as printed) and what to do.
+const char *const NO_VIDEO_REASON = N_("The video source could not be opened.");
+const char *const VIDEO_WHAT_TO_DO =
+    N_("Connect the camera (or correct the video file's path), or start on the virtual camera:");
+const char *const VIRTUAL_CAMERA_LINE = "OPTICORA_VIDEO=synthetic:Data/Scenes/denisyuk.scene opticora";
+
+void videoDeviceError()
+{
+    const char *caption = N_("Video Device Error");
+    std::printf("%s\n", caption);
+    const char *problem = arVideoLastProblem();
+    const std::string english = formatText("%s\n\n%s\n%s\n%s", caption, problem[0] ? problem : NO_VIDEO_REASON,
+                                           VIDEO_WHAT_TO_DO, VIRTUAL_CAMERA_LINE);
+    const std::string shown = formatText("%s\n\n%s\n%s\n%s", _(caption), problem[0] ? problem : _(NO_VIDEO_REASON),
+                                         _(VIDEO_WHAT_TO_DO), VIRTUAL_CAMERA_LINE);
+    showMessageBox(english.c_str(), N_("Error!"), shown.c_str());
+}
+
 }  // namespace
 
 int parseScreenMode(int argc, char **argv)
@@ -70,7 +92,7 @@ int parseScreenMode(int argc, char **argv)
 int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam)
 {
     if (arVideoOpen(vconfName) < 0) {
-        startupError(N_("Video Device Error"));
+        videoDeviceError();
         return 0;
     }
     gVideoOpened = true;
@@ -224,6 +246,7 @@ void displayFrame()
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
     benchServeFrameDone();
     scriptedRunFrameDone();
+    windowScaleFrameDone();
 }
 
 void reshapeWindow(int, int)

@@ -134,7 +134,15 @@ void buildApp(CLI::App &app)
                    "the window's language: ja, en, ... (default: the configuration, else the locale)")
         ->type_name("LANG")
         ->check(CLI::Validator(
-            [](std::string &name) { return validLanguage(name) ? std::string() : "not a language name: " + name; },
+            [](std::string &name) {
+                if (!validLanguage(name))
+                    return "not a language name: " + name;
+                // A language without a catalogue would quietly be English.
+                const std::string dir = catalogueDir();
+                return knownLanguage(name, dir) ? std::string()
+                                                : "no texts in the language \"" + name + "\" (known: " +
+                                                      knownLanguages(dir) + ")";
+            },
             "LANG"));
 
     app.add_option("--serve", gServeOption,

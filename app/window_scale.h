@@ -12,3 +12,8 @@ void startWindowScale();
 // A key of the main window or the panel with its modifiers (glutGetModifiers):
 // true when it was a scale key and was taken.
 bool windowScaleKey(unsigned char key, int modifiers);
+
+// After each frame: once the panel's column has been laid out, a window
+// too low for the Checks (a scale above 100 %) grows in height, as far as
+// the screen allows.
+void windowScaleFrameDone();

@@ -26,14 +26,17 @@ const char SCENE_SUFFIX[] = ".scene";
 struct BundledScene {
     const char *file;
     const char *label;
+    int method;   // the hologram method the bench is laid out for, -1 for none named
 };
+// The mirror and power-meter benches are exercises on a Denisyuk layout, not
+// a method's bench: choosing them leaves the method the trainee chose.
 const BundledScene BUNDLED[] = {
-    {"denisyuk.scene", "Denisyuk"},
-    {"fresnel.scene", "Fresnel"},
-    {"transfer.scene", "Transfer"},
-    {"denisyuk-mirror-turning.scene", "Mirror turning"},
-    {"denisyuk-power-meter.scene", "Power meter"},
-    {"empty-table.scene", "Empty table"},
+    {"denisyuk.scene", "Denisyuk", 0},
+    {"fresnel.scene", "Fresnel", 1},
+    {"transfer.scene", "Transfer", 2},
+    {"denisyuk-mirror-turning.scene", "Mirror turning", -1},
+    {"denisyuk-power-meter.scene", "Power meter", -1},
+    {"empty-table.scene", "Empty table", -1},
 };
 
 bool isFile(const std::string &path)
@@ -56,7 +59,7 @@ bool endsWith(const std::string &text, const char *suffix)
     return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-void add(const std::string &folder, const std::string &file, const std::string &label)
+void add(const std::string &folder, const std::string &file, const std::string &label, int method)
 {
     const std::string path = folder + (folder == SCENE_FOLDER ? "\\" : "/") + file;
     if (gBenchSceneCount == BENCH_SCENE_MAX || path.size() >= BENCH_PATH_MAX || label.size() >= BENCH_LABEL_MAX)
@@ -64,6 +67,7 @@ void add(const std::string &folder, const std::string &file, const std::string &
     BenchScene &s = gBenchScenes[gBenchSceneCount++];
     std::snprintf(s.label, sizeof s.label, "%s", label.c_str());
     std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
+    s.method = method;
 }
 
 // The same file however it was named (./Data/x, Data\x, an absolute path),
@@ -106,15 +110,15 @@ int listBenchScenes()
     const std::vector<std::string> files = sceneFiles(searchPaths(SCENE_FOLDER));
     for (const BundledScene &b : BUNDLED)
         if (std::find(files.begin(), files.end(), b.file) != files.end())
-            add(SCENE_FOLDER, b.file, b.label);
+            add(SCENE_FOLDER, b.file, b.label, b.method);
     for (const std::string &name : files)
         if (!isBundled(name))
-            add(SCENE_FOLDER, name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+            add(SCENE_FOLDER, name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)), -1);
     // The benches the trainee saved, after every bench that came with the trainer.
     const std::string state = userStateDir();
     if (!state.empty())
         for (const std::string &name : sceneFiles({state + "/benches"}))
-            add(state + "/benches", name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)));
+            add(state + "/benches", name, name.substr(0, name.size() - std::strlen(SCENE_SUFFIX)), -1);
 
     gCurrentBench = -1;
     const std::string current = canonical(arVideoScenePath());

@@ -14,6 +14,7 @@
 struct BenchScene {
     char label[BENCH_LABEL_MAX];  // what a list shows
     char path[BENCH_PATH_MAX];    // scene file: backslash form ("Data\Scenes\x.scene"), a saved one absolute
+    int method;                   // hologram method 0-2 of a method's bench, else -1
 };
 
 extern BenchScene gBenchScenes[BENCH_SCENE_MAX];

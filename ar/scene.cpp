@@ -1,5 +1,6 @@
 #include "ar/scene.h"
 
+#include "ar/video_problem.h"
 #include "platform/paths.h"
 
 #include <cmath>
@@ -338,7 +339,7 @@ int sceneLoad(const char *path, Scene *scene)
     std::string name = mapPath(path);
     FILE *file = openFile(path, "rb");
     if (!file) {
-        printf("Scene file error: %s:0: cannot open the file\n", name.c_str());
+        videoProblem("Scene file error: %s:0: cannot open the file\n", name.c_str());
         return -1;
     }
     std::string text;
@@ -348,11 +349,11 @@ int sceneLoad(const char *path, Scene *scene)
     bool readError = ferror(file) != 0;
     fclose(file);
     if (readError) {
-        printf("Scene file error: %s:0: read error\n", name.c_str());
+        videoProblem("Scene file error: %s:0: read error\n", name.c_str());
         return -1;
     }
     if (sceneParse(text.data(), text.size(), name.c_str(), scene, error, sizeof(error)) < 0) {
-        printf("Scene file error: %s\n", error);
+        videoProblem("Scene file error: %s\n", error);
         return -1;
     }
     return 0;

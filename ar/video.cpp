@@ -4,6 +4,7 @@
 
 #include "ar/scene.h"
 #include "ar/video_config.h"
+#include "ar/video_problem.h"
 #include "ar/video_sources.h"
 #include "ar/video_watch.h"
 #include "ar/virtual_camera.h"
@@ -119,6 +120,7 @@ int arVideoOpen(const char *config)
         printf("arVideoOpen: a video source is already open\n");
         return -1;
     }
+    arVideoClearProblem();
     ARVideoConfig c;
     if (arVideoConfigRead(config, &c) < 0) return -1;
     int result = -1;

@@ -1,5 +1,6 @@
 // Webcam source: a capture thread reads frames as the camera delivers them and
-// keeps only the newest, so the trainer's loop never waits for the camera.
+
+#include "ar/video_problem.h"// keeps only the newest, so the trainer's loop never waits for the camera.
 #include "ar/video_sources.h"
 
 #include <atomic>
@@ -72,7 +73,7 @@ int videoCameraOpen(const ARVideoConfig &config, int *width, int *height)
     bool opened = isIndex(config.device) ? capture->open(std::atoi(config.device), cv::CAP_V4L2)
                                          : capture->open(config.device, cv::CAP_V4L2);
     if (!opened || !capture->isOpened()) {
-        printf("Camera %s cannot be opened (no such V4L2 device, or it is busy)\n", config.device);
+        videoProblem("Camera %s cannot be opened (no such V4L2 device, or it is busy)\n", config.device);
         return -1;
     }
     if (config.width > 0) {
@@ -82,7 +83,7 @@ int videoCameraOpen(const ARVideoConfig &config, int *width, int *height)
     if (config.rate > 0) capture->set(cv::CAP_PROP_FPS, config.rate);
     cv::Mat first;
     if (!capture->read(first) || first.empty()) {
-        printf("Camera %s opened but gives no frames\n", config.device);
+        videoProblem("Camera %s opened but gives no frames\n", config.device);
         return -1;
     }
     *width = config.width > 0 ? config.width : first.cols;

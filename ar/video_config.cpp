@@ -1,5 +1,6 @@
 #include "ar/video_config.h"
 
+#include "ar/video_problem.h"
 #include "platform/paths.h"
 
 #include <cmath>
@@ -337,14 +338,14 @@ int arVideoConfigRead(const char *config, ARVideoConfig *result)
     arVideoConfigInit(result);
     if (config && std::strncmp(config, "<?xml", 5) == 0) {
         if (arVideoConfigParse(config, std::strlen(config), "video configuration", result, error, sizeof(error)) < 0) {
-            printf("Video configuration error: %s\n", error);
+            videoProblem("Video configuration error: %s\n", error);
             return -1;
         }
     } else if (config && config[0] != '\0') {
         std::string name = mapPath(config);
         FILE *file = openFile(config, "rb");
         if (!file) {
-            printf("Video configuration error: %s: cannot open the file\n", name.c_str());
+            videoProblem("Video configuration error: %s: cannot open the file\n", name.c_str());
             return -1;
         }
         std::string text;
@@ -353,17 +354,17 @@ int arVideoConfigRead(const char *config, ARVideoConfig *result)
         while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() < (1u << 20)) text.append(buffer, got);
         fclose(file);
         if (text.size() >= (1u << 20)) {
-            printf("Video configuration error: %s: larger than 1 MB, not a video configuration\n", name.c_str());
+            videoProblem("Video configuration error: %s: larger than 1 MB, not a video configuration\n", name.c_str());
             return -1;
         }
         if (arVideoConfigParse(text.data(), text.size(), name.c_str(), result, error, sizeof(error)) < 0) {
-            printf("Video configuration error: %s\n", error);
+            videoProblem("Video configuration error: %s\n", error);
             return -1;
         }
     }
     const char *override = std::getenv("OPTICORA_VIDEO");
     if (override && override[0] != '\0' && arVideoConfigOverride(override, result, error, sizeof(error)) < 0) {
-        printf("Video configuration error: %s\n", error);
+        videoProblem("Video configuration error: %s\n", error);
         return -1;
     }
     return 0;

@@ -1,5 +1,6 @@
 // File source: a recorded video, one still image, or an image sequence
-// (name with %d), replayed in a loop.
+
+#include "ar/video_problem.h"// (name with %d), replayed in a loop.
 #include "ar/video_sources.h"
 
 #include "ar/image_header.h"
@@ -118,7 +119,7 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
     gFile.kind = sequence ? FILE_SEQUENCE : isStillImage(gFile.path) ? FILE_STILL : FILE_VIDEO;
     struct stat info;
     if (!sequence && stat(gFile.path.c_str(), &info) != 0) {
-        printf("Video file \"%s\" not found\n", gFile.path.c_str());
+        videoProblem("Video file \"%s\" not found\n", gFile.path.c_str());
         return -1;
     }
     if (gFile.kind == FILE_STILL) {
@@ -126,14 +127,14 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
         gFile.frame = readImageChecked(gFile.path, cv::IMREAD_UNCHANGED, problem);
         if (gFile.frame.empty()) {
             if (problem.empty())
-                printf("Video file \"%s\" is not an image this program can read\n", gFile.path.c_str());
+                videoProblem("Video file \"%s\" is not an image this program can read\n", gFile.path.c_str());
             else
-                printf("Video file \"%s\": %s\n", gFile.path.c_str(), problem.c_str());
+                videoProblem("Video file \"%s\": %s\n", gFile.path.c_str(), problem.c_str());
             return -1;
         }
     } else {
         if (!openCapture() || !readFrame(true)) {
-            printf(sequence ? "Image sequence \"%s\" has no readable first image\n"
+            videoProblem(sequence ? "Image sequence \"%s\" has no readable first image\n"
                             : "Video file \"%s\" is not a video this program can read\n",
                    gFile.path.c_str());
             videoFileClose();

@@ -1,5 +1,6 @@
 // Virtual camera: the camera's geometry, the maps from pixels to the table,
-// opening and ground truth. The picture itself is made in vcam_render.cpp.
+
+#include "ar/video_problem.h"// opening and ground truth. The picture itself is made in vcam_render.cpp.
 #include "ar/virtual_camera.h"
 
 #include "ar/vcam_state.h"
@@ -121,16 +122,16 @@ int setCamera(const double eye[3], const double target[3], double roll)
     if (!std::isfinite(roll)) return -1;
     double d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < 1e-6) {
-        printf("Virtual camera: eye and look-at are the same point\n");
+        videoProblem("Virtual camera: eye and look-at are the same point\n");
         return -1;
     }
     if (!(eye[2] > 0.0)) {
-        printf("Virtual camera: the eye must be above the table (z > 0), not at z = %g\n", eye[2]);
+        videoProblem("Virtual camera: the eye must be above the table (z > 0), not at z = %g\n", eye[2]);
         return -1;
     }
     lookAt(eye, target, roll, gVcam.camFromTable);
     if (!buildMaps()) {
-        printf("Virtual camera: the camera does not see the table\n");
+        videoProblem("Virtual camera: the camera does not see the table\n");
         return -1;
     }
     for (int i = 0; i < 3; i++) {
@@ -198,7 +199,7 @@ int vcamOpen(const Scene *scene)
 {
     vcamClose();
     if (const char *problem = sceneProblem(*scene)) {
-        printf("Virtual camera: bad scene: %s\n", problem);
+        videoProblem("Virtual camera: bad scene: %s\n", problem);
         return -1;
     }
     gVcam.scene = *scene;
@@ -206,11 +207,11 @@ int vcamOpen(const Scene *scene)
 
     ARParam loaded;
     if (arParamLoad(s.cparamName, 1, &loaded) < 0) {
-        printf("Virtual camera: cannot read the camera parameter file \"%s\"\n", s.cparamName);
+        videoProblem("Virtual camera: cannot read the camera parameter file \"%s\"\n", s.cparamName);
         return -1;
     }
     if (loaded.xsize <= 0 || loaded.ysize <= 0) {
-        printf("Virtual camera: camera parameter file \"%s\" has no image size\n", s.cparamName);
+        videoProblem("Virtual camera: camera parameter file \"%s\" has no image size\n", s.cparamName);
         return -1;
     }
     arParamChangeSize(&loaded, s.xsize, s.ysize, &gVcam.param);

@@ -1,4 +1,5 @@
 #include "evaluation/setup_evaluation.h"
+#include "platform/translate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -82,37 +83,38 @@ void checkTransfer(HologramSetup &s)
 }
 
 // [SECTION] report texts, in table order: method, check, {passing, advice}
+// (the panel's "Next:" line shows an advice in the window's language)
 
 const char *const ADVICE[3][4][2] = {
     {
         {"incident angle of reference beam\n:OK\n",
-         "incident angle of reference beam\n:Please set within 45±15 degrees.\n"},
+         N_("incident angle of reference beam\n:Please set within 45±15 degrees.\n")},
         {"incident angle of object beam\n:OK\n",
-         "incident angle of object beam\n:Please set within 0±15 degrees.\n"},
+         N_("incident angle of object beam\n:Please set within 0±15 degrees.\n")},
         {"distance between a hologram and an object\n:OK\n",
-         "distance between a hologram and an object\n:Please set within 100 mm.\n"},
+         N_("distance between a hologram and an object\n:Please set within 100 mm.\n")},
         {"optical path difference between a reference beam and an object beam\n:OK\n",
-         "optical path difference between a reference beam and an object beam\n:Please set within 50 mm.\n"},
+         N_("optical path difference between a reference beam and an object beam\n:Please set within 50 mm.\n")},
     },
     {
         {"incident angle of reference beam\n:OK\n",
-         "incident angle of reference beam\n:Please set within 45±15 degrees\n"},
+         N_("incident angle of reference beam\n:Please set within 45±15 degrees\n")},
         {"incident angle of object beam\n:OK\n",
-         "incident angle of object beam\n:Please set within 0±15 degrees.\n"},
+         N_("incident angle of object beam\n:Please set within 0±15 degrees.\n")},
         {"distance between a hologram and an object\n:OK\n",
-         "distance between a hologram and an object\n:Please set within 100 mm.\n"},
+         N_("distance between a hologram and an object\n:Please set within 100 mm.\n")},
         {"optical path difference between a reference beam and an object beam\n:OK\n",
-         "optical path difference between a reference beam and an object beam\n:Please set within 100 mm.\n"},
+         N_("optical path difference between a reference beam and an object beam\n:Please set within 100 mm.\n")},
     },
     {
         {"incident angle of reproduction beam\n:OK\n",
-         "incident angle of reproduction beam\n:Please set within 45±15 degrees.\n"},
+         N_("incident angle of reproduction beam\n:Please set within 45±15 degrees.\n")},
         {"incident angle of reference beam\n:OK\n",
-         "incident angle of reference beam\n:Please set within -135±15 degrees.\n"},
+         N_("incident angle of reference beam\n:Please set within -135±15 degrees.\n")},
         {"the power ratio of the reconstructed beam and the reference beam\n:OK\n",
-         "the power ratio of the reconstructed beam and the reference beam\n:Please set power ratio about 1:3 (reconstructed : reference).\n"},
+         N_("the power ratio of the reconstructed beam and the reference beam\n:Please set power ratio about 1:3 (reconstructed : reference).\n")},
         {"optical path difference between the reconstructed beam and the reference beam\n:OK\n",
-         "optical path difference between the reconstructed beam and the reference beam\n:Please set within 50 mm.\n"},
+         N_("optical path difference between the reconstructed beam and the reference beam\n:Please set within 50 mm.\n")},
     },
 };
 
@@ -126,6 +128,13 @@ const char LONG_RULE[] = "======================================================
 const char SHORT_RULE[] = "=============================================\n";
 
 } // namespace
+
+const char *checkAdvice(int method, int check, bool ok)
+{
+    if (method < 0 || method > 2 || check < 0 || check > 3)
+        return "";
+    return ADVICE[method][check][ok ? 0 : 1];
+}
 
 bool evaluateSetup()
 {

@@ -15,6 +15,11 @@ bool evaluateSetup();
 // reportEnabled is set.
 void printSetupReport();
 
+// The report's text for check 0-3 of method 0-2, passing (ok) or with its
+// advice: "incident angle of reference beam\n:Please set within 45±15
+// degrees.\n", as printed; "" outside the table.
+const char *checkAdvice(int method, int check, bool ok);
+
 // Where the rays diffracted at the two edges of the master hologram cross:
 // the edges lie 7 mm either side of position on a plate facing facingAngle
 // (degrees), lit along direction, each diffracting by the spacing that

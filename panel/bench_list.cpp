@@ -5,7 +5,13 @@
 
 #include "ar/bench_scenes.h"
 #include "ar/video.h"
+#include "optics/live_variables.h"
+#include "panel/hover_tip.h"
+#include "panel/notices.h"
 #include "panel/panel_layout.h"
+#include "voice/voice_advice.h"
+
+#include <cstdio>
 
 namespace {
 bool gListed = false;  // the folder is read once, when the list is first drawn
@@ -38,11 +44,24 @@ bool drawBenchList()
         ImGui::EndCombo();
     }
     panelNoteItem("listbox", "Bench");
+    hoverTip(_("The bench the virtual camera films; the Denisyuk, Fresnel and Transfer benches set the hologram "
+               "method too."));
     ImGui::Separator();
     return chosen;
 }
 
 void onBenchScene(int id)
 {
-    switchBenchScene(id);
+    if (switchBenchScene(id) != 0)
+        return;
+    const int method = gBenchScenes[id].method;
+    if (method < 0 || method == hologramMethod)
+        return;
+    // As if the trainee had chosen the method too: its voice introduction follows.
+    hologramMethod = method;
+    onHologramMethod(-1);
+    char notice[256];
+    std::snprintf(notice, sizeof notice, _("Bench \"%s\": hologram method set to %s"), gBenchScenes[id].label,
+                  _(hologramMethodName(method)));
+    showNotice(notice);
 }

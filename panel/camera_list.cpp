@@ -11,6 +11,7 @@
 #include "ar/video.h"
 #include "ar/video_record.h"
 #include "markers/marker_table.h"
+#include "panel/hover_tip.h"
 #include "panel/panel_layout.h"
 #include "panel/recording.h"
 #include "platform/paths.h"
@@ -90,6 +91,7 @@ bool drawCameraList()
         ImGui::EndCombo();
     }
     panelNoteItem("listbox", "Camera");
+    hoverTip(_("Where the frames come from: the virtual camera's table, or a webcam found on this computer."));
     const char *record = arVideoRecording() ? N_("Stop recording") : N_("Record video");
     char button[256];
     std::snprintf(button, sizeof button, "%s###record", _(record));
@@ -98,6 +100,8 @@ bool drawCameraList()
         chosen = true;
     }
     panelNoteItem("button", record);
+    hoverTip(_("Records the camera's frames as they come, with each frame's time, into the videos folder "
+               "(lossless, or Motion-JPEG when ticked); replay the file with OPTICORA_VIDEO=file:FILE."));
     if (!arVideoRecording()) {
         ImGui::SameLine();
         // The form is chosen before a recording starts.

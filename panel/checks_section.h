@@ -24,5 +24,13 @@ bool checksSectionCells(int row, char cells[4][CHECK_ROW_TEXT_SIZE]);
 // "" for a row the method does not have. For tests and scripted runs.
 const char *checksSectionText(int line);
 
+// The line at the top of the section, in English: "Next: " and the set-up
+// report's advice for the first failing check, read as one line ("Next:
+// incident angle of reference beam: Please set within 45±15 degrees."), the
+// reason when that check measured nothing ("Next: no beam at the plate"),
+// or, all passing, how to expose. "" before the first rows.
+const size_t CHECK_NEXT_SIZE = 2 * CHECK_ROW_TEXT_SIZE;
+const char *checksSectionNext();
+
 // Tests: back to the start (nothing read yet).
 void resetChecksSection();

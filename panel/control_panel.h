@@ -68,6 +68,8 @@ void buildControlPanel(int mainWindow, const ControlPanelCallbacks &callbacks);
 void hideControlPanel();
 void showControlPanel();
 bool isControlPanelShown();
+// True once the panel exists and is hidden ("GUI Hide", key x).
+bool isControlPanelHidden();
 
 // Viewport of the main window minus the panel while it is shown.
 void autoSetViewport();

@@ -6,7 +6,10 @@
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/pose_filter.h"
+#include "panel/fitted_text.h"
+#include "panel/hover_tip.h"
 #include "panel/panel_layout.h"
+#include "platform/debug_output.h"
 #include "platform/palette.h"
 #include "platform/translate.h"
 
@@ -15,12 +18,13 @@
 namespace {
 
 // A checkbox whose id is its English label, whatever the label shown.
-bool checkbox(const char *label, bool *value)
+bool checkbox(const char *label, bool *value, const char *tip)
 {
     char shown[256];
     std::snprintf(shown, sizeof shown, "%s###%s", _(label), label);
     const bool clicked = ImGui::Checkbox(shown, value);
     panelNoteItem("checkbox", label);
+    hoverTip(_(tip));
     return clicked;
 }
 
@@ -70,15 +74,39 @@ bool updateGuideSection()
     return changed;
 }
 
+// One line whether a beam strays or not, so that no control below it moves
+// as a turning mirror sends the beam off the table and back. The first
+// warning fits the line (the video shows it whole); the slot's tooltip has
+// every warning in full.
 void drawStrayWarnings()
 {
+    if (!gWarnStrayBeams) {
+        takeShown();
+        return;
+    }
+    if (!gShownValid || gShown.warningCount != gStrayWarningCount)
+        debugPrint("panel safety slot: %d stray beam(s)\n", gStrayWarningCount);
     const char(*warnings)[STRAY_WARNING_SIZE] = strayWarningsShown(translating());
-    for (int i = 0; i < gStrayWarningCount; i++) {
+    char line[STRAY_WARNING_SIZE + 64];
+    const ImVec2 slot = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (gStrayWarningCount == 0) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        fittedText(_("Safety: no stray beam"), width);
+    } else {
         ImGui::PushStyleColor(ImGuiCol_Text, warningColour());
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::Text(_("Safety: %s"), warnings[i]);
+        std::snprintf(line, sizeof line, _("Safety: %s"), warnings[0]);
+        fittedText(line, width);
+    }
+    ImGui::PopStyleColor();
+    panelNoteRect("safety slot", "Safety", slot.x, slot.y, slot.x + width, slot.y + ImGui::GetTextLineHeight());
+    if (gStrayWarningCount > 0 && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);   // a readable line, not the screen's width
+        for (int i = 0; i < gStrayWarningCount; i++)
+            ImGui::Text(_("Safety: %s"), warnings[i]);
         ImGui::PopTextWrapPos();
-        ImGui::PopStyleColor();
+        ImGui::EndTooltip();
     }
     takeShown();
 }
@@ -86,11 +114,20 @@ void drawStrayWarnings()
 bool drawGuideSwitches()
 {
     bool clicked = false;
-    clicked |= checkbox(N_("Plan view"), &gShowPlanView);
-    clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench);
-    clicked |= checkbox(N_("Steady poses"), &gSteadyPoses);
-    clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams);
-    clicked |= checkbox(N_("Colour-blind safe colours"), &gColourBlindSafe);
+    clicked |= checkbox(N_("Plan view"), &gShowPlanView,
+                        N_("The bench seen from above, in the video's upper right corner (key v)."));
+    clicked |= checkbox(N_("Show the reference bench"), &gShowReferenceBench,
+                        N_("The method's reference bench as ghosts to follow, each with a line from where its marker "
+                           "is to where it belongs (key g)."));
+    clicked |= checkbox(N_("Steady poses"), &gSteadyPoses,
+                        N_("Smooths the drawn poses of the markers so that the models keep still; the checks "
+                           "measure the poses as tracked."));
+    clicked |= checkbox(N_("Warn of stray beams"), &gWarnStrayBeams,
+                        N_("Warns when a beam leaves the table: the Safety line under the Checks, and over the "
+                           "video while the laser is on."));
+    clicked |= checkbox(N_("Colour-blind safe colours"), &gColourBlindSafe,
+                        N_("Verdicts, marker outlines and ghosts in colours that red-green colour blindness tells "
+                           "apart."));
     return clicked;
 }
 

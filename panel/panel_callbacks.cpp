@@ -3,6 +3,9 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"
+#include "panel/notices.h"
+#include "platform/translate.h"
+#include "voice/voice_advice.h"
 
 #include <GL/freeglut.h>
 #include <cmath>
@@ -145,4 +148,12 @@ void onPanelText(int)
 void onPanelExit(int)
 {
     std::exit(0);
+}
+
+void onVoiceAdviceButton(int id)
+{
+    const int started = gVoiceStartCount;
+    onVoiceAdvice(id);
+    if (gVoiceStartCount == started)
+        showNotice(_("Voice advice speaks of Denisyuk set-ups only: the Checks above give this method's advice"));
 }

@@ -20,5 +20,10 @@ void updateReadouts(int method);
 // Every text field: echoes what the trainee typed ("%s\n").
 void onPanelText(int id);
 
+// "Voice Advice": one sentence of the voice (onVoiceAdvice); when it has
+// none to say (its advice is for Denisyuk set-ups), a notice says so and
+// points to the Checks.
+void onVoiceAdviceButton(int id);
+
 // "Exit": ends the program with status 0 (the shutdown runs through atexit).
 void onPanelExit(int id);

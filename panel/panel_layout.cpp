@@ -15,6 +15,7 @@
 #include "panel/camera_list.h"
 #include "panel/checks_section.h"
 #include "panel/guide_section.h"
+#include "panel/hover_tip.h"
 #include "panel/gui_context.h"
 #include "panel/control_panel.h"
 #include "panel/panel_callbacks.h"
@@ -110,6 +111,7 @@ struct PanelControl {
     TextField *fields;           // rollout read-outs / the text field
     int fieldCount;
     Button *button;              // a button whose label changes
+    const char *tip;             // what it does, unit and range, its key: the tooltip
 };
 
 constexpr PanelControl control(ControlKind kind, const char *label, int id = -1, void (*callback)(int) = nullptr)
@@ -119,6 +121,13 @@ constexpr PanelControl control(ControlKind kind, const char *label, int id = -1,
     c.label = label;
     c.id = id;
     c.callback = callback;
+    return c;
+}
+
+// The control with its tooltip.
+constexpr PanelControl tip(PanelControl c, const char *text)
+{
+    c.tip = text;
     return c;
 }
 
@@ -181,37 +190,59 @@ constexpr PanelControl listbox(const char *label, int *value, const char *const 
     return c;
 }
 
-// Top to bottom. Two focal-length spinners share id 4.
+// Top to bottom. Two focal-length spinners share id 4. The labels are the
+// table's; the tooltips say what they mean.
 const PanelControl CONTROLS[] = {
-    spinner(N_("OL1NA = 0."), 1, onObjectiveNA, &ol1Spinner, 10, 50, 1.0f, 25),
-    spinner(N_("OL2NA = 0."), 2, onObjectiveNA, &ol2Spinner, 10, 50, 1.0f, 25),
+    tip(spinner(N_("OL1NA = 0."), 1, onObjectiveNA, &ol1Spinner, 10, 50, 1.0f, 25),
+        N_("Numerical aperture of objective lens 1, in hundredths: 25 is NA 0.25 (10 to 50, the arrows step 1). "
+           "It sets how wide the lens spreads the beam.")),
+    tip(spinner(N_("OL2NA = 0."), 2, onObjectiveNA, &ol2Spinner, 10, 50, 1.0f, 25),
+        N_("Numerical aperture of objective lens 2, in hundredths: 25 is NA 0.25 (10 to 50, the arrows step 1).")),
     separator(),
-    spinner(N_("CL1FocalLenght[mm] : "), 3, onCollimatorFocalLength, &cl1Spinner, 10, 300, 5.0f, 80),
-    spinner(N_("CL2FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl2Spinner, 10, 300, 5.0f, 110),
-    spinner(N_("CL3FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
+    tip(spinner(N_("CL1FocalLenght[mm] : "), 3, onCollimatorFocalLength, &cl1Spinner, 10, 300, 5.0f, 80),
+        N_("Focal length of collimator lens 1 in mm (10 to 300, the arrows step 5).")),
+    tip(spinner(N_("CL2FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl2Spinner, 10, 300, 5.0f, 110),
+        N_("Focal length of collimator lens 2 in mm (10 to 300, the arrows step 5).")),
+    tip(spinner(N_("CL3FocalLenght[mm] : "), 4, onCollimatorFocalLength, &cl3Spinner, 10, 300, 5.0f, 90),
+        N_("Focal length of collimator lens 3 in mm (10 to 300, the arrows step 5).")),
     separator(),
-    radioPanel(N_("Hologram Method"), -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
-    button(N_("Voice Advice"), 0, onVoiceAdvice),
+    tip(radioPanel(N_("Hologram Method"), -1, onHologramMethod, &hologramMethod, METHOD_ITEMS, 3),
+        N_("The hologram the bench is judged for: the Checks below follow it, and a choice plays its voice "
+           "introduction.")),
+    tip(button(N_("Voice Advice"), 0, onVoiceAdviceButton),
+        N_("One spoken sentence of advice on a Denisyuk set-up, captioned over the video.")),
     separator(),
-    button(N_("Shooting Decision"), 2, onPanelControl),
-    rollout(N_("Denisyuk Hologram"), denisyukReadouts, 3),
-    rollout(N_("Fresnel Hologram"), fresnelReadouts, 6),
-    rollout(N_("Transfer Hologram"), transferReadouts, 7),
+    tip(button(N_("Shooting Decision"), 2, onPanelControl),
+        N_("Writes the last evaluation's figures into the method's read-outs below.")),
+    tip(rollout(N_("Denisyuk Hologram"), denisyukReadouts, 3),
+        N_("Read-outs of the Denisyuk set-up, filled by \"Shooting Decision\".")),
+    tip(rollout(N_("Fresnel Hologram"), fresnelReadouts, 6),
+        N_("Read-outs of the Fresnel set-up, filled by \"Shooting Decision\".")),
+    tip(rollout(N_("Transfer Hologram"), transferReadouts, 7),
+        N_("Read-outs of the Transfer set-up, filled by \"Shooting Decision\".")),
     separator(),
-    button(N_("Shatter On"), 1, onPanelControl),
+    tip(button(N_("Shatter On"), 1, onPanelControl),
+        N_("Shatter On: opens the shutter. The window asks for the exposure time in seconds (it suggests the time "
+           "that gives the exposure below), then exposes the plate. Key s does not do this.")),
     separator(),
-    button(N_("Laser OFF"), 3, onPanelControl, &laserButton),
+    tip(button(N_("Laser OFF"), 3, onPanelControl, &laserButton),
+        N_("Switches the laser on or off: while it is on, the beams are traced and drawn and the checks measure.")),
     separator(),
     control(CONTROL_STATIC_TEXT, N_("Sensitive material")),
-    textField(N_("exposure[uJ/cm2]: "), &exposureField),
+    tip(textField(N_("exposure[uJ/cm2]: "), &exposureField),
+        N_("The exposure the plate's material needs, in microjoules per square centimetre (80 at start): the "
+           "exposure's suggested time and verdict use it.")),
     separator(),
-    listbox(N_("Optical Model"), &opticalModel, OPTICAL_MODEL_ITEMS, 4),
+    tip(listbox(N_("Optical Model"), &opticalModel, OPTICAL_MODEL_ITEMS, 4),
+        N_("Lays out a method's reference bench from the layout file in place of the tracked markers (keys 1, 2, 3); "
+           "\"None\" or key r goes back to the markers.")),
     separator(),
-    listbox(N_("Laser Color"), &laserColor, LASER_COLOR_ITEMS, 3),
+    tip(listbox(N_("Laser Color"), &laserColor, LASER_COLOR_ITEMS, 3),
+        N_("The laser's colour: red, green or blue light (its wavelength and coherence length).")),
     separator(),
-    button(N_("GUI Hide"), 4, onPanelControl),
+    tip(button(N_("GUI Hide"), 4, onPanelControl), N_("Hides this panel (as key x); key z shows it again.")),
     separator(),
-    button(N_("Exit"), 0, onPanelExit),
+    tip(button(N_("Exit"), 0, onPanelExit), N_("Ends the trainer (as Esc).")),
 };
 const int CONTROL_COUNT = static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0]);
 
@@ -219,6 +250,12 @@ const int CONTROL_COUNT = static_cast<int>(sizeof CONTROLS / sizeof CONTROLS[0])
 const int EXPOSURE_START_VALUE = 80;
 
 bool gAdditionsOpen = false;   // as the last frame drew them
+
+// Where the Checks section (with its Safety slot) ended in the column, in
+// the column's pixels at the scale it was drawn at; 0 before the first frame.
+float gChecksBottom = 0.0f;
+int gChecksBottomScale = 0;
+bool gChecksIntoView = false;  // asked: scroll the column so that they show
 
 // Callbacks fired during the current frame.
 PanelCall gCalls[MAX_PANEL_CALLS];
@@ -282,6 +319,9 @@ void resetControlPanel()
     gCallCount = 0;
     gTextFieldActive = false;
     gAdditionsOpen = false;
+    gChecksBottom = 0.0f;
+    gChecksBottomScale = 0;
+    gChecksIntoView = false;
 }
 
 float panelContentWidth(const ImFont *font)
@@ -325,6 +365,12 @@ float panelContentWidth(const ImFont *font)
 namespace {
 
 void noteItem(const char *kind, const char *name);
+void noteRect(const char *kind, const char *name, ImVec2 min, ImVec2 max);
+
+void tipOf(const PanelControl &c)
+{
+    hoverTip(c.tip ? _(c.tip) : nullptr);
+}
 
 // The item of a radio group or listbox its live variable names; a value
 // outside the items (set by other code) shows none.
@@ -369,6 +415,7 @@ bool drawSpinner(const PanelControl &c)
     if (ImGui::IsItemActive())
         gTextFieldActive = true;
     noteItem("spinner", c.label);
+    tipOf(c);
     if (ImGui::IsItemDeactivatedAfterEdit()) {
         spinnerSetText(s, s.m_text);
         changed = true;
@@ -380,12 +427,14 @@ bool drawSpinner(const PanelControl &c)
         changed = true;
     }
     noteItem("spinner up", c.label);
+    tipOf(c);
     ImGui::SameLine();
     if (ImGui::ArrowButton("##down", ImGuiDir_Down)) {
         spinnerStep(s, -1);
         changed = true;
     }
     noteItem("spinner down", c.label);
+    tipOf(c);
     ImGui::PopButtonRepeat();
     if (changed)
         fire(c.callback, c.id);
@@ -411,6 +460,7 @@ bool drawRadioPanel(const PanelControl &c)
     }
     ImGui::Unindent(scaledPixels(PANEL_INDENT));
     ImGui::EndGroup();
+    tipOf(c);
     drawList->ChannelsSetCurrent(0);
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     ImVec2 min = ImGui::GetItemRectMin();
@@ -431,6 +481,7 @@ bool drawButton(const PanelControl &c)
     std::snprintf(label, sizeof label, "%s###button", _(name));
     bool pressed = ImGui::Button(label, ImVec2(-1.0f, 0.0f));
     noteItem("button", name);
+    tipOf(c);
     if (pressed)
         fire(c.callback, c.id);
     return pressed;
@@ -448,6 +499,7 @@ bool drawTextField(const PanelControl &c, TextField &field, const char *label, f
     if (ImGui::IsItemActive())
         gTextFieldActive = true;
     noteItem("field", label);
+    tipOf(c);
     if (!ImGui::IsItemDeactivatedAfterEdit())
         return false;
     panelText = field.m_text;
@@ -461,6 +513,7 @@ bool drawRollout(const PanelControl &c)
     std::snprintf(header, sizeof header, "%s###%s", _(c.label), c.label);
     bool open = ImGui::CollapsingHeader(header);
     noteItem("rollout", c.label);
+    tipOf(c);
     if (!open)
         return false;
     bool changed = false;
@@ -487,6 +540,7 @@ bool drawListbox(const PanelControl &c)
         ImGui::EndCombo();
     }
     noteItem("listbox", c.label);
+    tipOf(c);
     return changed;
 }
 
@@ -500,6 +554,7 @@ bool drawAdditions()
     std::snprintf(header, sizeof header, "%s###additions", _(ADDITIONS_HEADER));
     const bool open = ImGui::CollapsingHeader(header);
     noteItem("header", ADDITIONS_HEADER);
+    hoverTip(_("The video source, the bench the virtual camera films, and the guide switches."));
     const bool opened = open && !gAdditionsOpen;
     gAdditionsOpen = open;
     if (!open)
@@ -553,6 +608,12 @@ bool drawPanelControls()
     }
     drawChecksSection();
     drawStrayWarnings();
+    gChecksBottom = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+    gChecksBottomScale = gUiScale;
+    if (gChecksIntoView) {
+        ImGui::SetScrollHereY(1.0f);
+        gChecksIntoView = false;
+    }
     changed |= drawAdditions();
     return changed;
 }
@@ -600,12 +661,34 @@ void panelNoteItem(const char *kind, const char *name)
     noteItem(kind, name);
 }
 
+void panelNoteRect(const char *kind, const char *name, float x0, float y0, float x1, float y1)
+{
+    noteRect(kind, name, ImVec2(x0, y0), ImVec2(x1, y1));
+}
+
 int takePanelCalls(PanelCall *calls)
 {
     int count = gCallCount;
     std::copy(gCalls, gCalls + count, calls);
     gCallCount = 0;
     return count;
+}
+
+int panelChecksBottom()
+{
+    if (gChecksBottomScale <= 0)
+        return 0;
+    return static_cast<int>(std::ceil(gChecksBottom * gUiScale / gChecksBottomScale));
+}
+
+void bringChecksIntoView()
+{
+    gChecksIntoView = true;
+}
+
+const char *hologramMethodName(int method)
+{
+    return method >= 0 && method < 3 ? METHOD_ITEMS[method] : "";
 }
 
 double recommendedExposure()
@@ -668,12 +751,10 @@ int gPlaceCount = 0;
 int gLoggedCount = 0;
 int gLoggedOffset = -1;
 
-void noteItem(const char *kind, const char *name)
+void noteRect(const char *kind, const char *name, ImVec2 min, ImVec2 max)
 {
     if (gPlaceCount == MAX_ITEM_PLACES)
         return;
-    ImVec2 min = ImGui::GetItemRectMin();
-    ImVec2 max = ImGui::GetItemRectMax();
     ItemPlace &p = gPlaces[gPlaceCount++];
     p.kind = kind;
     std::snprintf(p.name, sizeof p.name, "%s", name);
@@ -681,6 +762,11 @@ void noteItem(const char *kind, const char *name)
     p.y = static_cast<int>(min.y);
     p.w = static_cast<int>(max.x - min.x);
     p.h = static_cast<int>(max.y - min.y);
+}
+
+void noteItem(const char *kind, const char *name)
+{
+    noteRect(kind, name, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
 }
 
 bool samePlace(const ItemPlace &a, const ItemPlace &b)

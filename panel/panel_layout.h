@@ -28,6 +28,8 @@ bool drawPanelWindow(float width, float height);
 // after the frame, and note an item's place as the controls do.
 void panelFire(void (*callback)(int id), int id);
 void panelNoteItem(const char *kind, const char *name);
+// The same for a place that is no single item (screen pixels, corners).
+void panelNoteRect(const char *kind, const char *name, float x0, float y0, float x1, float y1);
 
 // The callbacks fired by the last frame, in firing order; the list is emptied.
 int takePanelCalls(PanelCall *calls);
@@ -44,9 +46,21 @@ bool panelTextFieldActive();
 // ("" when its value is none of them, or for any other label).
 const char *panelShownText(const char *label);
 
+// How tall the column must be for the Checks to show whole, in pixels at
+// the current UI scale (from the last frame's layout, scaled when the scale
+// changed since); 0 before the first frame.
+int panelChecksBottom();
+// The next frame scrolls the column so that the Checks end at its bottom
+// (nothing moves where the whole column fits).
+void bringChecksIntoView();
+
+// The hologram method's name as its radio button shows it, in English
+// ("Fresnel Hologram"); "" outside 0-2.
+const char *hologramMethodName(int method);
+
 // Where the last frame drew an item ("button", "spinner", "spinner up",
-// "radio", "rollout", "field", "listbox", "header", "check": a check row's
-// verdict; by its English label) in the panel's own pixels. False when it
+// "radio", "rollout", "field", "listbox", "header", "check": a check row from
+// its verdict to the column's edge; by its English label) in the panel's own pixels. False when it
 // was not drawn.
 bool panelItemPlace(const char *kind, const char *name, int *x, int *y, int *w, int *h);
 

@@ -484,6 +484,11 @@ bool isControlPanelShown()
     return gPanelShown;
 }
 
+bool isControlPanelHidden()
+{
+    return gPanelWindow > 0 && !gPanelShown;
+}
+
 void autoSetViewport()
 {
     const int window = glutGetWindow();

@@ -9,6 +9,7 @@
 #include "panel/help_overlay.h"
 #include "panel/input_queue.h"
 #include "panel/table_overlay.h"
+#include "panel/notices.h"
 #include "render/scene_text.h"
 
 #include <GL/freeglut.h>
@@ -138,6 +139,7 @@ void drawSceneOverlay()
     if (!gOverlayContext)
         return;
     updateCaptions();
+    updateNotices();
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float windowHeight = static_cast<float>(glutGet(GLUT_WINDOW_HEIGHT));
@@ -150,6 +152,7 @@ void drawSceneOverlay()
     drawExposureStatus(origin.x, origin.y, sceneWidth);
     drawRecordingMark(origin.x, origin.y, sceneWidth);
     drawTableOverlay(origin.x, origin.y, sceneWidth, platform::clock());
+    drawNotices(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),

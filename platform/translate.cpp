@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <libintl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,29 @@ std::string gLanguageOption;
 bool validLanguage(const std::string &name)
 {
     return isEnglish(name) || validEntry(name);
+}
+
+std::string knownLanguages(const std::string &localeDir)
+{
+    std::vector<std::string> names;
+    if (DIR *dir = opendir(localeDir.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name[0] != '.' && isFile(localeDir + "/" + name + "/LC_MESSAGES/" + DOMAIN + ".mo"))
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::string known = "en";
+    for (const std::string &name : names)
+        known += ", " + name;
+    return known;
+}
+
+bool knownLanguage(const std::string &name, const std::string &localeDir)
+{
+    return isEnglish(name) || (validEntry(name) && !catalogueFor(name, localeDir).empty());
 }
 
 std::string chooseLanguage(const char *option, const char *setting, const char *(*getEnv)(const char *name))

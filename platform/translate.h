@@ -25,6 +25,11 @@ std::string chooseLanguage(const char *option, const char *setting, const char *
 extern std::string gLanguageOption;
 // Whether name is a language --lang takes: "en", "ja", "ja_JP.UTF-8", ...
 bool validLanguage(const std::string &name);
+// Whether the window can speak it: English, or a language with a catalogue
+// in localeDir ("ja_JP.UTF-8" finds "ja", as gettext does).
+bool knownLanguage(const std::string &name, const std::string &localeDir);
+// "en, ja": English, then every language with a catalogue in localeDir.
+std::string knownLanguages(const std::string &localeDir);
 
 // Starts translating into languages (chooseLanguage's list; "" for none)
 // from the catalogues in localeDir. Without a catalogue for any of them

@@ -49,6 +49,10 @@ case $case_name in
     [ $status -eq 0 ] || fail "exit status $status, want 0"
     grep -qx 'Video Device Error' "$work/out" || fail "no console line"
     grep -qF '[Error!] Video Device Error' "$work/err" || fail "no message box"
+    # Under the caption: what failed, and the line that starts the virtual camera.
+    grep -qF "Video file \"$work/no-such-clip.avi\" not found" "$work/err" || fail "the box does not say what failed"
+    grep -qxF 'OPTICORA_VIDEO=synthetic:Data/Scenes/denisyuk.scene opticora' "$work/err" ||
+      fail "the box does not say how to start on the virtual camera"
     grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "shutdown did not run"
     ;;
   model-box|video-box)

@@ -12,6 +12,8 @@
 
 #include "app/frame_update.h"
 #include "evaluation/core_fixture.h"
+#include "evaluation/fringes.h"
+#include "evaluation/setup_evaluation.h"
 #include "platform/paths.h"
 #include "platform/translate.h"
 
@@ -167,5 +169,64 @@ TEST_F(ChecksSection, JapaneseWordsAreTheCatalogues)
         stopTranslation();
         checksSectionTitle(title);
         EXPECT_EQ(title, "Checks: " + english[CHECK_ROW_COUNT]);
+    }
+}
+
+namespace {
+
+struct NextCase {
+    int method;
+    bool ok[CHECK_ROW_COUNT];   // the evaluation's verdicts
+    bool plateReached, objectReached;
+    const char *expected;       // "advice N" for the report's advice of check N, else the line itself
+};
+
+const NextCase NEXT_CASES[] = {
+    {0, {false, false, true, true}, true, true, "advice 0"},
+    {0, {true, true, false, false}, true, true, "advice 2"},
+    {1, {true, true, true, false}, true, true, "advice 3"},
+    {2, {true, false, true, true}, true, true, "advice 1"},
+    {2, {true, true, false, false}, true, true, "advice 2"},
+    // The evaluation passes what it could not measure; the line names why.
+    {0, {true, true, true, true}, false, false, "Next: no beam at the plate"},
+    {0, {true, true, true, true}, true, false, "Next: no beam at the object"},
+    {1, {true, true, true, true}, true, true, "Next: press \"Shatter On\" to expose"},
+};
+
+// The set-up report's advice for check: its two lines read as one.
+std::string reportAdvice(int check)
+{
+    hologramSetup.reportEnabled = true;
+    std::vector<std::string> lines;
+    std::istringstream in(captureStdout([] { printSetupReport(); }));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    if (lines.size() < 10u + 2 * check)
+        return "(no report)";
+    // The advice pairs follow the values and the second rule.
+    return "Next: " + lines[8 + 2 * check] + ": " + lines[8 + 2 * check + 1].substr(1);
+}
+
+}  // namespace
+
+// The line at the top of the Checks is the report's own advice for the first
+// check that fails, or why that check measured nothing.
+TEST_F(ChecksSection, NextIsTheReportsAdviceForTheFirstFailingCheck)
+{
+    for (const NextCase &c : NEXT_CASES) {
+        SCOPED_TRACE("method " + std::to_string(c.method) + " expecting " + c.expected);
+        resetCore();
+        resetChecksSection();
+        hologramMethod = c.method;
+        masterFringes.leftDiffractionAngle = 1.0;   // a master recorded: Transfer's check 0 measures
+        std::copy(c.ok, c.ok + CHECK_ROW_COUNT, hologramSetup.checkOk);
+        hologramSetup.plateReached = c.plateReached;
+        hologramSetup.objectReached = c.objectReached;
+        EXPECT_TRUE(updateChecksSection());
+        const std::string expected = c.expected;
+        if (expected.rfind("advice ", 0) == 0)
+            EXPECT_EQ(checksSectionNext(), reportAdvice(expected[7] - '0'));
+        else
+            EXPECT_EQ(checksSectionNext(), expected);
     }
 }

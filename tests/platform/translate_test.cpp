@@ -179,3 +179,31 @@ TEST(LanguageSetting, FromTheWindowSection)
 }
 
 }  // namespace
+
+// --lang takes only a language the window can speak: a name with no
+// catalogue would quietly give English.
+TEST(KnownLanguages, EnglishAndTheCataloguesOfTheFolder)
+{
+    const struct {
+        const char *name;
+        bool known;
+    } cases[] = {{"en", true}, {"C", true}, {"ja", true}, {"ja_JP.UTF-8", true}, {"jp", false}, {"fr", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(knownLanguage(c.name, catalogueDir()), c.known) << c.name;
+    EXPECT_EQ(knownLanguages(catalogueDir()), "en, ja");
+
+    char folder[] = "/tmp/opticora-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    for (const char *name : {"ja", "de", "empty"}) {
+        const std::string messages = dir + "/" + name + "/LC_MESSAGES";
+        std::filesystem::create_directories(messages);
+        if (std::string(name) != "empty")
+            std::ofstream(messages + "/opticora.mo") << "catalogue";
+    }
+    EXPECT_EQ(knownLanguages(dir), "en, de, ja") << "a folder without the catalogue is no language";
+    EXPECT_TRUE(knownLanguage("de_AT", dir));
+    EXPECT_FALSE(knownLanguage("empty", dir));
+    EXPECT_EQ(knownLanguages(dir + "/none"), "en");
+    std::filesystem::remove_all(dir);
+}

@@ -271,8 +271,8 @@ TEST_F(SceneTextTest, GhostLabelInJapaneseAtTheEnglishLabelsPlace)
     EXPECT_STREQ(gFrameGhosts.ghost[0].label, "mirror 2: not on the table") << "the console's label stays English";
 
     const std::vector<std::string> texts = japaneseTexts();
-    ASSERT_EQ(texts.size(), 2u) << "the dark copy and the light one";
-    EXPECT_EQ(texts[1], "ミラー 2: 台の上にありません");
+    ASSERT_EQ(texts.size(), 5u) << "the legend's three lines, then the label's dark copy and light one";
+    EXPECT_EQ(texts[4], "ミラー 2: 台の上にありません");
     expectGlyphs(texts, "台の上");
 
     const Compared c = compareWithEnglish(english, "ghost_label_ja", label, light);
