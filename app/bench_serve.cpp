@@ -12,6 +12,7 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/captions.h"
+#include "panel/checks_section.h"
 #include "platform/app_clock.h"
 #include "guide/guide_config.h"
 #include "platform/paths.h"
@@ -176,9 +177,12 @@ json benchState()
         {"ready", ready},
         {"readiness", readinessText(ready)},
         {"checks", checks},
+        // The last voice cue's words, and the Checks' "Next:" line, which the
+        // page shows while no cue has played yet.
         {"advice", {{"cue", gVoiceLastCue},
                     {"japanese", captionJapanese(gVoiceLastCue)},
-                    {"english", captionEnglish(gVoiceLastCue)}}},
+                    {"english", captionEnglish(gVoiceLastCue)},
+                    {"next", checksSectionNext()}}},
         {"results", gResultsText},
         // The last exposure's outcome; its number changes with each new one.
         {"outcomeNumber", gExposureOutcomeCount},

@@ -86,8 +86,10 @@ function showBench(state) {
   setText("exposure", exposureText(bench));
   showOutcome(bench);
   showChecks(bench.checks);
-  setText("advice-ja", bench.advice.japanese);
-  setText("advice-en", bench.advice.english);
+  // Before the first voice cue, the Checks' own "Next:" advice.
+  const spoken = bench.advice.cue >= 0 && (bench.advice.japanese || bench.advice.english);
+  setText("advice-ja", spoken ? bench.advice.japanese : "");
+  setText("advice-en", spoken ? bench.advice.english : bench.advice.next || "");
   // The plan follows the bench: fetched again only when an element moved by
   // a millimetre or a degree, a beam or a verdict changed.
   const key = JSON.stringify([state.elements.map(e => [e.x, e.y, e.angle].map(Math.round)),

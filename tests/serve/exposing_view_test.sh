@@ -21,6 +21,8 @@ room=$!
 view=$(printed_url "$work/room.out" "Classroom view:") || fail "the classroom printed no view"
 for _ in $(seq 100); do [ "$(bench .bench.ready)" = true ] && break; sleep 0.1; done
 [ "$(bench .bench.ready)" = true ] || fail "the Denisyuk bench is not ready before the exposure"
+# No voice cue has played: the advice the page shows is the Checks' "Next:" line.
+bench .bench.advice.next | grep -q '^"Next: ' || fail "no Next advice before the first cue: $(bench .bench.advice)"
 
 set_mark
 click $(place button "Shatter On")
