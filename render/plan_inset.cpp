@@ -164,6 +164,18 @@ void drawTexts(const PlanView &plan)
 
 }  // namespace
 
+bool planInsetArea(int sceneWidth, int sceneHeight, float area[4])
+{
+    if (!gShowPlanView)
+        return false;
+    const float size = static_cast<float>(PLAN_CANVAS_SIZE);
+    area[0] = static_cast<float>(sceneWidth - INSET_MARGIN) - size;
+    area[1] = static_cast<float>(sceneHeight - INSET_MARGIN) - size;
+    area[2] = static_cast<float>(sceneWidth - INSET_MARGIN);
+    area[3] = static_cast<float>(sceneHeight - INSET_MARGIN);
+    return true;
+}
+
 void drawPlanInset()
 {
     if (!gShowPlanView)
@@ -173,8 +185,10 @@ void drawPlanInset()
 
     GLint scene[4];
     glGetIntegerv(GL_VIEWPORT, scene);
+    float area[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    planInsetArea(scene[2], scene[3], area);
     const int size = static_cast<int>(PLAN_CANVAS_SIZE);
-    glViewport(scene[0] + scene[2] - size - INSET_MARGIN, scene[1] + scene[3] - size - INSET_MARGIN, size, size);
+    glViewport(scene[0] + static_cast<int>(area[0]), scene[1] + static_cast<int>(area[1]), size, size);
     coverSceneTexts(-1, -1, 1, 1);
     // Canvas px, y down.
     beginFlatOverlay(0, PLAN_CANVAS_SIZE, PLAN_CANVAS_SIZE, 0);

@@ -6,3 +6,7 @@
 
 // Draws the current frame's plan when gShowPlanView is on.
 void drawPlanInset();
+
+// Where the inset lies in a scene viewport of this size (pixels, y up:
+// x0, y0, x1, y1); false while the plan view is off.
+bool planInsetArea(int sceneWidth, int sceneHeight, float area[4]);

@@ -17,6 +17,7 @@
 #include "platform/translate.h"
 #include "render/component_model.h"
 #include "render/flat_overlay.h"
+#include "render/plan_inset.h"
 #include "render/scene_text.h"
 
 namespace {
@@ -69,7 +70,7 @@ void drawRing(const Ghost &g, PaletteColour colour, bool dashed)
 
 // The frame's labels: placed clear of each other and of the legend inside
 // the video, each with a leader line to its part when it had to move away.
-const int MAX_LABELS = 1 + ELEMENT_COUNT;   // the legend first
+const int MAX_LABELS = 2 + ELEMENT_COUNT;   // the legend and the plan inset first
 const float LABEL_BOX_HEIGHT = 14.0f;   // px: Helvetica 12 with its descent
 const float LABEL_DESCENT = 3.0f;       // px under the baseline: the box's bottom holds descenders
 const float LEADER_SLACK = 6.0f;        // px: a label this close to its part needs no leader
@@ -135,7 +136,9 @@ const float LEGEND_LINE = 16.0f;    // px a line: the label font's 14 and a gap
 const float LEGEND_SAMPLE = 22.0f;  // px for the sample before the words: a ring and room
 const float LEGEND_PAD = 5.0f;      // px round the words, and from the video's edges
 
-void startLabels(float sceneWidth)
+int gFixedCount = 1;   // the legend, and the plan inset while it shows
+
+void startLabels(float sceneWidth, float sceneHeight)
 {
     float width = 0.0f;
     for (const char *text : LEGEND_TEXTS)
@@ -147,6 +150,17 @@ void startLabels(float sceneWidth)
     legend.y = legend.anchorY = LEGEND_PAD;
     gLabelTexts[0][0] = '\0';
     gLabelCount = 1;
+    // The inset is drawn over the labels: they keep out of it.
+    float inset[4];
+    if (planInsetArea(static_cast<int>(sceneWidth), static_cast<int>(sceneHeight), inset)) {
+        LabelBox &box = gLabels[gLabelCount++];
+        box.x = box.anchorX = inset[0];
+        box.y = box.anchorY = inset[1];
+        box.width = inset[2] - inset[0];
+        box.height = inset[3] - inset[1];
+        std::snprintf(gLabelTexts[1], SCENE_TEXT_SIZE, "plan inset");
+    }
+    gFixedCount = gLabelCount;
 }
 
 void drawSample(int line, float x, float y)
@@ -232,7 +246,7 @@ void logLabels(const GLint viewport[4])
     debugPrint("ghost labels in the video at (%d, %d) size (%d, %d)\n", viewport[0],
                windowHeight - viewport[1] - viewport[3], viewport[2], viewport[3]);
     for (int i = 0; i < gLabelCount; i++) {
-        debugPrint("ghost %s \"%s\" at (%d, %d) size (%d, %d)\n", i == 0 ? "legend" : "label",
+        debugPrint("ghost %s \"%s\" at (%d, %d) size (%d, %d)\n", i == 0 ? "legend" : i < gFixedCount ? "inset" : "label",
                    i == 0 ? "legend" : gLabelTexts[i], now[i][0], now[i][1], now[i][2], now[i][3]);
         std::copy(now[i], now[i] + 4, logged[i]);
     }
@@ -243,11 +257,11 @@ void drawLabels()
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    layOutLabels(gLabels, gLabelCount, 1, 0.0f, 0.0f, static_cast<float>(viewport[2]),
+    layOutLabels(gLabels, gLabelCount, gFixedCount, 0.0f, 0.0f, static_cast<float>(viewport[2]),
                  static_cast<float>(viewport[3]));
     beginFlatOverlay(0, viewport[2], 0, viewport[3]);
     drawLegend(gLabels[0]);
-    for (int i = 1; i < gLabelCount; i++)
+    for (int i = gFixedCount; i < gLabelCount; i++)
         drawPlacedLabel(gLabels[i], gLabelTexts[i]);
     endFlatOverlay();
     logLabels(viewport);
@@ -278,7 +292,7 @@ void drawReferenceGhosts()
     glDisable(GL_DEPTH_TEST);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    startLabels(static_cast<float>(viewport[2]));
+    startLabels(static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
     for (int i = 0; i < gFrameGhosts.count; i++)
         drawGhostMarks(gFrameGhosts.ghost[i]);
     drawLabels();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Nothing clipped or hidden: with the reference bench shown, every ghost
-# label and the legend lie inside the video and clear of each other, and
+# label, the legend and the plan inset (when shown) lie inside the video and
+# clear of each other, and
 # every panel item inside the window, on the shipped benches at 100, 150 and
 # 200 % and in Japanese (the places the trainer logs of what it drew).
 #   text_layout_test.sh BINARY
@@ -18,7 +19,7 @@ check_places() {
   width=$(xwininfo -id "$wid" | awk '/Width:/ {print $2}')
   # Each place as "KIND x y w h", then the line itself.
   sed -nE -e 's/^ghost labels in the video at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/V \1 \2 \3 \4 &/p' \
-    -e 's/^ghost (label|legend) .* at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/L \2 \3 \4 \5 &/p' \
+    -e 's/^ghost (label|legend|inset) .* at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/L \2 \3 \4 \5 &/p' \
     -e 's/^panel .* at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/P \1 \2 \3 \4 &/p' "$work/debug.log" |
   awk -v what="$1" -v width="$width" '
     $1 == "V" { n = 0; vx = $2; vy = $3; vw = $4; vh = $5; next }
@@ -39,21 +40,24 @@ check_places() {
     }' || fail "texts clipped or overlapping ($1)"
 }
 
-run() {   # BENCH SCALE LANG
+run() {   # BENCH SCALE LANG [plan]: with plan, the plan inset shown too
   rm -f "$config"; cp "$src/Data/Opticora.ini" "$config"
   [ "$2" != 100 ] && sed -i "s/^;UiScale=125\$/UiScale=$2/" "$config"
   session_env=(env OPTICORA_VIDEO=synthetic:Data/Scenes/$1.scene)
   start --lang "$3"
   key g
+  [ "${4:-}" = plan ] && key v
   expect_debug 'ghost legend "legend"'
+  [ "${4:-}" = plan ] && expect_debug 'ghost inset "plan inset"'
   sleep 2
   check_places "$1 at $2 % in $3"
-  shoot "text-layout-$1-$2-$3"
+  shoot "text-layout-$1-$2-$3${4:+-$4}"
   stop
 }
 
 for case in "denisyuk 100 en" "denisyuk 150 en" "denisyuk 200 en" "denisyuk 100 ja" "denisyuk 200 ja" \
-            "fresnel 100 en" "fresnel 200 ja" "transfer 100 en" "transfer 150 ja"; do
+            "fresnel 100 en" "fresnel 200 ja" "fresnel 100 en plan" "transfer 100 en" "transfer 150 ja" \
+            "transfer 200 ja plan"; do
   run $case
 done
 echo "ok: ghost labels, the legend and the panel's items clear and inside on every case"
