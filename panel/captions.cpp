@@ -1,5 +1,6 @@
 #include "panel/captions.h"
 
+#include "panel/gui_context.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
 #include "platform/translate.h"
@@ -99,13 +100,7 @@ void drawCaptions(float x, float y, float width, float height, ImFont *font)
     const float margin = scaledPixels(8.0f);
     ImGui::SetNextWindowPos(ImVec2(x + width * 0.5f, y + height - margin), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(width - 2.0f * margin, height));
-    ImGui::SetNextWindowBgAlpha(0.75f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize;
-    ImGui::Begin("##caption", nullptr, flags);
+    beginOverlayBox("##caption");
     ImGui::PushTextWrapPos(width - 4.0f * margin);
     if (font)
         ImGui::PushFont(font);
@@ -120,8 +115,7 @@ void drawCaptions(float x, float y, float width, float height, ImFont *font)
         ImGui::PopStyleColor();
     }
     ImGui::PopTextWrapPos();
-    ImGui::End();
-    ImGui::PopStyleColor(2);
+    endOverlayBox();
 }
 
 void resetCaptions()

@@ -46,3 +46,9 @@ void finishGuiFrame();
 
 // Draws the frame over what the window already holds (no clear, no swap).
 void renderGuiFrame();
+
+// A box of white text on dark glass over the scene, placed by the caller
+// (SetNextWindowPos and size constraints first); it takes no input and sizes
+// itself to its text. endOverlayBox closes it.
+void beginOverlayBox(const char *name);
+void endOverlayBox();

@@ -1,5 +1,6 @@
 #include "panel/notices.h"
 
+#include "panel/gui_context.h"
 #include "panel/control_panel.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
@@ -70,13 +71,7 @@ void drawNotices(float x, float y, float width, float)
     const float most = std::max(width * NOTICE_WIDTH, scaledPixels(160.0f));
     ImGui::SetNextWindowPos(ImVec2(x + width * 0.5f, y + margin), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(most, width));
-    ImGui::SetNextWindowBgAlpha(0.75f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize;
-    ImGui::Begin("##notices", nullptr, flags);
+    beginOverlayBox("##notices");
     ImGui::PushTextWrapPos(most - ImGui::GetStyle().WindowPadding.x);
     for (int i = 0; i < HINT_COUNT; i++)
         if (gHints[i])
@@ -84,8 +79,7 @@ void drawNotices(float x, float y, float width, float)
     if (gNoticeUntil != 0)
         ImGui::TextUnformatted(gNotice);
     ImGui::PopTextWrapPos();
-    ImGui::End();
-    ImGui::PopStyleColor(2);
+    endOverlayBox();
 }
 
 void resetNotices()

@@ -18,3 +18,11 @@ std::string formatText(const char *format, ...)
     va_end(again);
     return std::string(buffer.data());
 }
+
+std::string trimmedText(const std::string &text, const char *blanks)
+{
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}

@@ -5,6 +5,7 @@
 // [SECTION] Editing the section
 // [SECTION] Writing the file
 
+#include "platform/format_text.h"
 #include "vtable/layout_capture.h"
 
 #include <cmath>
@@ -174,19 +175,11 @@ std::vector<Line> splitLines(const std::string &text)
     return lines;
 }
 
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The section named by a header line, "" for any other line.
 std::string headerName(const std::string &line)
 {
     const bool bom = line.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    const std::string t = trimmed(bom ? line.substr(3) : line);
+    const std::string t = trimmedText(bom ? line.substr(3) : line, " \t");
     if (t.size() < 2 || t[0] != '[')
         return "";
     const size_t close = t.find(']');
@@ -277,7 +270,7 @@ bool layoutWithSection(const std::string &file, int method, const LayoutPlaces &
         const size_t equals = line.find('=');
         int element = -1, kind = -1;
         if (equals != std::string::npos && line[0] != ';' && line[0] != '#') {
-            const std::string key = trimmed(line.substr(0, equals));
+            const std::string key = trimmedText(line.substr(0, equals), " \t");
             for (int n = FIRST_ELEMENT; n < ELEMENT_COUNT && element < 0; n++)
                 for (int k = 0; k < 4; k++)
                     if (key == keys[n][k]) {

@@ -1,5 +1,7 @@
 #include "station_list.h"
 
+#include "platform/format_text.h"
+
 #include <arpa/inet.h>
 #include <cctype>
 #include <sstream>
@@ -98,14 +100,6 @@ bool parseHostPort(const std::string &text, Station &station, std::string &error
     return true;
 }
 
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 }  // namespace
 
 bool parseStation(const std::string &text, Station &station, std::string &error)
@@ -116,12 +110,12 @@ bool parseStation(const std::string &text, Station &station, std::string &error)
         return false;
     }
     Station parsed;
-    parsed.name = trimmed(text.substr(0, equals));
+    parsed.name = trimmedText(text.substr(0, equals));
     if (!nameUsable(parsed.name)) {
         error = "needs a name of 1 to " + std::to_string(STATION_NAME_MAX) + " bytes without control characters";
         return false;
     }
-    std::string url = trimmed(text.substr(equals + 1));
+    std::string url = trimmedText(text.substr(equals + 1));
     const size_t n = sizeof SCHEME - 1;
     if (url.size() <= n || url.compare(0, n, SCHEME) != 0) {
         error = "needs a URL starting with http://";
@@ -183,7 +177,7 @@ bool readStationFile(const std::string &path, std::vector<Station> &stations, st
             error = where + "line longer than " + std::to_string(LINE_MAX) + " bytes";
             return false;
         }
-        line = trimmed(line);
+        line = trimmedText(line);
         if (line.empty() || line[0] == '#')
             continue;
         Station station;
