@@ -5,19 +5,16 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-namespace {
-bool gGlutStarted = false;
-}
-
 int glHarnessCreateWindow(int width, int height, const char *title)
 {
-    if (!gGlutStarted) {
+    // Asked of freeglut, not remembered: a test that leaves glutMainLoop
+    // (GLUT_ACTION_GLUTMAINLOOP_RETURNS) has freeglut deinitialise itself.
+    if (!glutGet(GLUT_INIT_STATE)) {
         int argc = 1;
         char name[] = "gl-test";
         char *argv[] = {name, nullptr};
         glutInit(&argc, argv);
         glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
-        gGlutStarted = true;
     }
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowPosition(0, 0);
