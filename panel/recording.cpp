@@ -150,6 +150,7 @@ void watchRecording()
     if (gPath.empty()) {   // the command line's --record-video
         gPath = gRecordVideoPath;
         gStartMs = gLastWatchMs = platform::clock();
+        updateMark(gStartMs);
     }
     const long now = platform::clock();
     if (now - gLastWatchMs >= WATCH_INTERVAL_MS) {
@@ -165,8 +166,10 @@ void watchRecording()
             gMark[0] = '\0';
             return;
         }
+        // Its seconds and megabytes change once a second: the frames between
+        // show the same text and build none.
+        updateMark(now);
     }
-    updateMark(now);
 }
 
 const char *recordingMarkText()
