@@ -7,7 +7,7 @@
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/util.h"
-#include "ar/video.h"
+#include "video/video.h"
 #include "evaluation/fringe_file.h"
 #include "guide/guide_settings.h"
 #include "markers/marker_table.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ar/scene.h"
-#include "ar/scene_text.h"
+#include "vcam/scene.h"
+#include "vcam/scene_text.h"
 
 // One generated scene file.
 struct LayoutSceneFile {

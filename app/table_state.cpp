@@ -1,7 +1,7 @@
 #include "app/table_state.h"
 
 #include "ar/param.h"
-#include "ar/virtual_camera.h"
+#include "vcam/virtual_camera.h"
 #include "guide/bench_parts.h"
 #include "guide/guide_frame.h"
 #include "markers/marker_table.h"

@@ -3,8 +3,8 @@
 #include "app/bench_serve.h"
 #include "app/input.h"
 #include "app/scripted_run.h"
-#include "ar/camera_list.h"
-#include "ar/video_record.h"
+#include "video/camera_list.h"
+#include "video/video_record.h"
 #include "platform/command_line.h"
 #include "platform/translate.h"
 

@@ -1,7 +1,7 @@
 #include "app/training_run.h"
 
-#include "ar/video.h"
-#include "ar/video_config.h"
+#include "video/video.h"
+#include "video/video_config.h"
 #include "evaluation/fringe_file.h"
 #include "markers/marker_table.h"
 #include "serve/serve_server.h"

@@ -6,8 +6,8 @@
 
 #include "ar/param.h"
 #include "ar/pattern.h"
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 #include "platform/paths.h"
 
 #ifdef OPTICORA_HAVE_ARUCO

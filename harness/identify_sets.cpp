@@ -12,8 +12,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/param.h"
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 
 const IdentifyCondition IDENTIFY_CONDITIONS[IDENTIFY_CONDITION_COUNT] = {
     {"noise 3", 3.0, 0.0},

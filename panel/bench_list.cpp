@@ -3,8 +3,8 @@
 
 #include <imgui.h>
 
-#include "ar/bench_scenes.h"
-#include "ar/video.h"
+#include "video/scene_list.h"
+#include "video/video.h"
 #include "optics/live_variables.h"
 #include "panel/hover_tip.h"
 #include "panel/notices.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The panel's "Bench" list: while the video source is the virtual camera, the
-// benches it can film (ar/bench_scenes.h); choosing one films it from the next
+// benches it can film (video/scene_list.h); choosing one films it from the next
 // frame on. Not drawn for a webcam or a video file.
 
 // Draws the list as a row of the panel column; true when a bench was

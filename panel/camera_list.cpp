@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "ar/camera_list.h"
-#include "ar/video.h"
-#include "ar/video_record.h"
+#include "video/camera_list.h"
+#include "video/video.h"
+#include "video/video_record.h"
 #include "markers/marker_table.h"
 #include "panel/hover_tip.h"
 #include "panel/panel_layout.h"

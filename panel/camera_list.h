@@ -3,7 +3,7 @@
 
 // The panel's "Camera" list and "Record video" button: the virtual camera and
 // the V4L2 capture devices
-// (ar/camera_list.h); choosing one switches the video source at once, without
+// (video/camera_list.h); choosing one switches the video source at once, without
 // a restart, and keeps the choice in the video configuration (the user's copy
 // in the state folder when the one read cannot be written). With no device
 // the list says so.
@@ -16,7 +16,7 @@ bool drawCameraList();
 void onCameraChoice(int id);
 
 // Panel callback of the "Record video" button below the list: starts
-// recording what the camera sees (ar/video_record.h) to
+// recording what the camera sees (video/video_record.h) to
 // opticora-DATE-TIME.mkv where the trainer writes its files, or stops it.
 void onRecordVideo(int id);
 

@@ -1,7 +1,7 @@
 #include "panel/recording.h"
 
 #include "ar/param.h"
-#include "ar/video_record.h"
+#include "video/video_record.h"
 #include "markers/marker_table.h"
 #include "platform/app_clock.h"
 #include "platform/paths.h"

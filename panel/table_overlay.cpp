@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <imgui.h>
 
-#include "ar/virtual_camera.h"
+#include "vcam/virtual_camera.h"
 #include "guide/bench_parts.h"
 #include "markers/marker_table.h"
 #include "platform/ui_scale.h"

@@ -5,8 +5,8 @@
 #include <imgui.h>
 #include <string>
 
-#include "ar/video.h"
-#include "ar/virtual_camera.h"
+#include "video/video.h"
+#include "vcam/virtual_camera.h"
 #include "guide/bench_parts.h"
 #include "optics/live_variables.h"
 #include "panel/panel_layout.h"

@@ -2,7 +2,7 @@
 
 #include <GL/freeglut.h>
 
-#include "ar/video.h"
+#include "video/video.h"
 #include "markers/marker_table.h"
 #include "render/scene_viewport.h"
 

@@ -1,6 +1,6 @@
 #include "render/video_caption.h"
 
-#include "ar/video_watch.h"
+#include "video/video_watch.h"
 #include "platform/app_clock.h"
 #include "platform/translate.h"
 #include "render/flat_overlay.h"

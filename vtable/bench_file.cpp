@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "ar/bench_scenes.h"
-#include "ar/scene_text.h"
-#include "ar/video.h"
-#include "ar/virtual_camera.h"
+#include "video/scene_list.h"
+#include "vcam/scene_text.h"
+#include "video/video.h"
+#include "vcam/virtual_camera.h"
 #include "platform/paths.h"
 #include "vtable/edit_history.h"
 

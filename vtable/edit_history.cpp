@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ar/bench_scenes.h"
-#include "ar/video.h"
-#include "ar/virtual_camera.h"
+#include "video/scene_list.h"
+#include "video/video.h"
+#include "vcam/virtual_camera.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // stood (the bench filmed and every part's place), so a bench switch is a
 // step like a move. The oldest steps go when the history is full.
 
-#include "ar/scene.h"
+#include "vcam/scene.h"
 
 // Steps kept: at least 100 can be undone.
 const int HISTORY_STEPS = 128;

@@ -14,7 +14,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "ar/virtual_camera.h"
+#include "vcam/virtual_camera.h"
 #include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "optics/reference_layout.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "ar/video.h"
-#include "ar/virtual_camera.h"
+#include "video/video.h"
+#include "vcam/virtual_camera.h"
 #include "markers/marker_table.h"
 #include "platform/paths.h"
 #include "vtable/edit_history.h"

@@ -1,8 +1,8 @@
 // Time per frame of the virtual camera on the default Denisyuk scene (run from
 // the source tree, or with OPTICORA_SOURCE_DIR set): the trainer wants 120
 // frames a second overall, so rendering must take a small part of 8 ms.
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 #include "platform/paths.h"
 
 #include <benchmark/benchmark.h>

@@ -21,9 +21,9 @@
 
 #include "ar/param.h"
 #include "ar/pattern.h"
-#include "ar/scene.h"
-#include "ar/video.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "video/video.h"
+#include "vcam/virtual_camera.h"
 #include "markers/marker_table.h"
 #include "markers/pose_filter.h"
 #include "markers/tracking.h"

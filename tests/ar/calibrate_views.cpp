@@ -6,8 +6,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "ar/param.h"
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 
 bool filmBoardViews(const std::string &dir, int count)
 {

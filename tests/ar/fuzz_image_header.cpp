@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ar/image_header.h"
+#include "video/image_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,6 +1,6 @@
-#include "ar/image_header.h"
-#include "ar/video_config.h"
-#include "ar/video_sources.h"
+#include "video/image_header.h"
+#include "video/video_config.h"
+#include "video/video_sources.h"
 
 #include "tests/support/scratch_dir.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the video and virtual camera tests: a scratch directory, files in
 // it, and a small scene of real marker designs seen straight from above.
-#include "ar/scene.h"
+#include "vcam/scene.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // The benches the virtual camera offers: the bundled scenes under their
 // names in course order, then the folder's other scene files by name, the one
 // filmed found however its path was written, and the switch by index.
-#include "ar/bench_scenes.h"
+#include "video/scene_list.h"
 
-#include "ar/video.h"
+#include "video/video.h"
 #include "platform/paths.h"
 #include "ar_video_support.h"
 

@@ -1,8 +1,8 @@
 // The capture devices: only character devices answering as V4L2 capture
 // devices are listed; with none the list says so.
-#include "ar/camera_list.h"
-#include "ar/video.h"
-#include "ar/video_config.h"
+#include "video/camera_list.h"
+#include "video/video.h"
+#include "video/video_config.h"
 
 #include "ar_video_support.h"
 

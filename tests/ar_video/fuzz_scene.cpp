@@ -1,5 +1,5 @@
 // Any bytes must give 0 with a consistent scene, or -1 with a message.
-#include "ar/scene.h"
+#include "vcam/scene.h"
 
 #include <cmath>
 #include <cstdint>

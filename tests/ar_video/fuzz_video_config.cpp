@@ -1,5 +1,5 @@
 // Any bytes must give 0 with usable settings, or -1 with a message.
-#include "ar/video_config.h"
+#include "video/video_config.h"
 
 #include <cstdint>
 #include <cstdlib>

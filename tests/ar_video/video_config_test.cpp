@@ -1,4 +1,4 @@
-#include "ar/video_config.h"
+#include "video/video_config.h"
 
 #include "ar_video_support.h"
 

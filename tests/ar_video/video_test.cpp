@@ -1,7 +1,7 @@
-#include "ar/video.h"
+#include "video/video.h"
 
-#include "ar/video_sources.h"
-#include "ar/virtual_camera.h"
+#include "video/video_sources.h"
+#include "vcam/virtual_camera.h"
 #include "ar_video_support.h"
 #include "platform/app_clock.h"
 

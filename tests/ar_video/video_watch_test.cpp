@@ -1,9 +1,9 @@
 // A source that stops delivering: lost after two seconds without a frame,
 // reopened once a second from then on, found again with the next frame. And
 // a recording's frame times, which pace its replay.
-#include "ar/video.h"
-#include "ar/video_record.h"
-#include "ar/video_watch.h"
+#include "video/video.h"
+#include "video/video_record.h"
+#include "video/video_watch.h"
 #include "platform/app_clock.h"
 
 #include "ar_video_support.h"

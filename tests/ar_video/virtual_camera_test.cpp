@@ -1,11 +1,11 @@
-#include "ar/virtual_camera.h"
+#include "vcam/virtual_camera.h"
 
 #include "ar/detect.h"
 #include "ar/detector_modes.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
-#include "ar/video_config.h"
+#include "video/video_config.h"
 #include "ar_video_support.h"
 #include "platform/paths.h"
 

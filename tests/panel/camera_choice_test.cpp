@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <sstream>
 
-#include "ar/video_record.h"
+#include "video/video_record.h"
 #include "markers/marker_table.h"
 #include "panel/camera_list.h"
 #include "panel/recording.h"

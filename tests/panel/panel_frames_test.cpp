@@ -2,8 +2,8 @@
 // without a display: GLUT events go through the input queue, controls are
 // found where the frame drew them.
 
-#include "ar/bench_scenes.h"
-#include "ar/video.h"
+#include "video/scene_list.h"
+#include "video/video.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "panel/control_panel.h"

@@ -4,7 +4,7 @@
 // at the start and stopping a recording under way.
 #include "panel/recording.h"
 
-#include "ar/video_record.h"
+#include "video/video_record.h"
 #include "markers/marker_table.h"
 #include "support/scratch_dir.h"
 

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "guide/plan_view.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ar/video_watch.h"
+#include "video/video_watch.h"
 #include "guide/guide_frame.h"
 #include "guide/guide_settings.h"
 #include "markers/marker_table.h"

@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 #include <string>
 
-#include "ar/video_watch.h"
+#include "video/video_watch.h"
 #include "platform/app_clock.h"
 #include "render/video_caption.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 #include "assets/mqo_model.h"
 #include "markers/marker_table.h"
 #include "platform/paths.h"

@@ -9,7 +9,7 @@
 #include "ar/detector_modes.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
-#include "ar/video.h"
+#include "video/video.h"
 #include "markers/tracking.h"
 
 namespace {

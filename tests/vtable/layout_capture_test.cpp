@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame_update.h"
-#include "ar/bench_scenes.h"
-#include "ar/scene.h"
-#include "ar/virtual_camera.h"
+#include "video/scene_list.h"
+#include "vcam/scene.h"
+#include "vcam/virtual_camera.h"
 #include "markers/tracking.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"

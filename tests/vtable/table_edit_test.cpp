@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/frame_update.h"
-#include "ar/bench_scenes.h"
-#include "ar/scene.h"
-#include "ar/video.h"
-#include "ar/virtual_camera.h"
+#include "video/scene_list.h"
+#include "vcam/scene.h"
+#include "video/video.h"
+#include "vcam/virtual_camera.h"
 #include "markers/marker_table.h"
 #include "markers/tracking.h"
 #include "optics/element_table.h"

@@ -17,7 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ar/detect_still.h"
-#include "ar/image_header.h"
+#include "video/image_header.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"

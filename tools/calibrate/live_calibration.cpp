@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ar/util.h"
-#include "ar/video.h"
+#include "video/video.h"
 #include "platform/app_clock.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "ar/image_header.h"
+#include "video/image_header.h"
 #include "ar/param.h"
 #include "tools/calibrate/calibration.h"
 #include "tools/calibrate/live_calibration.h"

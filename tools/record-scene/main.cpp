@@ -1,8 +1,8 @@
 // record-scene SCENE OUTPUT [--frames N | --seconds S] [--quality Q]: films a
 // scene with the virtual camera (see --help).
-#include "ar/scene.h"
-#include "ar/video_config.h"
-#include "ar/virtual_camera.h"
+#include "vcam/scene.h"
+#include "video/video_config.h"
+#include "vcam/virtual_camera.h"
 #include "platform/command_line.h"
 
 #include <cmath>

@@ -1,9 +1,10 @@
 // Virtual camera: the camera's geometry, the maps from pixels to the table,
+// opening and ground truth. The picture itself is made in vcam_render.cpp.
 
-#include "ar/video_problem.h"// opening and ground truth. The picture itself is made in vcam_render.cpp.
-#include "ar/virtual_camera.h"
+#include "vcam/virtual_camera.h"
 
-#include "ar/vcam_state.h"
+#include "ar/video_problem.h"
+#include "vcam/vcam_state.h"
 
 #include <cmath>
 #include <cstdio>

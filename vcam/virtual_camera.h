@@ -1,5 +1,5 @@
 #pragma once
-// The virtual camera: renders frames of a Scene (ar/scene.h) as the calibrated
+// The virtual camera: renders frames of a Scene (vcam/scene.h) as the calibrated
 // camera would see them, lens distortion included, so the trainer runs, is
 // tested and is benchmarked without a webcam.
 //
@@ -14,7 +14,7 @@
 // and the noise, and allocates nothing.
 
 #include "ar/param.h"
-#include "ar/scene.h"
+#include "vcam/scene.h"
 
 // Copies the scene, loads its camera parameters (resized to the frame size) and
 // marker designs, precomputes. 0, or -1 after printing the problem (unreadable

@@ -1,6 +1,6 @@
 #pragma once
 // Video capture with the calls the trainer makes: open a source named by a
-// video configuration (ar/video_config.h), start, take the newest frame without
+// video configuration (video/video_config.h), start, take the newest frame without
 // waiting, stop, close.
 //
 // Frames: BGR, 3 bytes per pixel, tightly packed, top row first, left to right

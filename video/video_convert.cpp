@@ -1,5 +1,5 @@
 // Frames of any decoded form to the BGR frames of ar/.
-#include "ar/video_sources.h"
+#include "video/video_sources.h"
 
 #include <opencv2/imgproc.hpp>
 

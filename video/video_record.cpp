@@ -2,7 +2,7 @@
 //
 // [SECTION] The recording and its checks
 // [SECTION] Start, frames, stop
-#include "ar/video_record.h"
+#include "video/video_record.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ar/scene_text.h"
+#include "vcam/scene_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // Video capture calls over the three sources, and the clock that paces the
 // file and synthetic sources (a camera paces itself).
-#include "ar/video.h"
+#include "video/video.h"
 
-#include "ar/scene.h"
-#include "ar/video_config.h"
+#include "vcam/scene.h"
+#include "video/video_config.h"
 #include "ar/video_problem.h"
-#include "ar/video_sources.h"
-#include "ar/video_watch.h"
-#include "ar/virtual_camera.h"
+#include "video/video_sources.h"
+#include "video/video_watch.h"
+#include "vcam/virtual_camera.h"
 #include "platform/app_clock.h"
 #include "platform/debug_output.h"
 

@@ -1,4 +1,4 @@
-#include "ar/scene.h"
+#include "vcam/scene.h"
 
 #include "ar/video_problem.h"
 #include "platform/paths.h"

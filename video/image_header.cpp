@@ -4,7 +4,7 @@
 // [SECTION] One reader per format
 // [SECTION] The checked read
 
-#include "ar/image_header.h"
+#include "video/image_header.h"
 
 #include <cstdio>
 #include <cstring>

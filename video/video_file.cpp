@@ -1,10 +1,10 @@
 // File source: a recorded video, one still image, or an image sequence
 
 #include "ar/video_problem.h"// (name with %d), replayed in a loop.
-#include "ar/video_sources.h"
+#include "video/video_sources.h"
 
-#include "ar/image_header.h"
-#include "ar/video_record.h"
+#include "video/image_header.h"
+#include "video/video_record.h"
 #include "platform/paths.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // picture making (vcam_render.cpp). Not for use outside those two files.
 
 #include "ar/param.h"
-#include "ar/scene.h"
+#include "vcam/scene.h"
 
 #include <cstdint>
 #include <vector>

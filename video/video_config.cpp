@@ -1,4 +1,4 @@
-#include "ar/video_config.h"
+#include "video/video_config.h"
 
 #include "ar/video_problem.h"
 #include "platform/paths.h"

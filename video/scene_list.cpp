@@ -1,4 +1,4 @@
-#include "ar/bench_scenes.h"
+#include "video/scene_list.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "ar/video.h"
+#include "video/video.h"
 #include "platform/paths.h"
 
 BenchScene gBenchScenes[BENCH_SCENE_MAX];

@@ -1,4 +1,4 @@
-#include "ar/camera_list.h"
+#include "video/camera_list.h"
 
 #include <algorithm>
 #include <cerrno>

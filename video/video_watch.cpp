@@ -1,6 +1,6 @@
-#include "ar/video_watch.h"
+#include "video/video_watch.h"
 
-#include "ar/video.h"
+#include "video/video.h"
 #include "platform/console_redirect.h"
 
 #include <cstdio>

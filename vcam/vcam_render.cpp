@@ -3,7 +3,7 @@
 //   [SECTION] table and light   - the lit background, made once per camera pose
 //   [SECTION] frame             - markers, lens blur and sensor noise per frame
 #include "ar/pattern.h"
-#include "ar/vcam_state.h"
+#include "vcam/vcam_state.h"
 
 #include "platform/paths.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-// The frame sources behind ar/video.h. Internal to ar/ (and its tests): the
+// The frame sources behind video/video.h. Internal to video/ (and its tests): the
 // trainer uses arVideoOpen and friends.
 
 #include "ar/marker_info.h"
-#include "ar/video_config.h"
+#include "video/video_config.h"
 
 #include <memory>
 #include <vector>
@@ -43,5 +43,5 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
 int videoFileFrame(long index, ARUint8 *dest);
 void videoFileClose();
 // The frame times (ms from the first) of a recording with NAME.times beside
-// it (ar/video_record.h), for replay at its pace; empty for any other file.
+// it (video/video_record.h), for replay at its pace; empty for any other file.
 const std::vector<long> &videoFileTimes();
