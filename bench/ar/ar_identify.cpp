@@ -643,20 +643,20 @@ bool scoreRange(const SeedRange &range, int layouts, bool withLetters, RangeTall
     return true;
 }
 
-// The time rows: detection, acceptance and poses on the first set's frames,
-// with and without the acceptance, beside ArUco's detector.
-BaselineRow timeRow(unsigned seed, int layouts, const std::string &rendering)
+// The times of detection, acceptance and poses on the first set's frames,
+// with and without the acceptance, beside ArUco's detector; row is the goal
+// row of the first. False when the frames cannot be made.
+bool timeRow(unsigned seed, int layouts, const std::string &rendering, BaselineRow &row)
 {
     std::vector<LetterDesign> designs;
     std::vector<BenchFrame> again;
-    BaselineRow row;
     row.rendering = rendering;
     row.name = "time / ArUco, detection + acceptance + poses";
     row.noise = NOISE_TIME;
     row.of = row.worstOf = 1;
     if (!makeLetterSet(seed, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
         !makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], layouts, seed, again))
-        return row;
+        return false;
     static ARMarkerInfo *info;
     static double poses[AR_SQUARE_MAX + AR_PATT_NUM_MAX][3][4], errors[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
     const std::vector<double> ms = medianMs(
@@ -676,7 +676,7 @@ BaselineRow timeRow(unsigned seed, int layouts, const std::string &rendering)
     std::printf("| detection + poses, acceptance off | %.3f | %.3f |\n", withoutMs, withoutMs / arucoMs);
     std::printf("| OpenCV ArUco 4x4 detector, same frames | %.3f | 1 |\n", arucoMs);
     row.bad = row.worstBad = withMs / arucoMs;
-    return row;
+    return true;
 }
 
 // --real-photos: the photographs alone, failing unless every marker not
@@ -809,7 +809,12 @@ int main(int argc, char **argv)
     } else {
         std::printf("\n(no real photographs at %s: skipped)\n", o.photos.c_str());
     }
-    rows.push_back(timeRow(ranges[0].first, o.layouts, rendering));
+    BaselineRow time;
+    if (!timeRow(ranges[0].first, o.layouts, rendering, time)) {
+        std::fprintf(stderr, "ar-identify: cannot make letter set %u\n", ranges[0].first);
+        return 1;
+    }
+    rows.push_back(time);
 
     std::string problem;
     if (o.writeBaseline) {
