@@ -16,7 +16,7 @@ const char *const HEADER =
     "# ar-identify's baseline (written by ar-identify --write-baseline). Per goal row: the bad events\n"
     "# and their chances pooled over the seed ranges named, and the worst of those ranges. A run is\n"
     "# worse when its count is improbable at the worst range's rate (one-sided p < 0.001), a\n"
-    "# photograph row when it rises at all, the time when over 1.5 times this one.\n";
+    "# photograph row when it rises at all, the time when over 1.5 times the slowest range's.\n";
 const char *const COLUMNS = "rendering\trow\tnoise\tbad\tof\tworst bad\tworst of\tseeds";
 
 bool wholeNumber(const std::string &text, unsigned long long low, unsigned long long high, unsigned long long &value)
@@ -105,6 +105,11 @@ std::vector<BaselineRow> poolRanges(const std::vector<std::vector<BaselineRow>> 
                 p.worstOf = o.of;
             }
         }
+        if (p.noise == NOISE_TIME) {
+            // A time is no count: the mean ratio; the worst is the slowest.
+            p.bad /= (double)perRange.size();
+            p.of = 1;
+        }
     }
     return pooled;
 }
@@ -127,7 +132,7 @@ BaselineVerdict compareToBaseline(const BaselineRow &run, const BaselineRow &bas
     BaselineVerdict v = {false, true, 0.0};
     switch (run.noise) {
     case NOISE_TIME:
-        v.worse = run.bad > base.bad * BASELINE_TIME_SLACK;
+        v.worse = run.bad > base.worstBad * BASELINE_TIME_SLACK;
         break;
     case NOISE_NONE:
         // The same photographs each run; another set is no comparison.

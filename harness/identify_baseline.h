@@ -36,7 +36,7 @@ SeedRange drawSeedRange(int count);
 enum BaselineNoise {
     NOISE_SEEDS,  // varies with the seeds: counting noise at the worst range's rate
     NOISE_NONE,   // the same every run (the photographs): any rise is a regression
-    NOISE_TIME,   // a time ratio on a shared machine: beyond BASELINE_TIME_SLACK
+    NOISE_TIME,   // a time ratio on a shared machine: beyond BASELINE_TIME_SLACK of the slowest range's
 };
 extern const char *const BASELINE_NOISE_NAMES[3];
 
@@ -44,7 +44,7 @@ struct BaselineRow {
     std::string rendering;  // "pixel", "area", "photos"
     std::string name;
     int noise = NOISE_SEEDS;
-    double bad = 0.0;       // events (for NOISE_TIME the ratio itself)
+    double bad = 0.0;       // events (for NOISE_TIME the time ratio)
     long of = 0;            // their chances (1 for a time)
     double worstBad = 0.0;  // the worst seed range's (the row itself for one range)
     long worstOf = 0;
@@ -54,13 +54,14 @@ struct BaselineRow {
 // One-sided significance below which a count is worse beyond its noise:
 // over some 25 rows, a run of an unchanged reader fails about once in 40.
 #define BASELINE_P_MAX 0.001
-// A time over this many times the baseline's is slower beyond the noise of
-// a machine shared with other work (medians move 20-30 % with its load).
+// A time over this many times the baseline's slowest range is slower beyond
+// the noise of a machine shared with other work (medians move 20-30 % with
+// its load).
 #define BASELINE_TIME_SLACK 1.5
 
-// The counted rows of several seed ranges (perRange[r][i] is row i of range
-// r, the same rows in each) pooled, each with its worst range; seeds names
-// them.
+// The rows of several seed ranges (perRange[r][i] is row i of range r, the
+// same rows in each) pooled, each with its worst range (a time: the mean and
+// the slowest); seeds names them.
 std::vector<BaselineRow> poolRanges(const std::vector<std::vector<BaselineRow>> &perRange,
                                     const std::vector<SeedRange> &ranges);
 

@@ -588,7 +588,7 @@ int compareRows(const std::vector<BaselineRow> &rows, const std::vector<Baseline
         }
         std::printf("| %s, %s | %s | %s | %s | %s |\n", r.rendering.c_str(), r.name.c_str(),
                     countText(r.bad, r.of, r.noise).c_str(), b ? countText(b->bad, b->of, b->noise).c_str() : "",
-                    b && b->noise == NOISE_SEEDS ? countText(b->worstBad, b->worstOf, b->noise).c_str() : "",
+                    b && b->noise != NOISE_NONE ? countText(b->worstBad, b->worstOf, b->noise).c_str() : "",
                     verdict.c_str());
     }
     return worse;
@@ -643,10 +643,10 @@ bool scoreRange(const SeedRange &range, int layouts, bool withLetters, RangeTall
     return true;
 }
 
-// The times of detection, acceptance and poses on the first set's frames,
-// with and without the acceptance, beside ArUco's detector; row is the goal
-// row of the first. False when the frames cannot be made.
-bool timeRow(unsigned seed, int layouts, const std::string &rendering, BaselineRow &row)
+// The times of detection, acceptance and poses on a range's first set's
+// frames, with and without the acceptance, beside ArUco's detector, printed;
+// row is the goal row of the first. False when the frames cannot be made.
+bool timeRow(const SeedRange &range, int layouts, const std::string &rendering, BaselineRow &row)
 {
     std::vector<LetterDesign> designs;
     std::vector<BenchFrame> again;
@@ -654,9 +654,11 @@ bool timeRow(unsigned seed, int layouts, const std::string &rendering, BaselineR
     row.name = "time / ArUco, detection + acceptance + poses";
     row.noise = NOISE_TIME;
     row.of = row.worstOf = 1;
-    if (!makeLetterSet(seed, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
-        !makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], layouts, seed, again))
+    if (!makeLetterSet(range.first, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
+        !makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], layouts, range.first, again)) {
+        std::fprintf(stderr, "ar-identify: cannot make letter set %u\n", range.first);
         return false;
+    }
     static ARMarkerInfo *info;
     static double poses[AR_SQUARE_MAX + AR_PATT_NUM_MAX][3][4], errors[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
     const std::vector<double> ms = medianMs(
@@ -670,12 +672,11 @@ bool timeRow(unsigned seed, int layouts, const std::string &rendering, BaselineR
             arAcceptanceMode = 1;
         },
         3, (int)again.size());
-    const double withMs = ms[0], withoutMs = ms[1], arucoMs = ms[2];
-    std::printf("\n| time per 640x480 frame (median, one thread) | ms | / ArUco |\n|---|---|---|\n");
-    std::printf("| detection + acceptance + poses | %.3f | %.3f |\n", withMs, withMs / arucoMs);
-    std::printf("| detection + poses, acceptance off | %.3f | %.3f |\n", withoutMs, withoutMs / arucoMs);
-    std::printf("| OpenCV ArUco 4x4 detector, same frames | %.3f | 1 |\n", arucoMs);
-    row.bad = row.worstBad = withMs / arucoMs;
+    const char *const ways[3] = {"detection + acceptance + poses", "detection + poses, acceptance off",
+                                 "OpenCV ArUco 4x4 detector, same frames"};
+    for (int w = 0; w < 3; w++)
+        std::printf("| %u-%u | %s | %.3f | %.3f |\n", range.first, range.last, ways[w], ms[w], ms[w] / ms[2]);
+    row.bad = row.worstBad = ms[0] / ms[2];
     return true;
 }
 
@@ -809,13 +810,11 @@ int main(int argc, char **argv)
     } else {
         std::printf("\n(no real photographs at %s: skipped)\n", o.photos.c_str());
     }
-    BaselineRow time;
-    if (!timeRow(ranges[0].first, o.layouts, rendering, time)) {
-        std::fprintf(stderr, "ar-identify: cannot make letter set %u\n", ranges[0].first);
-        return 1;
-    }
-    rows.push_back(time);
-
+    std::printf("\n| seeds | time per 640x480 frame (median, one thread) | ms | / ArUco |\n|---|---|---|---|\n");
+    std::vector<std::vector<BaselineRow>> times(ranges.size(), std::vector<BaselineRow>(1));
+    for (size_t r = 0; r < ranges.size(); r++)
+        if (!timeRow(ranges[r], o.layouts, rendering, times[r][0])) return 1;
+    rows.push_back(poolRanges(times, ranges)[0]);
     std::string problem;
     if (o.writeBaseline) {
         if (!writeBaseline(o.baseline, rows, problem)) {

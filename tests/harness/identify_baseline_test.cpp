@@ -94,8 +94,9 @@ TEST(BaselineNoise, WorseOnlyBeyondTheWorstRangesNoise)
         {"a photo more", row(NOISE_NONE, 1, 60), row(NOISE_NONE, 0, 60), true, true},
         {"photos alike", row(NOISE_NONE, 0, 60), row(NOISE_NONE, 0, 60), false, true},
         {"another photo set", row(NOISE_NONE, 3, 70), row(NOISE_NONE, 0, 60), false, false},
-        {"time within the slack", row(NOISE_TIME, 0.74, 1), row(NOISE_TIME, 0.5, 1), false, true},
-        {"time beyond it", row(NOISE_TIME, 0.76, 1), row(NOISE_TIME, 0.5, 1), true, true},
+        // Against the slowest range's time, not the mean.
+        {"time within the slack", row(NOISE_TIME, 0.74, 1), row(NOISE_TIME, 0.4, 1, 0.5, 1), false, true},
+        {"time beyond it", row(NOISE_TIME, 0.76, 1), row(NOISE_TIME, 0.4, 1, 0.5, 1), true, true},
     };
     for (const auto &c : cases) {
         const BaselineVerdict v = compareToBaseline(c.run, c.base);
@@ -116,6 +117,11 @@ TEST(BaselineNoise, PoolingKeepsTheWorstRangeByRate)
     EXPECT_EQ(pooled[0].worstBad, 2.0) << "2 of 1000 is worse than 3 of 3000";
     EXPECT_EQ(pooled[0].worstOf, 1000);
     EXPECT_EQ(pooled[0].seeds, "1000-1003,2000-2003,3000-3003");
+    const std::vector<BaselineRow> times =
+        poolRanges({{row(NOISE_TIME, 0.4, 1)}, {row(NOISE_TIME, 0.6, 1)}, {row(NOISE_TIME, 0.5, 1)}}, ranges);
+    EXPECT_DOUBLE_EQ(times[0].bad, 0.5) << "the mean ratio";
+    EXPECT_EQ(times[0].of, 1);
+    EXPECT_DOUBLE_EQ(times[0].worstBad, 0.6) << "the slowest range";
 }
 
 class BaselineFile : public ::testing::Test {
