@@ -8,6 +8,10 @@
 // --scale applies to the models after it (default 0.64); --mascot to the next
 // model only: it is drawn turned a further -90 degrees and lifted 18 mm, as
 // the trainer draws the object's mascot.
+//
+// [SECTION] Models in the marker's frame
+// [SECTION] Drawing a cell - marker, beam, lights, the model, its label
+// [SECTION] Command line
 
 #include "assets/mqo_draw.h"
 #include "assets/mqo_model.h"
@@ -25,6 +29,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Models in the marker's frame
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -83,6 +91,10 @@ Bounds modelBounds(const MqoModel &model, bool mascot)
         b.min[k] = std::min(b.min[k], k == 2 ? 0.0 : -20.0), b.max[k] = std::max(b.max[k], k == 2 ? 60.0 : 20.0);
     return b;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing a cell
+//-----------------------------------------------------------------------------
 
 void drawMarkerAndBeam()
 {
@@ -165,6 +177,10 @@ void drawLabel(const std::string &text, int height)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Command line
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {
