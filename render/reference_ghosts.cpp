@@ -36,11 +36,11 @@ namespace {
 
 const unsigned char GHOST_OPACITY = 90;   // of 255: the video shows through
 const double GHOST_LINE_LIFT = 1.0;       // mm above the table
-const double LABEL_HEIGHT = 45.0;         // mm above the table
+const double LABEL_HEIGHT = 45.0;         // mm above the table: near the drawn models' tops (up to 50 mm)
 const double RING_HALF = 18.0;            // mm, half the side of the in-place ring
 void *const LABEL_FONT = GLUT_BITMAP_HELVETICA_12;
 void *const CAPTION_FONT = GLUT_BITMAP_HELVETICA_18;
-const int CAPTION_LINE = 24;              // px
+const int CAPTION_LINE = 24;              // px a line: the caption font's 18 and a gap
 const char *const IN_PLACE_WORD = N_("OK");   // beside the ring of a component in place
 
 void drawGhostModel(const Ghost &g)

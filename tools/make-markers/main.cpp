@@ -141,6 +141,7 @@ bool writePdf(const std::string &path)
     const char *note = "Print at 100 % (actual size, no fitting to the page). Check with the ruler on page 2.";
     label(cr, 15.0, 12.0, 3.5, "Opticora bench markers - 29.3 mm");
     label(cr, 15.0, 17.0, 2.6, note);
+    // mm per slot: a print, its cut margin and its label, four to a row.
     const double cellW = 45.0, cellH = 44.0, left = (A4_W - 4 * cellW) / 2.0 + 0.5, top = 22.0;
     int slot = 0;
     for (int m = 0; m < MARKER_COUNT; m++) {

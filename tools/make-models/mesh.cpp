@@ -191,7 +191,7 @@ void addSphere(Part &part, const Xf &xf, double radius, int material, int segmen
 void addLens(Part &part, const Xf &xf, double radius, double centre, double edge, int faceMaterial, int edgeMaterial)
 {
     Lathe l;
-    const int steps = 6;
+    const int steps = 6;  // profile points per face: smooth at a lens's size
     double sag = (centre - edge) / 2.0;
     for (int i = 0; i <= steps; i++) {   // lower face, from the axis out
         double r = radius * i / steps;

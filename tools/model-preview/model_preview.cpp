@@ -149,6 +149,7 @@ void drawCell(const MqoModel &model, const Bounds &b, bool mascot, int column, i
         radius = std::max(radius, (b.max[k] - b.min[k]) / 2);
     }
     radius *= std::sqrt(2.0);
+    // A narrow lens, looking down on the model as a camera over the table does.
     const double fov = 30.0, elevation = 28.0 * M_PI / 180.0;
     double azimuth = (-35.0 + 360.0 * column / angles) * M_PI / 180.0;
     double distance = radius / std::sin(fov / 2 * M_PI / 180.0) * 1.05;
