@@ -34,7 +34,7 @@ const double LABEL_GAP = 2;             // px between a symbol and its label
 const char *const METHOD_NAMES[3] = {N_("Denisyuk"), N_("Fresnel"), N_("Transfer")};
 
 const double LEGEND_LINE = 12;     // px between legend lines
-const double LEGEND_COLUMN = 122;  // px: half the canvas, so both stray-beam warnings share the last line
+const double LEGEND_COLUMN = 122;  // px: about half the canvas, so both stray-beam warnings share a line
 
 struct Axes {
     double c[2];   // centre

@@ -17,7 +17,7 @@
 // Lengths in mm, angles in degrees.
 static const double START_OFFSET = 10.0;             // past the laser's half size: the first step is clear of its box
 static const double STEP_LOSS = 0.999;               // intensity kept per 1-mm step: about 37 % after a metre
-static const double HIT_MARGIN_ALONG = 2.0;          // a hit box grows so along the beam; across it, by the width
+static const double HIT_MARGIN_ALONG = 2.0;          // a hit box grows by this along the beam, by the width across
 static const double LENS_TOLERANCE = 15.0;           // off a lens's axis; a lens met further off is transparent
 static const double OBJECTIVE_APERTURE = 5.0;        // the objective's opening: clips a wider beam before it spreads
 static const double COLLIMATOR_APERTURE = 25.0;      // the collimating lens's opening: a wider beam loses light

@@ -26,7 +26,7 @@ const double BEAM_HEIGHT = 60.0;          // mm above the table: the laser's out
 const double TARGET_CONE_LENGTH = 300.0;  // mm of light shown spreading onto a target or past the last vertex
 const double SHORT_OF_ELEMENT = 5.0;      // mm a cone stops before the next element
 const double LINE_WIDTH_LIMIT = 10.0;     // a parallel beam this wide or wider is drawn as a cylinder
-const double MIRROR_CONE_ALPHA = 0.4;     // the cone at a mirror is translucent, so the mirror shows through it
+const double MIRROR_CONE_ALPHA = 0.4;     // steady, near where a spreading cone's fade ends (0.3)
 const double MIRROR_CONE_LIFT = 5.0;      // mm along the laser frame's y
 
 // The 31 directions around a slice, 0, 12, ..., 360 degrees.

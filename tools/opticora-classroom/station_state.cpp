@@ -18,7 +18,7 @@ using json = nlohmann::json;
 namespace {
 
 const size_t TEXT_MAX = 200;   // bytes of any text a tile shows
-const size_t CHECKS_MAX = 16;  // a bench has four checks; more is not a trainer's reply
+const size_t CHECKS_MAX = 16;  // a bench has four checks; far more is no trainer's reply
 
 bool readText(const json &object, const char *key, std::string &text)
 {
