@@ -576,14 +576,11 @@ int compareRows(const std::vector<BaselineRow> &rows, const std::vector<Baseline
         std::string verdict = "not in the baseline";
         if (b) {
             const BaselineVerdict v = compareToBaseline(r, *b);
-            char text[64];
-            if (!v.compared)
-                std::snprintf(text, sizeof text, "not compared (other chances)");
-            else if (v.worse && r.noise == NOISE_SEEDS)
-                std::snprintf(text, sizeof text, "**worse** (p = %.1e)", v.p);
-            else
-                std::snprintf(text, sizeof text, v.worse ? "**worse**" : "ok");
-            verdict = text;
+            char p[32];
+            std::snprintf(p, sizeof p, " (p = %.1e)", v.p);
+            verdict = !v.compared ? "not compared (other chances)"
+                      : v.worse   ? std::string("**worse**") + (r.noise == NOISE_SEEDS ? p : "")
+                                  : "ok";
             worse += v.worse;
         }
         std::printf("| %s, %s | %s | %s | %s | %s |\n", r.rendering.c_str(), r.name.c_str(),
