@@ -1,0 +1,93 @@
+#pragma once
+// Every threshold of the acceptance step (ar/acceptance.h), with its default,
+// its unit and what moving it trades. The defaults are what the identification
+// benchmark (bench/ar ar-identify) and the real photographs were measured
+// with; a caller may hold other values in its own context.
+
+struct ARAcceptParams {
+    // ---- grid designs (ar/grid_decode.h) ----
+    // The chance, per square that is no marker, that the decoder names some
+    // id: it fixes how many wrong cells are corrected. Lower refuses more
+    // blotted or small markers; higher lets random squares decode.
+    double gridFalseRate = 1e-6;
+    // Wrong cells corrected at most, whatever the code book allows. Each more
+    // cell finds markers with one more cell misread, at 10 to 20 times the
+    // false rate.
+    int gridCorrectMax = 3;
+    // Of the corrected cells, those read with certainty against the codeword,
+    // at most; the others are cells read without certainty. Another code's
+    // square (a 4 x 4 fiducial two cells from a design) shows sure wrong
+    // cells; blur and grain on a marker leave unsure ones. Higher admits such
+    // squares, 0 loses markers with one blotted cell.
+    int gridWrongMax = 1;
+    // A cell is read as ink or paper only this far from the halfway level (of
+    // the border's contrast, 0..0.5); nearer, it counts as a wrong cell. Higher
+    // refuses squares seen through more blur; lower trusts cells the blur left
+    // grey.
+    double gridLevelMargin = 0.15;
+    // ... and that many standard errors of its reading (the residual of the
+    // cell model times the cell's share of it). Higher refuses grainy
+    // squares; lower lets noise decide a cell.
+    double gridCertaintyZ = 3.0;
+
+    // ---- designs that are no grid: the template comparison ----
+    // The quadrilateral as a view of a square: no corner sharper than the
+    // angle whose cosine this is (0.906: 25 degrees), shortest side at least
+    // this share of the longest. Looser admits slots and skewed blobs, tighter
+    // loses markers seen from far aside.
+    double cornerCosMax = 0.906;
+    double sideRatioMin = 0.4;
+    // Grey levels between the border and the margin round it, at least. Lower
+    // reads squares in dim light and more shadows.
+    double contrastMin = 24.0;
+    // Of that contrast: the border's brightest tenth at most this far above
+    // its dark level; the border's inner ring (at depth borderInnerDepth of
+    // the side) at most borderInnerLevel above it; every side's margin at
+    // least marginLevel above it; the pattern area's lightest tenth at least
+    // paperLevel above it. Each refuses a kind of thing that is no printed
+    // marker (a frame with a code in it, a dark block, a hole), at the cost of
+    // markers in uneven light.
+    double borderSpread = 0.4;
+    double borderInnerDepth = 0.2;
+    double borderInnerLevel = 0.5;
+    double marginLevel = 0.55;
+    double paperLevel = 0.5;
+    // The best template match (cosine) at least this; for a read the detector
+    // did not make itself (its own view disagrees), at least ownScoreMin.
+    // Higher loses blurred markers, lower admits loose fits of other things.
+    double scoreMin = 0.6;
+    double ownScoreMin = 0.9;
+    // The runner-up's misfit (1 - score) at least misfitClear times the best's,
+    // or misfitRatio times with the scores scoreMargin apart; and the gap times
+    // the shortest side squared (px^2) at least evidenceMin. Higher refuses
+    // designs that share a character at small sizes; lower swaps their ids.
+    double misfitClear = 1.8;
+    double misfitRatio = 1.5;
+    double scoreMargin = 0.02;
+    double evidenceMin = 1.5;
+    // Squares below this mean side (px) are compared pixel by pixel (slower,
+    // and it tells apart what the cells' blur mixes).
+    double pixelsBelow = 56.0;
+    // Compared pixel by pixel: the aligned score at least pixelFitMin, at
+    // least blurredFitMin where the lens blur is blurredLens px or more; or,
+    // when the margin on misfit fails, clear by the residuals: a score of at
+    // least residualFitMin and a log-likelihood ratio of the runner-up's
+    // excess residual of at least likelihoodMin. Higher floors lose small
+    // blurred markers; lower admit other fiducials' codes.
+    double pixelFitMin = 0.8;
+    double blurredLens = 0.75;
+    double blurredFitMin = 0.955;
+    double residualFitMin = 0.95;
+    double likelihoodMin = 30.0;
+    // A small square left unclear is compared once more under the frame's own
+    // imaging, estimated from at least imagingReads reads, and kept when the
+    // runner-up's misfit is imagingClear times its own. Fewer reads guess the
+    // imaging from too little; a lower ratio lets the second look swap ids.
+    int imagingReads = 3;
+    double imagingClear = 2.0;
+
+    // ---- over frames ----
+    // A read the detector repeats or lends keeps its verdict for this many
+    // calls (the detector's own history is shorter).
+    int rememberCalls = 3;
+};
