@@ -268,6 +268,14 @@ struct ARAcceptContext {
 
 namespace {
 
+// The fitted corners, kept in the check for the pose (ideal pixels).
+void keepCorners(const ARBorderFit &fit, ARReadCheck &check)
+{
+    for (int i = 0; i < 4; i++)
+        arParamObserv2Ideal(arParam.dist_factor, fit.x[i], fit.y[i], &check.vertex[i][0], &check.vertex[i][1]);
+    check.refined = 1;
+}
+
 // A grid design's square, decoded (ar/grid_decode.h) on the corners its
 // border's edges fit: true when the code names an id; its match as the cells
 // see it goes to check.score.
@@ -287,6 +295,7 @@ bool decodeGrid(ARAcceptContext &ctx, const ARUint8 *image, const Looked &sq, in
     check.id = slot;
     check.dir = dir;
     check.errors = errors;
+    keepCorners(fit, check);
     check.score = -1.0;
     for (int l = lo; l <= hi; l++) check.score = std::max(check.score, (double)dot(input, ctx.templates[slot].level[l][dir]));
     check.runnerUp = -1.0;
@@ -340,6 +349,7 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
     if (sq.small && arFitBorderEdges(image, x, y, &edges) == 0 && arSquareMapMake(edges.x, edges.y, &sq.fine) == 0) {
         std::copy(edges.x, edges.x + 4, x);
         std::copy(edges.y, edges.y + 4, y);
+        keepCorners(edges, check);
     } else {
         sq.fine = map;
     }
@@ -550,7 +560,7 @@ int arAcceptMarkersWith(ARAcceptContext *ctx, const ARUint8 *image, ARMarkerInfo
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
-        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, -1};
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, -1, 0, {}};
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
         const Remembered *r = m.id >= 0 ? &ctx->remembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
@@ -626,6 +636,25 @@ void arAcceptContextReset(ARAcceptContext *ctx)
 int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check)
 {
     return arAcceptMarkersWith(&defaultContext(), image, info, count, check);
+}
+
+int arUseRefinedCorners(const ARReadCheck &check, ARMarkerInfo *m)
+{
+    if (!check.refined || check.verdict != AR_READ_ACCEPTED || m->id < 0) return 0;
+    // Edge i runs from corner i to i + 1; its unit normal points into the square.
+    double line[4][3];
+    for (int i = 0; i < 4; i++) {
+        const double *a = check.vertex[i], *b = check.vertex[(i + 1) % 4], *c = check.vertex[(i + 2) % 4];
+        const double ex = b[0] - a[0], ey = b[1] - a[1], len = std::hypot(ex, ey);
+        if (len <= 0.0) return 0;
+        double *l = line[i];
+        l[0] = -ey / len, l[1] = ex / len;
+        if (l[0] * (c[0] - a[0]) + l[1] * (c[1] - a[1]) < 0.0) l[0] = -l[0], l[1] = -l[1];
+        l[2] = -(l[0] * a[0] + l[1] * a[1]);
+    }
+    std::memcpy(m->vertex, check.vertex, sizeof m->vertex);
+    std::memcpy(m->line, line, sizeof m->line);
+    return 1;
 }
 
 double arReadClarity(const ARReadCheck &check, int area)

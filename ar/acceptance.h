@@ -55,6 +55,8 @@ struct ARReadCheck {
     double score;     // its area-sampled match (0 when not reached)
     double runnerUp;  // best match of any other pattern or turn
     int errors;       // a decoded grid read: the cells corrected; -1 for a compared one
+    int refined;      // 1: vertex holds the corners the border's edges fit
+    double vertex[4][2];  // those corners (ideal pixels, the detector's order)
 };
 
 // 1 (default): arAcceptMarkers judges; 0: every read passes unchanged.
@@ -90,6 +92,12 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
 // (a quarter of the square's area, in pixels), as the log-likelihood ratio of
 // the two were that residual white noise.
 double arReadClarity(const ARReadCheck &check, int area);
+
+// The corners the border's edges fit, where the check has them, in place of
+// the detector's (vertex and line, ideal pixels), for the pose: on a small
+// square the detector's corners are off by a good part of a pattern cell.
+// Call it after acceptance on the reads kept; 1 when it changed m.
+int arUseRefinedCorners(const ARReadCheck &check, ARMarkerInfo *m);
 
 // Forgets the process context's remembered verdicts (with arDetectMarkerReset).
 void arAcceptMarkersReset();
