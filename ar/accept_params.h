@@ -19,7 +19,13 @@ struct ARAcceptParams {
     // square (a 4 x 4 fiducial two cells from a design) shows sure wrong
     // cells; blur and grain on a marker leave unsure ones. Higher admits such
     // squares, 0 loses markers with one blotted cell.
-    int gridWrongMax = 1;
+    int gridWrongMax = 0;
+    // Squares below this mean side (px) are read on the corners their
+    // border's edges fit and through the blur that fit measures (and those
+    // corners go to the pose); larger ones on the detector's corners, whose
+    // error is then a small part of a cell. Higher costs a fit per square
+    // (the slowest part of a read).
+    double gridFitBelow = 24.0;
     // A cell is read as ink or paper only this far from the halfway level (of
     // the border's contrast, 0..0.5); nearer, it counts as a wrong cell. Higher
     // refuses squares seen through more blur; lower trusts cells the blur left

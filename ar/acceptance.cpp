@@ -276,17 +276,16 @@ void keepCorners(const ARBorderFit &fit, ARReadCheck &check)
     check.refined = 1;
 }
 
-// A grid design's square, decoded (ar/grid_decode.h) on the corners its
-// border's edges fit: true when the code names an id; its match as the cells
-// see it goes to check.score.
-bool decodeGrid(ARAcceptContext &ctx, const ARUint8 *image, const Looked &sq, int lo, int hi, const float *input,
-                ARReadCheck &check)
+// A grid design's square, decoded (ar/grid_decode.h), a small one on the
+// corners its border's edges fit: true when the code names an id.
+bool decodeGrid(ARAcceptContext &ctx, const ARUint8 *image, const Looked &sq, ARReadCheck &check)
 {
     const ARAcceptParams &P = ctx.params;
     ARBorderFit fit;
     ARGridRead read;
     int slot, dir;
-    if (arFitBorderEdges(image, sq.x, sq.y, &fit) < 0 ||
+    const bool small = sq.side < P.gridFitBelow;
+    if ((small ? arFitBorderEdges(image, sq.x, sq.y, &fit) : arGridSquareLevels(image, sq.x, sq.y, &fit)) < 0 ||
         arGridReadCells(image, fit, P.gridLevelMargin, P.gridCertaintyZ, &read) < 0)
         return false;
     const int errors = arGridDecode(ctx.code, read, P.gridWrongMax, &slot, &dir);
@@ -295,10 +294,8 @@ bool decodeGrid(ARAcceptContext &ctx, const ARUint8 *image, const Looked &sq, in
     check.id = slot;
     check.dir = dir;
     check.errors = errors;
-    keepCorners(fit, check);
-    check.score = -1.0;
-    for (int l = lo; l <= hi; l++) check.score = std::max(check.score, (double)dot(input, ctx.templates[slot].level[l][dir]));
-    check.runnerUp = -1.0;
+    if (small) keepCorners(fit, check);
+    check.score = check.runnerUp = -1.0;
     return true;
 }
 
@@ -313,6 +310,11 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
     ARSquareMap map;
     if (!plausibleSquare(P, x, y, &side, &shortest) || arSquareMapMake(x, y, &map) < 0) {
         check.verdict = AR_READ_SHAPE;
+        return false;
+    }
+    const bool decoded = !lookOnly && ctx.code.words > 0 && decodeGrid(ctx, image, sq, check);
+    if (decoded && check.id == m.id && check.dir == m.dir) {
+        check.score = m.cf;  // the detector's read, confirmed
         return false;
     }
     // Pattern cells are side / 32 px; sample each at about two points a pixel.
@@ -332,7 +334,12 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
     int lo = 0, hi = AR_READ_LEVELS - 1;
     while (lo < AR_READ_LEVELS - 1 && AR_READ_LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
     while (hi > lo && AR_READ_LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
-    if (!lookOnly && ctx.code.words > 0 && decodeGrid(ctx, image, sq, lo, hi, input, check)) return false;
+    if (decoded) {
+        // Read otherwise than the detector did: its cf becomes the cells' match.
+        for (int l = lo; l <= hi; l++)
+            check.score = std::max(check.score, (double)dot(input, ctx.templates[check.id].level[l][check.dir]));
+        return false;
+    }
     double dark = 0.0;
     check.verdict = judgeLook(P, image, map, side, cells, &dark, &sq.contrast);
     if (check.verdict != AR_READ_ACCEPTED || lookOnly) return false;

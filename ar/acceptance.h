@@ -52,7 +52,8 @@ enum ARReadVerdict {
 struct ARReadCheck {
     int verdict;      // ARReadVerdict
     int id, dir;      // the pattern and turn this step reads (-1: none)
-    double score;     // its area-sampled match (0 when not reached)
+    double score;     // its area-sampled match (0 when not reached; a decoded read
+                      // the detector made too: the detector's cf)
     double runnerUp;  // best match of any other pattern or turn
     int errors;       // a decoded grid read: the cells corrected; -1 for a compared one
     int refined;      // 1: vertex holds the corners the border's edges fit

@@ -18,6 +18,9 @@ const double ALONG_FROM = 0.15, ALONG_TO = 0.85;
 const int SAMPLES_MAX = 4096;
 const int PARAMS = 11;  // per edge an offset and a turn; blur; ink and paper levels
 const int ITERATIONS = 10;
+// A step that lowers the misfit by less than this share ends the fit: the
+// corners then move by far less than a hundredth of a pixel.
+const double SETTLED = 1e-5;
 const double SIGMA_MIN = 0.15, SIGMA_MAX = 3.0;  // px
 const double CONTRAST_MIN = 20.0;
 // How far the fitted corners may lie from the given ones: 2 px, or on a large
@@ -81,8 +84,10 @@ int fitEdges(const Sample *s, int n, const double x[4], const double y[4], const
         const double c = misfit(s, n, q, nullptr, nullptr);
         if (c < cost) {
             std::copy(q, q + PARAMS, p);
+            const bool settled = cost - c < SETTLED * cost;
             cost = c;
             damping *= 0.3;
+            if (settled) break;
         } else {
             damping *= 10.0;
         }

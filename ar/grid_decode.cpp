@@ -105,14 +105,22 @@ namespace {
 
 const int UNITS = 8;  // the marker's side in units: border 2, pattern 4, border 2
 // Samples per cell and axis: about one a pixel, at least 2 (a 14 px marker's
-// cells are under 2 px) and at most 5 (a large cell's mean is settled by then).
-const int SUBS_MIN = 2, SUBS_MAX = 5;
+// cells are under 2 px) and at most 3 (nine samples settle a large cell's
+// level far within its certainty; more cost time on every square).
+const int SUBS_MIN = 2, SUBS_MAX = 3;
 // The residual of the cell model is never taken below this (of the contrast):
 // the print's own grain and the renderer's interpolation.
 const double NOISE_FLOOR = 0.02;
 // Pull of every cell's level towards 1/2, relative to one sample's weight: it
 // keeps a cell the blur hides from all samples from taking any value.
 const double RIDGE = 1e-3;
+// A cell's share of a sample below this is left out (the Gaussian's tail).
+const double WEIGHT_MIN = 1e-6;
+// A large square's blur, taken rather than fitted: a pixel's footprint (a
+// cell of it is many pixels, so the value hardly matters).
+const double SHARP_SIGMA = 0.5;  // px
+// Grey levels between ink and paper, at least: as the border fit asks.
+const double CONTRAST_MIN = 20.0;
 
 // Grey (mean of B, G, R) at a sub-pixel position, bilinear; -1 off the frame.
 double greyAt(const ARUint8 *image, double x, double y)
@@ -175,45 +183,50 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
     if (arSquareMapMake(ix, iy, &map) < 0 || fit.paper - fit.ink <= 0.0) return -1;
     const double unitPx = side / UNITS, sigma = std::max(1e-3, fit.sigma / unitPx);
     const int subs = std::clamp((int)std::ceil(unitPx), SUBS_MIN, SUBS_MAX);
-    const int n = AR_GRID_CELLS;
+    const int n = AR_GRID_CELLS, steps = AR_GRID_SIDE * subs;
+    // The samples lie on a grid of steps positions an axis: the blur's
+    // weights on each unit are those of the position alone.
+    std::vector<double> weights(steps * (UNITS + 2));
+    for (int k = 0; k < steps; k++) unitWeights(1 + (k + 0.5) / subs, sigma, &weights[k * (UNITS + 2)]);
     std::vector<double> ata(n * n, 0.0);
     double aty[AR_GRID_CELLS] = {};
-    // Per sample its ink fraction y, the known border's share, and the cells' weights.
+    // Per axis position, the cells (0..5) the blur gives a weight.
+    std::vector<int> first(steps), last(steps);
+    for (int k = 0; k < steps; k++) {
+        const double *w = &weights[k * (UNITS + 2)];
+        first[k] = 0, last[k] = AR_GRID_SIDE - 1;
+        while (first[k] < last[k] && w[first[k] + 2] < WEIGHT_MIN) first[k]++;
+        while (last[k] > first[k] && w[last[k] + 2] < WEIGHT_MIN) last[k]--;
+    }
+    // Per sample its ink fraction y and the known border's share.
     struct Seen {
         double y, known;
     };
-    std::vector<Seen> seen;
-    std::vector<double> rows;
-    seen.reserve(n * subs * subs);
-    rows.reserve(n * subs * subs * n);
-    for (int cell = 0; cell < n; cell++)
-        for (int j = 0; j < subs; j++)
-            for (int i = 0; i < subs; i++) {
-                const double tu = 1 + cell % AR_GRID_SIDE + (i + 0.5) / subs;
-                const double tv = 1 + cell / AR_GRID_SIDE + (j + 0.5) / subs;
-                double x, y, ox, oy;
-                arSquareMapApply(map, tu / UNITS, tv / UNITS, &x, &y);
-                arParamIdeal2Observ(arParam.dist_factor, x, y, &ox, &oy);
-                const double g = greyAt(image, ox, oy);
-                if (g < 0.0) return -1;
-                double wu[UNITS + 2], wv[UNITS + 2];
-                unitWeights(tu, sigma, wu);
-                unitWeights(tv, sigma, wv);
-                // The outer ring (units 0 and 7) is ink; beyond it, paper.
-                double ringU = wu[1] + wu[UNITS], ringV = wv[1] + wv[UNITS], innerU = 0.0, innerV = 0.0;
-                for (int u = 2; u < UNITS; u++) innerU += wu[u], innerV += wv[u];
-                Seen s{(fit.paper - g) / (fit.paper - fit.ink), ringU * (ringV + innerV) + innerU * ringV};
-                double *a = &*rows.insert(rows.end(), n, 0.0);
-                for (int r = 0; r < AR_GRID_SIDE; r++)
-                    for (int c = 0; c < AR_GRID_SIDE; c++) a[r * AR_GRID_SIDE + c] = wv[r + 2] * wu[c + 2];
-                for (int p = 0; p < n; p++) {
-                    if (a[p] < 1e-6) continue;
-                    aty[p] += a[p] * (s.y - s.known);
-                    for (int q = 0; q < n; q++)
-                        if (a[q] >= 1e-6) ata[p * n + q] += a[p] * a[q];
+    std::vector<Seen> seen(steps * steps);
+    for (int kv = 0; kv < steps; kv++)
+        for (int ku = 0; ku < steps; ku++) {
+            double x, y, ox, oy;
+            arSquareMapApply(map, (1 + (ku + 0.5) / subs) / UNITS, (1 + (kv + 0.5) / subs) / UNITS, &x, &y);
+            arParamIdeal2Observ(arParam.dist_factor, x, y, &ox, &oy);
+            const double g = greyAt(image, ox, oy);
+            if (g < 0.0) return -1;
+            const double *wu = &weights[ku * (UNITS + 2)], *wv = &weights[kv * (UNITS + 2)];
+            // The outer ring (units 0 and 7) is ink; beyond it, paper.
+            double ringU = wu[1] + wu[UNITS], ringV = wv[1] + wv[UNITS], innerU = 0.0, innerV = 0.0;
+            for (int u = 2; u < UNITS; u++) innerU += wu[u], innerV += wv[u];
+            Seen &s = seen[kv * steps + ku];
+            s.y = (fit.paper - g) / (fit.paper - fit.ink);
+            s.known = ringU * (ringV + innerV) + innerU * ringV;
+            for (int r = first[kv]; r <= last[kv]; r++)
+                for (int c = first[ku]; c <= last[ku]; c++) {
+                    const double w = wv[r + 2] * wu[c + 2];
+                    const int p = r * AR_GRID_SIDE + c;
+                    aty[p] += w * (s.y - s.known);
+                    for (int r2 = first[kv]; r2 <= last[kv]; r2++)
+                        for (int c2 = first[ku]; c2 <= last[ku]; c2++)
+                            ata[p * n + r2 * AR_GRID_SIDE + c2] += w * wv[r2 + 2] * wu[c2 + 2];
                 }
-                seen.push_back(s);
-            }
+        }
     for (int p = 0; p < n; p++) {
         ata[p * n + p] += RIDGE;
         aty[p] += RIDGE * 0.5;
@@ -231,12 +244,16 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
         x[i] = s / ata[i * n + i];
     }
     double residual = 0.0;
-    for (size_t s = 0; s < seen.size(); s++) {
-        double predicted = seen[s].known;
-        for (int p = 0; p < n; p++) predicted += rows[s * n + p] * x[p];
-        residual += (seen[s].y - predicted) * (seen[s].y - predicted);
-    }
-    const double noise = std::max(NOISE_FLOOR, std::sqrt(residual / std::max<size_t>(1, seen.size() - n)));
+    for (int kv = 0; kv < steps; kv++)
+        for (int ku = 0; ku < steps; ku++) {
+            const Seen &s = seen[kv * steps + ku];
+            const double *wu = &weights[ku * (UNITS + 2)], *wv = &weights[kv * (UNITS + 2)];
+            double predicted = s.known;
+            for (int r = first[kv]; r <= last[kv]; r++)
+                for (int c = first[ku]; c <= last[ku]; c++) predicted += wv[r + 2] * wu[c + 2] * x[r * AR_GRID_SIDE + c];
+            residual += (s.y - predicted) * (s.y - predicted);
+        }
+    const double noise = std::max(NOISE_FLOOR, std::sqrt(residual / std::max(1, steps * steps - n)));
     // A cell's standard error: noise times the root of its diagonal entry of
     // the inverse, the squared norm of row j of L^-1 ... taken by columns.
     read->ink = read->sure = 0;
@@ -254,6 +271,37 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
         if (off >= levelMargin && off >= certaintyZ * error) read->sure |= 1ull << j;
     }
     return 0;
+}
+
+int arGridSquareLevels(const ARUint8 *image, const double x[4], const double y[4], ARBorderFit *fit)
+{
+    double ix[4], iy[4];
+    for (int i = 0; i < 4; i++) arParamObserv2Ideal(arParam.dist_factor, x[i], y[i], &ix[i], &iy[i]);
+    ARSquareMap map;
+    if (arSquareMapMake(ix, iy, &map) < 0) return -1;
+    // Two samples a unit and axis over the outer ring and the pattern.
+    std::vector<double> ring, inside;
+    for (int v = 0; v < 2 * UNITS; v++)
+        for (int u = 0; u < 2 * UNITS; u++) {
+            const double tu = (u + 0.5) / 2, tv = (v + 0.5) / 2;
+            const bool outer = tu < 1 || tv < 1 || tu > UNITS - 1 || tv > UNITS - 1;
+            const bool pattern = tu > 2 && tv > 2 && tu < UNITS - 2 && tv < UNITS - 2;
+            if (!outer && !pattern) continue;
+            double px, py, ox, oy;
+            arSquareMapApply(map, tu / UNITS, tv / UNITS, &px, &py);
+            arParamIdeal2Observ(arParam.dist_factor, px, py, &ox, &oy);
+            const double g = greyAt(image, ox, oy);
+            if (g < 0.0) return -1;
+            (outer ? ring : inside).push_back(g);
+        }
+    std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+    const size_t light = inside.size() * 9 / 10;
+    std::nth_element(inside.begin(), inside.begin() + light, inside.end());
+    for (int i = 0; i < 4; i++) fit->x[i] = x[i], fit->y[i] = y[i];
+    fit->sigma = SHARP_SIGMA;
+    fit->ink = ring[ring.size() / 2];
+    fit->paper = inside[light];
+    return fit->paper - fit->ink >= CONTRAST_MIN ? 0 : -1;
 }
 
 // ---- decoding ---------------------------------------------------------------

@@ -69,6 +69,13 @@ struct ARGridRead {
 int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMargin, double certaintyZ,
                     ARGridRead *read);
 
+// The ink and paper levels of a large square from its own pixels (the
+// median of its outer ring, the lightest tenth of its pattern area), for
+// arGridReadCells on the corners given: its border need not be fitted, the
+// corners' error being a small part of a cell. 0, or -1 off the frame or with
+// too little contrast.
+int arGridSquareLevels(const ARUint8 *image, const double x[4], const double y[4], ARBorderFit *fit);
+
 // The codeword within the correctable cells of the read (a cell read without
 // certainty counts as wrong): slot and dir, and the wrong cells as the return
 // value; -1 when none is, two are equally near, or more than wrongMax of the

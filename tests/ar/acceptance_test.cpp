@@ -178,7 +178,9 @@ TEST_F(AcceptanceTest, TwoSquaresOfOneIdKeepTheBetter)
 }
 
 // A small square can fit its pattern as well as a large one while barely
-// telling it from the others; the id stays with the square that tells them apart.
+// telling it from the others; the id stays with the square that tells them
+// apart. The trainer's designs are decoded: of two reads as clean (no cell
+// corrected), the larger square stays.
 TEST_F(AcceptanceTest, OfTwoSquaresOfOneIdTheClearerStays)
 {
     int side;
@@ -201,7 +203,7 @@ TEST_F(AcceptanceTest, OfTwoSquaresOfOneIdTheClearerStays)
     const Frame f = detectAndAccept(frame);
     ASSERT_EQ(f.raw, 2);
     const int l = f.info[0].pos[0] < 320.0 ? 0 : 1, s = 1 - l;
-    ASSERT_LT(f.checks[l].score, f.checks[s].score) << "the small one must fit better, or this shows nothing";
+    ASSERT_EQ(f.checks[l].errors, f.checks[s].errors) << "both read as clean, or the area does not decide";
     EXPECT_EQ(f.checks[l].verdict, AR_READ_ACCEPTED);
     EXPECT_EQ(f.info[l].id, 2);
     EXPECT_EQ(f.checks[s].verdict, AR_READ_DUPLICATE);
