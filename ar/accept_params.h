@@ -14,12 +14,14 @@ struct ARAcceptParams {
     // cell finds markers with one more cell misread, at 10 to 20 times the
     // false rate.
     int gridCorrectMax = 3;
-    // Of the corrected cells, those read with certainty against the codeword,
-    // at most; the others are cells read without certainty. Another code's
-    // square (a 4 x 4 fiducial two cells from a design) shows sure wrong
-    // cells; blur and grain on a marker leave unsure ones. Higher admits such
-    // squares, 0 loses markers with one blotted cell.
+    // Of the corrected cells, those whose level leans against the codeword
+    // by gridLeanZ standard errors or more, at most; the others are cells read
+    // near halfway. Another code's square (a 4 x 4 fiducial a cell or two from
+    // a design) shows its cells on the other side, even when small; blur and
+    // grain on a marker leave its cells near halfway. Higher admits such
+    // squares; 0 loses markers with a blotted cell.
     int gridWrongMax = 0;
+    double gridLeanZ = 1.0;
     // Squares below this mean side (px) are read on the corners their
     // border's edges fit and through the blur that fit measures (and those
     // corners go to the pose); larger ones on the detector's corners, whose
@@ -37,50 +39,33 @@ struct ARAcceptParams {
     double gridCertaintyZ = 3.0;
 
     // ---- designs that are no grid: the template comparison ----
-    // The quadrilateral as a view of a square: no corner sharper than the
-    // angle whose cosine this is (0.906: 25 degrees), shortest side at least
-    // this share of the longest. Looser admits slots and skewed blobs, tighter
-    // loses markers seen from far aside.
-    double cornerCosMax = 0.906;
-    double sideRatioMin = 0.4;
-    // Grey levels between the border and the margin round it, at least. Lower
-    // reads squares in dim light and more shadows.
-    double contrastMin = 24.0;
-    // Of that contrast: the border's brightest tenth at most this far above
-    // its dark level; the border's inner ring (at depth borderInnerDepth of
-    // the side) at most borderInnerLevel above it; every side's margin at
-    // least marginLevel above it; the pattern area's lightest tenth at least
-    // paperLevel above it. Each refuses a kind of thing that is no printed
-    // marker (a frame with a code in it, a dark block, a hole), at the cost of
-    // markers in uneven light.
-    double borderSpread = 0.4;
+    // Of the contrast between the border and the margin round it: the
+    // border's inner ring (at depth borderInnerDepth of the side) at most
+    // borderInnerLevel above the border's dark level. Ours is a quarter of the
+    // side deep; other fiducials' thinner frames show their code there. Lower
+    // refuses markers in uneven light, higher admits those frames.
     double borderInnerDepth = 0.2;
     double borderInnerLevel = 0.5;
-    double marginLevel = 0.55;
-    double paperLevel = 0.5;
-    // The best template match (cosine) at least this; for a read the detector
-    // did not make itself (its own view disagrees), at least ownScoreMin.
-    // Higher loses blurred markers, lower admits loose fits of other things.
-    double scoreMin = 0.6;
+    // A read the detector did not make itself (its own view disagrees) must
+    // match at least this (cosine, before alignment). Lower takes the
+    // acceptance's reads of blurred squares, and of other things, more often.
     double ownScoreMin = 0.9;
     // The runner-up's misfit (1 - score) at least misfitClear times the best's,
-    // or misfitRatio times with the scores scoreMargin apart; and the gap times
-    // the shortest side squared (px^2) at least evidenceMin. Higher refuses
+    // or misfitRatio times with the scores scoreMargin apart. Higher refuses
     // designs that share a character at small sizes; lower swaps their ids.
     double misfitClear = 1.8;
     double misfitRatio = 1.5;
     double scoreMargin = 0.02;
-    double evidenceMin = 1.5;
     // Squares below this mean side (px) are compared pixel by pixel (slower,
     // and it tells apart what the cells' blur mixes).
     double pixelsBelow = 56.0;
-    // Compared pixel by pixel: the aligned score at least pixelFitMin, at
-    // least blurredFitMin where the lens blur is blurredLens px or more; or,
-    // when the margin on misfit fails, clear by the residuals: a score of at
-    // least residualFitMin and a log-likelihood ratio of the runner-up's
-    // excess residual of at least likelihoodMin. Higher floors lose small
-    // blurred markers; lower admit other fiducials' codes.
-    double pixelFitMin = 0.8;
+    // Compared pixel by pixel: the aligned score at least blurredFitMin where
+    // the lens blur is blurredLens px or more (blurred small, a bore in a dark
+    // block fits a letter loosely); or, when the margin on misfit fails, clear
+    // by the residuals: a score of at least residualFitMin and a
+    // log-likelihood ratio of the runner-up's excess residual of at least
+    // likelihoodMin. Higher floors lose small blurred markers; lower admit
+    // other things.
     double blurredLens = 0.75;
     double blurredFitMin = 0.955;
     double residualFitMin = 0.95;

@@ -49,13 +49,6 @@ double median(double *v, int n)
     return v[n / 2];
 }
 
-double percentile(double *v, int n, double p)
-{
-    const int k = std::min(n - 1, (int)(p * n));
-    std::nth_element(v, v + k, v + n);
-    return v[k];
-}
-
 // The pattern area's 16 x 16 cells, each the mean of sub x sub bilinear
 // samples spread over it. -1 when part of it lies off the frame.
 int sampleCells(const ARUint8 *image, const ARSquareMap &map, int sub, double cells[AR_PATT_CELLS])
@@ -96,34 +89,31 @@ int sampleSide(const ARUint8 *image, const ARSquareMap &map, int s, double d, do
     return n;
 }
 
-bool plausibleSquare(const ARAcceptParams &P, const double x[4], const double y[4], double *meanSide,
-                     double *shortestSide)
+// A view of a square: four corners apart, turning one way round.
+bool plausibleSquare(const double x[4], const double y[4], double *meanSide)
 {
-    double shortest = 1e300, longest = 0.0, sum = 0.0, turn = 0.0;
+    double sum = 0.0, turn = 0.0;
     for (int i = 0; i < 4; i++) {
         const int j = (i + 1) % 4, k = (i + 3) % 4;
         const double ex = x[j] - x[i], ey = y[j] - y[i], fx = x[k] - x[i], fy = y[k] - y[i];
-        const double e = std::hypot(ex, ey), f = std::hypot(fx, fy);
-        if (e <= 0.0 || f <= 0.0) return false;
-        shortest = std::min(shortest, e);
-        longest = std::max(longest, e);
+        const double e = std::hypot(ex, ey);
+        if (e <= 0.0 || std::hypot(fx, fy) <= 0.0) return false;
         sum += e;
-        if (std::fabs((ex * fx + ey * fy) / (e * f)) > P.cornerCosMax) return false;
         const double cross = ex * fy - ey * fx;
         if (i > 0 && (cross > 0.0) != (turn > 0.0)) return false;  // not convex
         turn = cross;
     }
     *meanSide = sum / 4.0;
-    *shortestSide = shortest;
-    return shortest >= P.sideRatioMin * longest;
+    return true;
 }
 
-// The look of a printed marker: dark border, light margin, paper inside.
-// Fills dark and contrast for the cell checks.
-int judgeLook(const ARAcceptParams &P, const ARUint8 *image, const ARSquareMap &map, double side, const double *cells, double *dark,
-              double *contrast)
+// The border a quarter of the side deep, as ours is: other fiducials'
+// thinner frames show their code where ours is still ink. Its contrast is
+// taken against the margin round the square, which must be seen on three
+// sides at least.
+int judgeBorder(const ARAcceptParams &P, const ARUint8 *image, const ARSquareMap &map, double side)
 {
-    double border[4 * RING], inner[4 * RING], outside[4 * RING], sideLevel[4];
+    double border[4 * RING], inner[4 * RING], outside[4 * RING];
     int nb = 0, ni = 0, no = 0, sidesSeen = 0;
     // Outside: about a tenth of the side out, at least a pixel clear of the edge.
     const double out = -std::max(0.08, 1.2 / side);
@@ -131,23 +121,12 @@ int judgeLook(const ARAcceptParams &P, const ARUint8 *image, const ARSquareMap &
         nb += sampleSide(image, map, s, 0.125, border + nb);
         ni += sampleSide(image, map, s, P.borderInnerDepth, inner + ni);
         const int n = sampleSide(image, map, s, out, outside + no);
-        if (n >= RING / 2) sideLevel[sidesSeen++] = median(outside + no, n);
+        sidesSeen += n >= RING / 2;
         no += n;
     }
     if (nb < 2 * RING || sidesSeen < 3) return AR_READ_MARGIN;
-    *dark = median(border, nb);
-    const double paper = median(outside, no);
-    *contrast = paper - *dark;
-    if (*contrast < P.contrastMin) return AR_READ_BORDER;
-    if (percentile(border, nb, 0.9) > *dark + P.borderSpread * *contrast) return AR_READ_BORDER;
-    // The border is a quarter of the side: other fiducials' thinner frames
-    // show their code there.
-    if (ni > 0 && median(inner, ni) > *dark + P.borderInnerLevel * *contrast) return AR_READ_BORDER;
-    for (int s = 0; s < sidesSeen; s++)
-        if (sideLevel[s] < *dark + P.marginLevel * *contrast) return AR_READ_MARGIN;
-    double inside[AR_PATT_CELLS];
-    std::copy(cells, cells + AR_PATT_CELLS, inside);
-    if (percentile(inside, AR_PATT_CELLS, 0.9) < *dark + P.paperLevel * *contrast) return AR_READ_INTERIOR;
+    const double dark = median(border, nb), contrast = median(outside, no) - dark;
+    if (ni > 0 && median(inner, ni) > dark + P.borderInnerLevel * contrast) return AR_READ_BORDER;
     return AR_READ_ACCEPTED;
 }
 
@@ -234,7 +213,7 @@ struct ImagingEvidence {
 // pixel: its corners (fitted to the border's edges when it is small), its
 // cells and their reading. A second look starts from here.
 struct Looked {
-    double x[4], y[4], side, shortest, contrast;
+    double x[4], y[4], side;
     double cells[AR_PATT_CELLS];
     ARReadCheck cellsRead;  // the cells' best and runner-up
     ARSquareMap fine;       // the map the pixels are seen through
@@ -286,7 +265,7 @@ bool decodeGrid(ARAcceptContext &ctx, const ARUint8 *image, const Looked &sq, AR
     int slot, dir;
     const bool small = sq.side < P.gridFitBelow;
     if ((small ? arFitBorderEdges(image, sq.x, sq.y, &fit) : arGridSquareLevels(image, sq.x, sq.y, &fit)) < 0 ||
-        arGridReadCells(image, fit, P.gridLevelMargin, P.gridCertaintyZ, &read) < 0)
+        arGridReadCells(image, fit, P.gridLevelMargin, P.gridCertaintyZ, P.gridLeanZ, &read) < 0)
         return false;
     const int errors = arGridDecode(ctx.code, read, P.gridWrongMax, &slot, &dir);
     if (errors < 0) return false;
@@ -305,10 +284,10 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
           Looked &sq)
 {
     const ARAcceptParams &P = ctx.params;
-    double *x = sq.x, *y = sq.y, &side = sq.side, &shortest = sq.shortest;
+    double *x = sq.x, *y = sq.y, &side = sq.side;
     for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
     ARSquareMap map;
-    if (!plausibleSquare(P, x, y, &side, &shortest) || arSquareMapMake(x, y, &map) < 0) {
+    if (!plausibleSquare(x, y, &side) || arSquareMapMake(x, y, &map) < 0) {
         check.verdict = AR_READ_SHAPE;
         return false;
     }
@@ -340,16 +319,14 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
             check.score = std::max(check.score, (double)dot(input, ctx.templates[check.id].level[l][check.dir]));
         return false;
     }
-    double dark = 0.0;
-    check.verdict = judgeLook(P, image, map, side, cells, &dark, &sq.contrast);
+    check.verdict = judgeBorder(P, image, map, side);
     if (check.verdict != AR_READ_ACCEPTED || lookOnly) return false;
 
     check.score = check.runnerUp = -1.0;
     for (int l = lo; l <= hi; l++)
         bestAt(ctx.templates, [&](int k, int h) { return (double)dot(input, ctx.templates[k].level[l][h]); }, check);
     // Cells that already name one pattern clearly need no comparison pixel by pixel.
-    const bool clear = check.id == m.id && check.dir == m.dir && check.score >= P.scoreMin &&
-                       1.0 - check.runnerUp >= P.misfitClear * (1.0 - check.score);
+    const bool clear = check.id == m.id && check.dir == m.dir && 1.0 - check.runnerUp >= P.misfitClear * (1.0 - check.score);
     // A small square is compared on the corners its border's edges give.
     ARBorderFit edges;
     sq.small = !clear && side < P.pixelsBelow && check.id >= 0;
@@ -375,7 +352,7 @@ int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &
     const ARReadTemplate *templates = ctx.templates;
     const ARReadShapes &shapes = arReadShapes();
     ARPixelView &view = ctx.view;
-    const double *x = sq.x, *y = sq.y, side = sq.side, shortest = sq.shortest, cellPx = side / 32.0;
+    const double *x = sq.x, *y = sq.y, side = sq.side, cellPx = side / 32.0;
     check = sq.cellsRead;
     double floorScore = -1.0;  // the score the floors judge: before any alignment
     int pixels = 0;
@@ -466,13 +443,10 @@ int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
-    if (check.id < 0 || floorScore < (own ? P.ownScoreMin : P.scoreMin) ||
-        (pixels > 0 && check.score < P.pixelFitMin) || (lensBlur >= P.blurredLens && check.score < P.blurredFitMin))
+    if (check.id < 0 || (own && floorScore < P.ownScoreMin) || (lensBlur >= P.blurredLens && check.score < P.blurredFitMin))
         check.verdict = AR_READ_WEAK;
-    else if (((1.0 - check.runnerUp < P.misfitClear * (1.0 - check.score) &&
-               (1.0 - check.runnerUp < P.misfitRatio * (1.0 - check.score) ||
-                check.score - check.runnerUp < P.scoreMargin)) ||
-              (check.score - check.runnerUp) * shortest * shortest < P.evidenceMin) &&
+    else if (1.0 - check.runnerUp < P.misfitClear * (1.0 - check.score) &&
+             (1.0 - check.runnerUp < P.misfitRatio * (1.0 - check.score) || check.score - check.runnerUp < P.scoreMargin) &&
              !clearOverResidual(P, check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
     else if (ctx.grid[check.id])
@@ -519,9 +493,8 @@ ARAcceptContext &defaultContext()
 
 const char *arReadVerdictName(int verdict)
 {
-    static const char *const NAMES[AR_READ_VERDICT_COUNT] = {"accepted", "unmatched", "shape",     "border",
-                                                             "margin",   "interior",  "weak",      "ambiguous",
-                                                             "cells",    "duplicate"};
+    static const char *const NAMES[AR_READ_VERDICT_COUNT] = {"accepted", "unmatched", "shape", "border",   "margin",
+                                                             "weak",     "ambiguous", "cells", "duplicate"};
     return verdict >= 0 && verdict < AR_READ_VERDICT_COUNT ? NAMES[verdict] : "unknown";
 }
 

@@ -4,7 +4,7 @@
 // anodised mount's edge, a breadboard slot, a chessboard square or another
 // kind of fiducial reach 0.5..0.7, and designs that share a character swap
 // ids). This step reads every square itself:
-//   - the quadrilateral must be a plausible view of a square;
+//   - the quadrilateral must be a view of a square (convex);
 //   - a square of a grid design (the trainer's designs, any two-level 4 x 4
 //     grid) is decoded: its cells read through the corners its border's edges
 //     fit, the word decoded against the loaded grids' code book by Hamming
@@ -12,14 +12,13 @@
 //     chance of at most ARAcceptParams::gridFalseRate (ar/grid_decode.h has
 //     the bound). A grid design is named by its code alone;
 //   - any other design (letters, pictures) is compared as a picture: the
-//     square must look like a printed marker (dark border all round, a light
-//     margin, paper inside), and its inside, compared with each pattern
-//     blurred to the scale it is seen at, must match one pattern and turn
-//     best, above a floor, and leave clearly less misfit than every other
-//     pattern and turn and than things that are no design; a small square is
-//     compared pixel by pixel on the corners its border fits
-//     (ar/pixel_view.h), and once more under the frame's own imaging when left
-//     unclear;
+//     border's inner ring must be ink as ours is (other fiducials' frames are
+//     thinner), and the inside, compared with each pattern blurred to the
+//     scale it is seen at, must match one pattern and turn best and leave
+//     clearly less misfit than every other pattern and turn and than things
+//     that are no design; a small square is compared pixel by pixel on the
+//     corners its border fits (ar/pixel_view.h), and once more under the
+//     frame's own imaging when left unclear;
 //   - of the reads of an id in the frame, the clearest stays (arReadClarity).
 // A square the detector left below 0.5 (as under blur) or named otherwise
 // takes the pattern and turn read here and that match as its cf. Refused reads
@@ -38,10 +37,9 @@ struct ARGridCode;
 enum ARReadVerdict {
     AR_READ_ACCEPTED = 0,
     AR_READ_UNMATCHED,  // acceptance off: no pattern reached cf 0.5 in detection
-    AR_READ_SHAPE,      // not a plausible view of a square
-    AR_READ_BORDER,     // border not dark all round, or too little contrast
-    AR_READ_MARGIN,     // no light margin around the square
-    AR_READ_INTERIOR,   // the pattern area shows no paper
+    AR_READ_SHAPE,      // not a view of a square (corners together, not convex)
+    AR_READ_BORDER,     // the border's inner ring is not ink: a thinner frame
+    AR_READ_MARGIN,     // the square or the margin round it off the frame
     AR_READ_WEAK,       // best match below the floor
     AR_READ_AMBIGUOUS,  // another pattern or turn matches within the margin
     AR_READ_CELLS,      // the cells of a grid design's square do not decode
@@ -63,8 +61,8 @@ struct ARReadCheck {
 // 1 (default): arAcceptMarkers judges; 0: every read passes unchanged.
 extern int arAcceptanceMode;
 
-// "accepted", "unmatched", "shape", "border", "margin", "interior", "weak",
-// "ambiguous", "cells", "duplicate".
+// "accepted", "unmatched", "shape", "border", "margin", "weak", "ambiguous",
+// "cells", "duplicate".
 const char *arReadVerdictName(int verdict);
 
 // What one caller's acceptance keeps between frames (its thresholds, the

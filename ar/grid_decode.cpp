@@ -171,7 +171,7 @@ bool cholesky(double *a, int n)
 
 }  // namespace
 
-int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMargin, double certaintyZ,
+int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMargin, double certaintyZ, double leanZ,
                     ARGridRead *read)
 {
     double ix[4], iy[4], side = 0.0;
@@ -256,7 +256,7 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
     const double noise = std::max(NOISE_FLOOR, std::sqrt(residual / std::max(1, steps * steps - n)));
     // A cell's standard error: noise times the root of its diagonal entry of
     // the inverse, the squared norm of row j of L^-1 ... taken by columns.
-    read->ink = read->sure = 0;
+    read->ink = read->sure = read->firm = 0;
     for (int j = 0; j < n; j++) {
         double z[AR_GRID_CELLS] = {}, var = 0.0;
         for (int i = j; i < n; i++) {
@@ -269,6 +269,7 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
         read->level[j] = x[j];
         if (x[j] > 0.5) read->ink |= 1ull << j;
         if (off >= levelMargin && off >= certaintyZ * error) read->sure |= 1ull << j;
+        if (off >= leanZ * error) read->firm |= 1ull << j;
     }
     return 0;
 }
@@ -318,7 +319,7 @@ int arGridDecode(const ARGridCode &code, const ARGridRead &read, int wrongMax, i
             tie = true;
     }
     if (at < 0 || tie || best > code.correctable) return -1;
-    if (popcount((read.ink ^ code.bits[at]) & read.sure & ALL_CELLS) > wrongMax) return -1;
+    if (popcount((read.ink ^ code.bits[at]) & read.firm & ALL_CELLS) > wrongMax) return -1;
     *slot = code.slot[at];
     *dir = code.dir[at];
     return best;

@@ -58,15 +58,16 @@ double arGridFalseRate(int words, int errors);
 struct ARGridRead {
     double level[AR_GRID_CELLS];  // 0 paper .. 1 ink
     unsigned long long ink, sure;
+    unsigned long long firm;  // at least leanZ standard errors from 1/2 (sure cells are)
 };
 
 // Reads the cells of the square whose border fit is given (observed pixels),
 // through the lens model of the current camera: every cell sampled and the
 // blur of the border undone by least squares over the 6 x 6 cells. A cell is
 // sure when its level is levelMargin or more from 1/2 and that many standard
-// errors of its reading (certaintyZ) from it. -1 when the square reaches off
-// the frame.
-int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMargin, double certaintyZ,
+// errors of its reading (certaintyZ) from it; firm when leanZ standard errors
+// from it. -1 when the square reaches off the frame.
+int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMargin, double certaintyZ, double leanZ,
                     ARGridRead *read);
 
 // The ink and paper levels of a large square from its own pixels (the
@@ -79,7 +80,7 @@ int arGridSquareLevels(const ARUint8 *image, const double x[4], const double y[4
 // The codeword within the correctable cells of the read (a cell read without
 // certainty counts as wrong): slot and dir, and the wrong cells as the return
 // value; -1 when none is, two are equally near, or more than wrongMax of the
-// wrong cells were read with certainty. A cell read surely against the code
-// is what another kind of code in the same frame shows; the blur and grain
-// that make a marker's cells unsure leave them unsure.
+// wrong cells lean firmly the other way. A cell read against the code is
+// what another kind of code in the same frame shows; the blur and grain that
+// make a marker's cells unsure leave them near halfway, or on their side.
 int arGridDecode(const ARGridCode &code, const ARGridRead &read, int wrongMax, int *slot, int *dir);

@@ -68,7 +68,8 @@ TEST_F(GridDecodeTest, DesignsThatAreNoGridStayOutOfTheCodeBook)
 }
 
 // The decoder's rules on a read of design 5, turn 1, with cells flipped
-// (read surely wrong) or left unsure.
+// (read surely wrong), left unsure near halfway, or unsure but leaning the
+// other way.
 TEST_F(GridDecodeTest, SureWrongCellsAndUnsureCellsAreCountedApart)
 {
     ARGridCode code;
@@ -78,23 +79,25 @@ TEST_F(GridDecodeTest, SureWrongCellsAndUnsureCellsAreCountedApart)
         if (code.slot[w] == 5 && code.dir[w] == 1) at = w;
     ASSERT_GE(at, 0);
     struct Case {
-        int flipped, unsure;
+        int flipped, unsure, leaning;
         bool decodes;
-    } cases[] = {{0, 0, true}, {1, 0, true}, {0, 2, true}, {1, 1, true},
-                 {2, 0, false},  // two cells surely against the code: another code's square
-                 {0, 3, false}, {1, 2, false}};
+    } cases[] = {{0, 0, 0, true},  {0, 2, 0, true},  {0, 3, 0, false},  // beyond the correctable cells
+                 {1, 0, 0, false},                                       // a cell surely against the code
+                 {0, 0, 1, false}, {0, 1, 1, false}};                   // unsure, but on the other side
     const int pattern[] = {7, 8, 9, 10, 13, 14};  // cells of the pattern area (6 R + C)
     for (const Case &c : cases) {
         ARGridRead read;
         read.ink = code.bits[at];
-        read.sure = (1ull << AR_GRID_CELLS) - 1;
-        for (int i = 0; i < c.flipped; i++) read.ink ^= 1ull << pattern[i];
-        for (int i = 0; i < c.unsure; i++) read.sure &= ~(1ull << pattern[c.flipped + i]);
+        read.sure = read.firm = (1ull << AR_GRID_CELLS) - 1;
+        int k = 0;
+        for (int i = 0; i < c.flipped; i++) read.ink ^= 1ull << pattern[k++];
+        for (int i = 0; i < c.unsure; i++, k++) read.sure &= ~(1ull << pattern[k]), read.firm &= ~(1ull << pattern[k]);
+        for (int i = 0; i < c.leaning; i++, k++) read.ink ^= 1ull << pattern[k], read.sure &= ~(1ull << pattern[k]);
         int slot = -1, dir = -1;
-        const int errors = arGridDecode(code, read, 1, &slot, &dir);
-        EXPECT_EQ(errors >= 0, c.decodes) << c.flipped << " flipped, " << c.unsure << " unsure";
+        const int errors = arGridDecode(code, read, 0, &slot, &dir);
+        EXPECT_EQ(errors >= 0, c.decodes) << c.flipped << " flipped, " << c.unsure << " unsure, " << c.leaning << " leaning";
         if (errors < 0) continue;
-        EXPECT_EQ(errors, c.flipped + c.unsure);
+        EXPECT_EQ(errors, c.unsure);
         EXPECT_EQ(slot, 5);
         EXPECT_EQ(dir, 1);
     }
