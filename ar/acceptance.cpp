@@ -1,3 +1,8 @@
+// Sections: sampling a square (cells, the border's rings); the look (a view
+// of a square, the border's inner ring); the template comparison (cells,
+// then pixel by pixel, the frame's imaging); the context; decoding a grid
+// design; judging one square; the whole frame (second looks, one read an id,
+// what is remembered); the pose's corners and the reads' clarity.
 #include "ar/acceptance.h"
 
 #include <algorithm>
@@ -21,26 +26,11 @@ const double PIXEL_PSF_MIN = 0.25;        // px: the least blur a pixel's footpr
 
 const int RING = 8;  // samples per side of the border and margin rings
 
-
-// Grey (mean of B, G, R) at a sub-pixel position, bilinear; -1 off the frame.
-double greyAt(const ARUint8 *image, double x, double y)
-{
-    const int w = arParam.xsize, h = arParam.ysize;
-    if (!(x >= 0.0 && y >= 0.0 && x <= w - 1.0 && y <= h - 1.0)) return -1.0;
-    const int x0 = std::min((int)x, w - 2), y0 = std::min((int)y, h - 2);
-    const double fx = x - x0, fy = y - y0;
-    const ARUint8 *p = image + ((size_t)y0 * w + x0) * 3;
-    const size_t row = (size_t)w * 3;
-    const double a = p[0] + p[1] + p[2], b = p[3] + p[4] + p[5];
-    const double c = p[row] + p[row + 1] + p[row + 2], d = p[row + 3] + p[row + 4] + p[row + 5];
-    return ((a + (b - a) * fx) * (1.0 - fy) + (c + (d - c) * fx) * fy) / 3.0;
-}
-
 double greyAtSquare(const ARUint8 *image, const ARSquareMap &map, double u, double v)
 {
     double x, y;
     arSquareMapApply(map, u, v, &x, &y);
-    return greyAt(image, x, y);
+    return arGreyAt(image, x, y);
 }
 
 double median(double *v, int n)

@@ -1,3 +1,5 @@
+// Sections: the edge model and its misfit; the fit (Gauss-Newton with
+// damping) and its corners; the samples across the four edges.
 #include "ar/border_edges.h"
 
 #include <algorithm>

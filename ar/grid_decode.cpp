@@ -122,20 +122,6 @@ const double SHARP_SIGMA = 0.5;  // px
 // Grey levels between ink and paper, at least: as the border fit asks.
 const double CONTRAST_MIN = 20.0;
 
-// Grey (mean of B, G, R) at a sub-pixel position, bilinear; -1 off the frame.
-double greyAt(const ARUint8 *image, double x, double y)
-{
-    const int w = arParam.xsize, h = arParam.ysize;
-    if (!(x >= 0.0 && y >= 0.0 && x <= w - 1.0 && y <= h - 1.0)) return -1.0;
-    const int x0 = std::min((int)x, w - 2), y0 = std::min((int)y, h - 2);
-    const double fx = x - x0, fy = y - y0;
-    const ARUint8 *p = image + ((size_t)y0 * w + x0) * 3;
-    const size_t row = (size_t)w * 3;
-    const double a = p[0] + p[1] + p[2], b = p[3] + p[4] + p[5];
-    const double c = p[row] + p[row + 1] + p[row + 2], d = p[row + 3] + p[row + 4] + p[row + 5];
-    return ((a + (b - a) * fx) * (1.0 - fy) + (c + (d - c) * fx) * fy) / 3.0;
-}
-
 double normalCdf(double z)
 {
     return 0.5 * std::erfc(-z / std::sqrt(2.0));
@@ -208,7 +194,7 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
             double x, y, ox, oy;
             arSquareMapApply(map, (1 + (ku + 0.5) / subs) / UNITS, (1 + (kv + 0.5) / subs) / UNITS, &x, &y);
             arParamIdeal2Observ(arParam.dist_factor, x, y, &ox, &oy);
-            const double g = greyAt(image, ox, oy);
+            const double g = arGreyAt(image, ox, oy);
             if (g < 0.0) return -1;
             const double *wu = &weights[ku * (UNITS + 2)], *wv = &weights[kv * (UNITS + 2)];
             // The outer ring (units 0 and 7) is ink; beyond it, paper.
@@ -291,7 +277,7 @@ int arGridSquareLevels(const ARUint8 *image, const double x[4], const double y[4
             double px, py, ox, oy;
             arSquareMapApply(map, tu / UNITS, tv / UNITS, &px, &py);
             arParamIdeal2Observ(arParam.dist_factor, px, py, &ox, &oy);
-            const double g = greyAt(image, ox, oy);
+            const double g = arGreyAt(image, ox, oy);
             if (g < 0.0) return -1;
             (outer ? ring : inside).push_back(g);
         }

@@ -49,18 +49,8 @@ int acceptedReads(const Frame &f)
 
 class AcceptanceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetAr();
-        useTestCamera();
-        for (int i = 0; i < MARKER_COUNT; i++)
-            ASSERT_EQ(arLoadPatt(arRepoFile(gMarkerObjects[i].m_pattName).c_str()), i);
-    }
-    void TearDown() override
-    {
-        resetAr();
-        arAcceptMarkersReset();
-    }
+    void SetUp() override { startWithTheTrainersPatterns(); }
+    void TearDown() override { resetAr(); }
 };
 
 // A 256 px grey design of the whole square (what is printed inside the paper margin).

@@ -19,18 +19,8 @@ namespace {
 
 class GridDecodeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetAr();
-        useTestCamera();
-        for (int i = 0; i < MARKER_COUNT; i++)
-            ASSERT_EQ(arLoadPatt(arRepoFile(gMarkerObjects[i].m_pattName).c_str()), i);
-    }
-    void TearDown() override
-    {
-        resetAr();
-        arAcceptMarkersReset();
-    }
+    void SetUp() override { startWithTheTrainersPatterns(); }
+    void TearDown() override { resetAr(); }
 };
 
 TEST_F(GridDecodeTest, TheTrainersDesignsMakeACodeOfDistanceFiveWithinTheFalseRate)
