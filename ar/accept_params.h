@@ -51,11 +51,14 @@ struct ARAcceptParams {
     // acceptance's reads of blurred squares, and of other things, more often.
     double ownScoreMin = 0.9;
     // The runner-up's misfit (1 - score) at least misfitClear times the best's,
-    // or misfitRatio times with the scores scoreMargin apart. Higher refuses
-    // designs that share a character at small sizes; lower swaps their ids.
+    // or misfitRatio times with the scores scoreMargin apart; and the gap times
+    // the shortest side squared (px^2) at least evidenceMin (what the fewest
+    // pixels across a small blurred square can show). Higher refuses designs
+    // that share a character at small sizes; lower swaps their ids.
     double misfitClear = 1.8;
     double misfitRatio = 1.5;
     double scoreMargin = 0.02;
+    double evidenceMin = 1.5;
     // Squares below this mean side (px) are compared pixel by pixel (slower,
     // and it tells apart what the cells' blur mixes).
     double pixelsBelow = 56.0;

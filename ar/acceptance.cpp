@@ -80,20 +80,22 @@ int sampleSide(const ARUint8 *image, const ARSquareMap &map, int s, double d, do
 }
 
 // A view of a square: four corners apart, turning one way round.
-bool plausibleSquare(const double x[4], const double y[4], double *meanSide)
+bool plausibleSquare(const double x[4], const double y[4], double *meanSide, double *shortestSide)
 {
-    double sum = 0.0, turn = 0.0;
+    double sum = 0.0, turn = 0.0, shortest = 1e300;
     for (int i = 0; i < 4; i++) {
         const int j = (i + 1) % 4, k = (i + 3) % 4;
         const double ex = x[j] - x[i], ey = y[j] - y[i], fx = x[k] - x[i], fy = y[k] - y[i];
         const double e = std::hypot(ex, ey);
         if (e <= 0.0 || std::hypot(fx, fy) <= 0.0) return false;
         sum += e;
+        shortest = std::min(shortest, e);
         const double cross = ex * fy - ey * fx;
         if (i > 0 && (cross > 0.0) != (turn > 0.0)) return false;  // not convex
         turn = cross;
     }
     *meanSide = sum / 4.0;
+    *shortestSide = shortest;
     return true;
 }
 
@@ -203,7 +205,7 @@ struct ImagingEvidence {
 // pixel: its corners (fitted to the border's edges when it is small), its
 // cells and their reading. A second look starts from here.
 struct Looked {
-    double x[4], y[4], side;
+    double x[4], y[4], side, shortest;
     double cells[AR_PATT_CELLS];
     ARReadCheck cellsRead;  // the cells' best and runner-up
     ARSquareMap fine;       // the map the pixels are seen through
@@ -274,10 +276,10 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
           Looked &sq)
 {
     const ARAcceptParams &P = ctx.params;
-    double *x = sq.x, *y = sq.y, &side = sq.side;
+    double *x = sq.x, *y = sq.y, &side = sq.side, &shortest = sq.shortest;
     for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
     ARSquareMap map;
-    if (!plausibleSquare(x, y, &side) || arSquareMapMake(x, y, &map) < 0) {
+    if (!plausibleSquare(x, y, &side, &shortest) || arSquareMapMake(x, y, &map) < 0) {
         check.verdict = AR_READ_SHAPE;
         return false;
     }
@@ -342,7 +344,7 @@ int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &
     const ARReadTemplate *templates = ctx.templates;
     const ARReadShapes &shapes = arReadShapes();
     ARPixelView &view = ctx.view;
-    const double *x = sq.x, *y = sq.y, side = sq.side, cellPx = side / 32.0;
+    const double *x = sq.x, *y = sq.y, side = sq.side, shortest = sq.shortest, cellPx = side / 32.0;
     check = sq.cellsRead;
     double floorScore = -1.0;  // the score the floors judge: before any alignment
     int pixels = 0;
@@ -435,8 +437,10 @@ int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &
     if (floorScore < 0.0) floorScore = check.score;
     if (check.id < 0 || (own && floorScore < P.ownScoreMin) || (lensBlur >= P.blurredLens && check.score < P.blurredFitMin))
         check.verdict = AR_READ_WEAK;
-    else if (1.0 - check.runnerUp < P.misfitClear * (1.0 - check.score) &&
-             (1.0 - check.runnerUp < P.misfitRatio * (1.0 - check.score) || check.score - check.runnerUp < P.scoreMargin) &&
+    else if (((1.0 - check.runnerUp < P.misfitClear * (1.0 - check.score) &&
+               (1.0 - check.runnerUp < P.misfitRatio * (1.0 - check.score) ||
+                check.score - check.runnerUp < P.scoreMargin)) ||
+              (check.score - check.runnerUp) * shortest * shortest < P.evidenceMin) &&
              !clearOverResidual(P, check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
     else if (ctx.grid[check.id])
