@@ -136,6 +136,47 @@ TEST_F(GridDecodeTest, EveryDesignDecodesSmallAndBlurred)
         }
 }
 
+// A print with one pattern cell blotted grey is read with that cell unsure
+// and corrected; the same cell printed the other way is a sure wrong cell,
+// and the square is refused.
+TEST_F(GridDecodeTest, ABlottedCellIsCorrectedAndAFlippedOneRefused)
+{
+    const int cellPixels = 4;
+    int side;
+    const std::vector<unsigned char> clean = markerImage(arRepoFile(gMarkerObjects[8].m_pattName).c_str(), cellPixels, &side);
+    // Pattern cell (1, 2) of the 4 x 4 grid: image cells 12..15 down, 16..19 across.
+    auto painted = [&](int grey) {
+        std::vector<unsigned char> image = clean;
+        for (int y = 12 * cellPixels; y < 16 * cellPixels; y++)
+            for (int x = 16 * cellPixels; x < 20 * cellPixels; x++)
+                image[y * side + x] = (unsigned char)(grey < 0 ? 255 - clean[y * side + x] : grey);
+        return image;
+    };
+    struct Case {
+        int grey;  // -1: ink and paper swapped
+        int verdict, errors;
+    } cases[] = {{-2, AR_READ_ACCEPTED, 0}, {128, AR_READ_ACCEPTED, 1}, {-1, AR_READ_CELLS, -1}};
+    for (const Case &c : cases) {
+        const std::vector<unsigned char> image = c.grey == -2 ? clean : painted(c.grey);
+        MarkerPlacement m{&image, side, 40.0, {}};
+        markerPose(0.0, 0.0, 550.0, 15.0, 30.0, m.pose);
+        std::vector<unsigned char> frame = renderFrame({m}, nullptr);
+        arDetectMarkerReset();
+        arAcceptMarkersReset();
+        ARMarkerInfo *info;
+        int count;
+        ASSERT_EQ(arDetectMarker(frame.data(), 100, &info, &count), 0);
+        ASSERT_EQ(count, 1);
+        ARReadCheck check;
+        arAcceptMarkers(frame.data(), info, count, &check);
+        EXPECT_EQ(check.verdict, c.verdict) << "grey " << c.grey;
+        EXPECT_EQ(check.errors, c.errors) << "grey " << c.grey;
+        if (c.verdict == AR_READ_ACCEPTED) {
+            EXPECT_EQ(info[0].id, 8);
+        }
+    }
+}
+
 // Two callers judge frames at once with contexts of their own: one's
 // thresholds and remembered verdicts are not the other's.
 TEST_F(GridDecodeTest, ContextsJudgeApart)
