@@ -200,6 +200,47 @@ TEST_F(AcceptanceTest, OfTwoSquaresOfOneIdTheClearerStays)
     EXPECT_EQ(f.info[s].id, -1);
 }
 
+// Our border is a quarter of the side deep; another kind of fiducial's frame
+// is thinner and shows its code where ours is still ink. A print of one of our
+// designs with the border's inner half paper is refused, a grid design as a
+// picture design: its code does not decode (the border's inner ring is part
+// of every codeword), and the border's inner ring is not ink.
+TEST_F(AcceptanceTest, AThinnerFrameRoundADesignIsRefused)
+{
+    ASSERT_EQ(arLoadPatt(arTestData("patt.hiro").c_str()), MARKER_COUNT);
+    const int cellPixels = 8;
+    struct Case {
+        std::string file;
+        int id, refusal;
+    } const cases[] = {{arRepoFile(gMarkerObjects[4].m_pattName), 4, AR_READ_BORDER},
+                 {arTestData("patt.hiro"), MARKER_COUNT, AR_READ_BORDER}};
+    for (const Case &c : cases) {
+        int side;
+        const std::vector<unsigned char> full = markerImage(c.file.c_str(), cellPixels, &side);
+        std::vector<unsigned char> thin = full;
+        // Image cells 4..7 and 24..27 (of 32) round the pattern: paper.
+        for (int y = 4 * cellPixels; y < 28 * cellPixels; y++)
+            for (int x = 4 * cellPixels; x < 28 * cellPixels; x++) {
+                const bool pattern = y >= 8 * cellPixels && y < 24 * cellPixels && x >= 8 * cellPixels && x < 24 * cellPixels;
+                if (!pattern) thin[y * side + x] = 235;
+            }
+        const std::vector<unsigned char> *images[] = {&full, &thin};
+        for (const std::vector<unsigned char> *image : images) {
+            MarkerPlacement m{image, side, 40.0, {}};
+            markerPose(0.0, 0.0, 500.0, 20.0, 10.0, m.pose);
+            std::vector<unsigned char> frame = renderFrame({m}, nullptr);
+            const Frame f = detectAndAccept(frame);
+            ASSERT_GE(f.count, 1) << c.file;
+            const bool refused = image == &thin;
+            EXPECT_EQ(f.checks[0].verdict, refused ? c.refusal : AR_READ_ACCEPTED) << c.file << (refused ? " thin" : "");
+            EXPECT_EQ(f.info[0].id, refused ? -1 : c.id) << c.file;
+            if (refused) {
+                EXPECT_LT(f.checks[0].errors, 0) << "no codeword: " << c.file;
+            }
+        }
+    }
+}
+
 TEST(AcceptanceNames, EveryVerdictHasAName)
 {
     for (int v = 0; v < AR_READ_VERDICT_COUNT; v++) EXPECT_STRNE(arReadVerdictName(v), "unknown") << v;
