@@ -36,11 +36,11 @@ settle() { sleep 0.6; }
 fail_details() { echo "--- table"; bench .table | jq -c '.[] | select(.onTable)'; echo "--- ghosts"; bench .ghosts; }
 
 start --serve "127.0.0.1:$port"
-expect "^Bench view: http://127.0.0.1:$port/"
+expect "^Bench view: http://127\.0\.0\.1:$port/"
 open_additions listbox Bench
 click $(place listbox Bench)
 click $(place item "Empty table")
-expect_debug "arVideoSwitchScene: Data\\Scenes\\empty-table.scene"
+expect_debug "$(literal 'arVideoSwitchScene: Data\Scenes\empty-table.scene')"
 open_table
 key g
 sleep 1
@@ -106,16 +106,14 @@ click $(place button "Laser OFF")
 sleep 1
 shoot ready
 click $(place button "Laser ON")
-set_mark
-click $(place button "Shatter On")
-expect '^please input exposure time \[sec\]$'
+shutter
 expect_debug 'message box window "Exposure"' 20
-xdotool type --delay 100 2; sleep 0.2; xdotool key Return
+answer 2
 expect '^Set Exposure Time:2\[sec\]$'
 expect_debug 'message box window "Results"' 15
 shoot exposed
-xdotool key Return
-sleep 0.5
+key_here Return
+sleep 0.2
 
 # Saved, another bench, then the saved one again: the same table.
 table_before=$(bench '.table | map(select(.onTable) | {element, x: (.x * 10 | round), y: (.y * 10 | round), angle: (.angle * 10 | round)})')
@@ -123,14 +121,14 @@ open_additions listbox Bench
 open_table
 click $(place button "Save bench…")
 click $(place field "Bench name")
-xdotool type --delay 50 "my denisyuk"; xdotool key Return; sleep 0.5
-expect "^Bench saved: $work/state/opticora/benches/my denisyuk.scene$"
+answer "my denisyuk"; sleep 0.5
+expect "^$(literal "Bench saved: $work/state/opticora/benches/my denisyuk.scene")\$"
 click $(place listbox Bench)
 click $(place item "Denisyuk")
-expect_debug "arVideoSwitchScene: Data\\Scenes\\denisyuk.scene"
+expect_debug "$(literal 'arVideoSwitchScene: Data\Scenes\denisyuk.scene')"
 click $(place listbox Bench)
 click $(place item "my denisyuk")
-expect_debug "benches/my denisyuk.scene"
+expect_debug 'benches/my denisyuk\.scene'
 sleep 0.5
 table_after=$(bench '.table | map(select(.onTable) | {element, x: (.x * 10 | round), y: (.y * 10 | round), angle: (.angle * 10 | round)})')
 [ "$table_before" = "$table_after" ] || fail "opened again: $table_after, saved: $table_before"

@@ -11,7 +11,7 @@ binary=$1
 # starting with TEXT (and the window's picture then).
 hover() {
   xdotool mousemove --window "$wid" $(place "$1" "$2")
-  expect_debug "panel tooltip \"$3"
+  expect_debug "$(literal "panel tooltip \"$3")"
   [ -n "${4:-}" ] && { sleep 0.5; shoot "$4"; }
   xdotool mousemove --window "$wid" 100 100
   sleep 0.3
