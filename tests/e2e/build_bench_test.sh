@@ -19,16 +19,6 @@ port=$((20000 + $$ % 20000))
 state() { curl -s --max-time 5 "http://127.0.0.1:$port/state.json"; }
 bench() { state | jq -c ".bench$1"; }
 actions=0
-# A press, a move in steps (GLUT reports each as motion) and a release.
-drag() { # BUTTON X0 Y0 X1 Y1
-  xdotool mousemove --window "$wid" "$2" "$3"; sleep 0.2
-  xdotool mousedown "$1"; sleep 0.2
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$wid" $(($2 + ($4 - $2) * i / 8)) $(($3 + ($5 - $3) * i / 8)); sleep 0.05
-  done
-  sleep 0.2; xdotool mouseup "$1"; sleep 0.3
-  actions=$((actions + 1))
-}
 round() { printf '%.0f' "$1"; }
 part_of() { bench ".table[] | select(.element == $1)"; }
 # Waits until the tracker has the part where the table puts it (a frame or two).
@@ -68,7 +58,7 @@ for round_no in 1 2 3 4 5 6 7 8; do
   [ "$round_no" = 1 ] && drag_shot=1 || drag_shot=0
   if [ $drag_shot = 1 ]; then
     # Held half-way, for the picture of a part being dragged with its place.
-    xdotool mousemove --window "$wid" $(round "$px") $(round "$py"); sleep 0.2
+    point $(round "$px") $(round "$py")
     xdotool mousedown 1; sleep 0.2
     xdotool mousemove --window "$wid" $(( ($(round "$px") + $(round "$gx")) / 2 )) $(( ($(round "$py") + $(round "$gy")) / 2 ))
     sleep 1; shoot dragged; xdotool mouseup 1; sleep 0.3
@@ -77,6 +67,7 @@ for round_no in 1 2 3 4 5 6 7 8; do
     read -r px py <<<"$(jq -r '.pixel | map(tostring) | join(" ")' <<<"$part")"
   fi
   drag 1 $(round "$px") $(round "$py") $(round "$gx") $(round "$gy")
+  actions=$((actions + 1))
   settle
   part=$(part_of "$element")
   # Half a degree a pixel, rightwards clockwise.
@@ -87,6 +78,7 @@ for round_no in 1 2 3 4 5 6 7 8; do
   [ $(($(round "$px") + turn)) -lt 5 ] && turn=$((turn + 720))
   if [ "$turn" != 0 ]; then
     drag 3 $(round "$px") $(round "$py") $(($(round "$px") + turn)) $(round "$py")
+    actions=$((actions + 1))
     settle
   fi
 done

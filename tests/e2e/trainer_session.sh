@@ -1,5 +1,5 @@
 # The one home of the end-to-end scripts' shell side, sourced by each of them
-# (after setting binary, the program start and run start): a scratch copy of
+# (after it sets binary, the program that start and run run): a scratch copy of
 # the data, the run's processes and their clean-up, the trainer under real X
 # input with its console on a FIFO the script types into, its console and
 # debugger output read back, panel controls found at the places the panel logs.
@@ -15,8 +15,9 @@
 #   fail MESSAGE            names what went wrong with the console's last lines,
 #                           then calls fail_details when the script defines it;
 #                           inside $(...) too it ends the script
-#   at exit                 every background job of the script, $pid and the
-#                           pids in session_pids are ended (TERM, then KILL)
+#   at exit                 every running background job of the script ($pid
+#                           among them) and the pids in session_pids are ended
+#                           (TERM, then KILL)
 #   own_display WxH [XVFB_OPTION...] -- "$@"
 #                           the script again on an X server of its own
 # [SECTION] runs
@@ -51,7 +52,9 @@
 #                           from place_log when set (a run's own debugger output)
 #   placed KIND NAME        true when a place for it is logged
 #   place KIND NAME         its centre "x y"
-#   click X Y               a real click into the window
+#   point X Y               the pointer onto X Y of the window
+#   click X Y               a real click there
+#   drag BUTTON X0 Y0 X1 Y1 [STEPS] a press, a move in STEPS (8) steps, a release
 #   key KEY                 a key with the pointer on the scene; key_here KEY...
 #                           where the pointer is
 #   answer TEXT             TEXT typed and Return, as into the window's prompt
@@ -76,8 +79,9 @@ mark=0
 dmark=0
 session_pids=()
 
+# Only running jobs: a finished job's pid may be another process's by now.
 end_session() {
-  local p left live=($pid $(jobs -p) "${session_pids[@]}")
+  local p left live=($(jobs -pr) "${session_pids[@]}")
   for p in "${live[@]}"; do kill "$p" 2>/dev/null; done
   # A process held in a modal box may not end on TERM: a moment, then KILL.
   for _ in $(seq 20); do
@@ -240,9 +244,20 @@ rect() {
   newest_place "$1" "$2" | sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/'
 }
 place() { rect "$@" | awk '{print $1 + int($3 / 2), $2 + int($4 / 2)}'; }
-click() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.4; }
+point() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; }
+click() { point "$@"; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.4; }
+# GLUT reports each step of the move as motion.
+drag() {
+  local steps=${6:-8} i
+  point "$2" "$3"
+  xdotool mousedown "$1"; sleep 0.2
+  for i in $(seq "$steps"); do
+    xdotool mousemove --window "$wid" $(($2 + ($4 - $2) * i / steps)) $(($3 + ($5 - $3) * i / steps)); sleep 0.05
+  done
+  sleep 0.2; xdotool mouseup "$1"; sleep 0.3
+}
 key_here() { xdotool key "$@"; sleep 0.3; }
-key() { xdotool mousemove --window "$wid" 100 100; sleep 0.2; key_here "$1"; }
+key() { point 100 100; key_here "$1"; }
 answer() { xdotool type --delay 100 "$1"; sleep 0.2; xdotool key Return; }
 shots=${shots:-}
 shot_prefix=${shot_prefix:-}

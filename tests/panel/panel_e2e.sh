@@ -15,9 +15,8 @@ session_dir=$src session_env=(env -u OPTICORA_BATCH)
 launch '^Panel Host$' "$host"
 
 count_since_mark() { since_mark | grep -cE -- "$1"; }
-point_at() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; }
 # A press and release in one frame, which the panel must not lose.
-fast_click() { point_at "$@"; xdotool click 1; sleep 0.2; }
+fast_click() { point "$@"; xdotool click 1; sleep 0.2; }
 
 # open_box KEY: asks the host for its box and waits until the box drew its
 # first frame (it logs its place then), however slow the machine: from then
@@ -46,7 +45,7 @@ frames_after() {
 }
 
 SCENE="100 100"   # a point on the scene, left of the panel
-point_at $SCENE
+point $SCENE
 # Every start value the panel shows or writes.
 expect 'state laserOn=0 label="Laser OFF" shutter=0 ol1NA=25 ol2NA=25 objectiveNA=0.25,0.25 '\
 'focal=80,110,90 method=0 model=0 color=0 panelText="" shown=1'
@@ -61,7 +60,7 @@ clicks)
     # Five quick clicks, each one counted.
     set_mark
     xy=$(place button "Laser OFF")
-    point_at $xy
+    point $xy
     for _ in 1 2 3 4 5; do xdotool click 1; sleep 0.15; done
     expect 'laserOn=1 label="Laser ON"'
     sleep 0.5
@@ -77,7 +76,7 @@ clicks)
     # "GUI Hide", then key z shows the panel and gives back its area.
     set_mark; click $(place button "GUI Hide")
     expect 'shown=0'
-    point_at $SCENE
+    point $SCENE
     set_mark; key_here z
     expect "^show viewport 0 0 $((640 - panel_width)) 530$"
     expect 'shown=1'
@@ -100,7 +99,7 @@ typing)
     expect 'focal=10,110,90'
     expect_none '^app key (54|48|53|1|13)$'
     # A key on the panel while nothing is edited is the application's.
-    point_at $(place button "Voice Advice")
+    point $(place button "Voice Advice")
     set_mark; key_here j
     expect '^app key 106$'
     expect '^app key up 106$'
@@ -114,7 +113,7 @@ typing)
     set_mark
     click $(place field "exposure[uJ/cm2]: ")
     key_here ctrl+a; xdotool type --delay 100 q1
-    point_at $SCENE
+    point $SCENE
     xdotool type --delay 100 x; key_here Return
     expect '^q1x$'
     expect 'panelText="q1x"'
@@ -127,7 +126,7 @@ box)
     # Painted in full as it opens, with the pointer away from it and no input:
     # the fault was a black square until the pointer moved over the box. The
     # box is due in one redraw; the generous wait only spares a loaded machine.
-    point_at 5 5
+    point 5 5
     set_mark; open_box m
     read -r bx by bw bh <<<"$(rect "message box window" "Host caption")"
     painted=
@@ -152,19 +151,19 @@ box)
     expect '^box closed after 0 frames and 0 idle turns$'
     expect_none '^app mouse'
     # Asked for with the pointer on the panel, closed by Escape there.
-    point_at $(place button "Voice Advice")
+    point $(place button "Voice Advice")
     set_mark; open_box m
     key_here Escape
     expect '^box closed'
     kill -0 $pid 2>/dev/null || fail "Escape in the box ended the program"
     # Asked for in the middle of a display turn, as the exposure's results are.
-    point_at $SCENE
+    point $SCENE
     set_mark; key_here r
     rect "message box" "Results" >/dev/null
     key_here Return
     expect '^results box closed inside the display turn$'
     # The scene is drawn again afterwards.
-    point_at $SCENE
+    point $SCENE
     frames_after -1; first=$frames
     frames_after "$first"; second=$frames
     [ "$second" -gt "$first" ] ||

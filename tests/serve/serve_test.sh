@@ -67,7 +67,7 @@ probe_pid=$!
 # Once the open page shows the laser on, the click.
 for _ in $(seq 300); do [ -e "$work/page-open" ] && break; sleep 0.1; done
 [ -e "$work/page-open" ] || fail "the page never showed the laser on"
-xdotool mousemove --window "$wid" $button; sleep 0.2
+point $button
 clicked=$(date +%s%3N)
 xdotool mousedown 1 sleep 0.1 mouseup 1
 wait $probe_pid || fail "the open page never showed the laser off: $(cat "$work/probe.err")"

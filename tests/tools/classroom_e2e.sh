@@ -140,7 +140,7 @@ probe --first "$laser_js.endsWith('laser on')" --first-file "$work/page-open" --
 probe_pid=$!
 for _ in $(seq 300); do [ -e "$work/page-open" ] && break; sleep 0.1; done
 [ -e "$work/page-open" ] || fail "the page never showed Bench A's laser on"
-xdotool mousemove --window "$wid" $button; sleep 0.2
+point $button
 clicked=$(now)
 xdotool mousedown 1 sleep 0.1 mouseup 1
 wait $probe_pid || fail "Bench A's tile never showed the laser off: $(tail -3 "$work/probe.err")"
