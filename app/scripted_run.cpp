@@ -1,6 +1,5 @@
 #include "app/scripted_run.h"
 
-#include "app/state_json.h"
 #include "guide/guide_frame.h"
 #include "guide/plan_svg.h"
 #include "markers/marker_table.h"
@@ -8,6 +7,7 @@
 #include "panel/panel_callbacks.h"
 #include "render/main_window.h"
 #include "platform/app_clock.h"
+#include "state/state_json.h"
 
 #include <GL/freeglut.h>
 #include <chrono>

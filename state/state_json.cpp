@@ -1,4 +1,4 @@
-#include "app/state_json.h"
+#include "state/state_json.h"
 
 #include <cmath>
 #include <string>
