@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/bench_serve.h"
+#include "app/live_view.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "panel/recording.h"

@@ -5,6 +5,7 @@
 
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringes.h"
+#include "markers/marker_table.h"
 #include "optics/beam_path.h"
 #include "optics/element_table.h"
 #include "optics/hologram_setup.h"
@@ -110,6 +111,24 @@ json textOrNull(const std::string &text)
     return text.empty() ? json() : json(text);
 }
 
+json markerArray()
+{
+    json markers = json::array();
+    for (int i = 0; i < MARKER_COUNT; i++) {
+        const CObject &entry = gMarkerObjects[i];
+        json trans = json::array();
+        for (const auto &row : entry.m_pattTrans)
+            trans.push_back({jsonNumber(row[0]), jsonNumber(row[1]), jsonNumber(row[2]), jsonNumber(row[3])});
+        const LaserRelation &rel = entry.m_laserRel;
+        const double laserRel[6] = {rel.meanAngle, rel.foldedAngle, rel.distance, rel.x, rel.y, rel.z};
+        json relation = json::array();
+        for (double v : laserRel)
+            relation.push_back(jsonNumber(v));
+        markers.push_back({{"index", i}, {"visible", entry.m_visible}, {"pattTrans", trans}, {"laserRel", relation}});
+    }
+    return markers;
+}
+
 }  // namespace
 
 json stateJson()
@@ -130,6 +149,13 @@ json stateJson()
             {"transferFringes", fringes(transferFringes)},
             {"results", textOrNull(gResultsText)},
             {"fringeFile", textOrNull(gFringeFileText)}};
+}
+
+json trainerStateJson()
+{
+    json state = stateJson();
+    state["markers"] = markerArray();
+    return state;
 }
 
 void writeStateJson(FILE *out, const json &state)

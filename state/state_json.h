@@ -12,6 +12,10 @@
 // The object, members in a fixed order.
 nlohmann::ordered_json stateJson();
 
+// The --state-out object: stateJson with "markers", each marker's index,
+// visibility, pattern transform and relation to the laser.
+nlohmann::ordered_json trainerStateJson();
+
 // state (stateJson, or that with members added) on one line and a line end.
 void writeStateJson(FILE *out, const nlohmann::ordered_json &state = stateJson());
 

@@ -1,20 +1,9 @@
-#include "app/bench_serve.h"
+#include "app/live_view.h"
 
 #include "app/exposure_outcome.h"
-#include "app/scripted_run.h"
-#include "app/table_state.h"
-#include "evaluation/check_rows.h"
 #include "evaluation/exposure.h"
-#include "evaluation/exposure_results.h"
-#include "evaluation/outcome.h"
-#include "guide/guide_frame.h"
-#include "guide/plan_svg.h"
-#include "optics/hologram_setup.h"
-#include "optics/live_variables.h"
-#include "panel/captions.h"
-#include "panel/checks_section.h"
-#include "platform/app_clock.h"
 #include "guide/guide_config.h"
+#include "platform/app_clock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "serve/page_texts.h"
@@ -22,20 +11,14 @@
 #include "serve/serve_events.h"
 #include "serve/serve_server.h"
 #include "serve/serve_token.h"
+#include "state/live_snapshot.h"
 #include "training/training_event.h"
-#include "training/training_names.h"
 #include "training/training_stream.h"
-#include "voice/voice_advice.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <vector>
-
-using json = nlohmann::ordered_json;
 
 std::string gServeOption;
 
@@ -45,44 +28,7 @@ const long PUBLISH_INTERVAL_MS = 250;
 
 long gLastPublish = -PUBLISH_INTERVAL_MS;
 long long gFrames = 0;
-
-// The bench as it stood when the exposure began: the checks do not run while
-// it counts down, and their reset flags would read every check failing.
-struct KeptSetup {
-    bool known = false;
-    bool rowsKnown = false;
-    CheckRow rows[CHECK_ROW_COUNT];
-    bool ready = false;
-    std::string planSvg;   // "" until a plan was published before the exposure
-};
-KeptSetup gKept;
 bool gExposingSeen = false;
-
-// At the end of every frame that evaluated the bench.
-void keepSetup()
-{
-    gKept.known = true;
-    gKept.rowsKnown = currentCheckRows(gKept.rows);
-    gKept.ready = hologramSetup.readyToExpose;
-}
-
-// "Exposing — 12 s of 20"
-std::string exposingText(double elapsed, double total)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "Exposing — %.0f s of %.0f", std::floor(std::max(0.0, elapsed)), total);
-    return text;
-}
-
-const char *methodText(int method)
-{
-    return method >= 0 && method < TRAINING_METHOD_COUNT ? methodName(method) : "";
-}
-
-json finiteOrNull(double value)
-{
-    return std::isfinite(value) ? json(value) : json();
-}
 
 // Training events since the last frame's end, in the log's line form. They
 // reach the streams after the snapshot that shows them, so that a page
@@ -94,28 +40,11 @@ void streamTrainingEvent(const TrainingEvent &event)
     gPendingEvents.push_back(trainingEventLine(event));
 }
 
-std::string snapshotStateJson()
-{
-    nlohmann::ordered_json state = trainerStateJson();
-    state["bench"] = benchState();
-    return state.dump() + "\n";
-}
-
 void publishSnapshot()
 {
-    static PlanView plan;
     auto snapshot = std::make_shared<ServeSnapshot>();
-    snapshot->stateJson = snapshotStateJson();
-    // While exposing, the plan of the bench as the exposure began (its checks
-    // are not run again until the exposure ends).
-    if (exposing && !gKept.planSvg.empty()) {
-        snapshot->planSvg = gKept.planSvg;
-    } else {
-        buildPlanView(frameGhosts(), plan);
-        snapshot->planSvg = planSvg(plan);
-        if (!exposing)
-            gKept.planSvg = snapshot->planSvg;
-    }
+    snapshot->stateJson = liveSnapshotState(gFrames).dump() + "\n";
+    snapshot->planSvg = liveSnapshotPlanSvg();
     snapshot->replayPng = lastReplayPng();
     publishServeSnapshot(std::move(snapshot));
 }
@@ -149,47 +78,6 @@ bool serveOptionValid(const std::string &text, std::string &error)
 {
     ServeAddress address;
     return parseServeAddress(text, address, error);
-}
-
-json benchState()
-{
-    const HologramSetup &s = hologramSetup;
-    const bool kept = exposing && gKept.known;
-    json checks = json::array();
-    CheckRow rows[CHECK_ROW_COUNT];
-    const bool rowsKnown = kept ? gKept.rowsKnown : currentCheckRows(rows);
-    if (rowsKnown)
-        for (const CheckRow &row : kept ? gKept.rows : rows)
-            checks.push_back(trainingCheckRow(row));
-    const bool ready = kept ? gKept.ready : s.readyToExpose;
-    const double elapsed = exposing ? exposureNow - exposureStart : 0.0;
-    json bench = {
-        {"frame", gFrames},
-        {"time", isoTime(wallClockMilliseconds())},
-        {"method", hologramMethod},
-        {"methodName", methodText(hologramMethod)},
-        {"laser", laserOn},
-        {"shutterRequested", shutterRequested},
-        {"exposing", exposing},
-        {"exposureTime", exposureTime},
-        {"exposureElapsed", finiteOrNull(elapsed)},
-        {"exposureText", exposing ? exposingText(elapsed, exposureTime) : ""},
-        {"ready", ready},
-        {"readiness", readinessText(ready)},
-        {"checks", checks},
-        // The last voice cue's words, and the Checks' "Next:" line, which the
-        // page shows while no cue has played yet.
-        {"advice", {{"cue", gVoiceLastCue},
-                    {"japanese", captionJapanese(gVoiceLastCue)},
-                    {"english", captionEnglish(gVoiceLastCue)},
-                    {"next", checksSectionNext()}}},
-        {"results", gResultsText},
-        // The last exposure's outcome; its number changes with each new one.
-        {"outcomeNumber", gExposureOutcomeCount},
-        {"outcome", gExposureOutcome.valid ? trainingOutcome(gExposureOutcome) : json()},
-    };
-    addTableState(bench);
-    return bench;
 }
 
 bool startBenchServe()
@@ -265,8 +153,7 @@ void benchServeFrameDone()
         publishSnapshot();
     }
     gExposingSeen = exposing;
-    if (!exposing)
-        keepSetup();
+    keepLiveSetup();
     sendPendingEvents();
 }
 
