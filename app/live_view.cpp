@@ -12,6 +12,7 @@
 #include "serve/serve_server.h"
 #include "serve/serve_token.h"
 #include "state/live_snapshot.h"
+#include "state/state_json.h"
 #include "training/training_event.h"
 #include "training/training_stream.h"
 
@@ -43,7 +44,7 @@ void streamTrainingEvent(const TrainingEvent &event)
 void publishSnapshot()
 {
     auto snapshot = std::make_shared<ServeSnapshot>();
-    snapshot->stateJson = liveSnapshotState(gFrames).dump() + "\n";
+    snapshot->stateJson = stateJsonLine(liveSnapshotState(gFrames));
     snapshot->planSvg = liveSnapshotPlanSvg();
     snapshot->replayPng = lastReplayPng();
     publishServeSnapshot(std::move(snapshot));

@@ -158,11 +158,12 @@ json trainerStateJson()
     return state;
 }
 
+std::string stateJsonLine(const json &state)
+{
+    return state.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 void writeStateJson(FILE *out, const json &state)
 {
-    // Texts come from files and the console: bytes that are not UTF-8 are
-    // replaced rather than failing the whole state.
-    const std::string text = state.dump(-1, ' ', false, json::error_handler_t::replace);
-    std::fputs(text.c_str(), out);
-    std::fputc('\n', out);
+    std::fputs(stateJsonLine(state).c_str(), out);
 }

@@ -7,6 +7,7 @@
 
 #include "evaluation/core_fixture.h"
 #include "evaluation/exposure.h"
+#include "evaluation/exposure_results.h"
 #include "guide/guide_frame.h"
 #include "markers/marker_table.h"
 #include "optics/element_table.h"
@@ -94,4 +95,19 @@ TEST_F(LiveSnapshot, WhileExposingShowsTheBenchTheExposureBeganWith)
     EXPECT_EQ(after["ready"], false);
     EXPECT_NE(after["checks"], before["checks"]);
     EXPECT_NE(liveSnapshotPlanSvg(), planBefore);
+}
+
+// A text that is not UTF-8 (a part name from a scene file written in
+// Latin-1, here the results) is replaced in the line, never thrown at the
+// frame that publishes it.
+TEST_F(LiveSnapshot, TextsThatAreNotUtf8AreReplacedInItsLine)
+{
+    readyBench();
+    gResultsText = "Spiegel \xe4 1";
+    std::string line;
+    ASSERT_NO_THROW(line = stateJsonLine(liveSnapshotState(1)));
+    ASSERT_EQ(line.back(), '\n');
+    const json state = json::parse(line);
+    EXPECT_EQ(state["results"], "Spiegel \xef\xbf\xbd 1");
+    EXPECT_EQ(state["bench"]["results"], "Spiegel \xef\xbf\xbd 1");
 }
