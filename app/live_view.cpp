@@ -1,3 +1,9 @@
+// The trainer's side of the live view.
+//
+// [SECTION] Publishing at the end of a frame
+// [SECTION] Start: --serve, or the configuration's address and token
+// [SECTION] Shutdown
+
 #include "app/live_view.h"
 
 #include "app/exposure_outcome.h"
@@ -23,8 +29,12 @@
 
 std::string gServeOption;
 
+// [SECTION] Publishing at the end of a frame
+
 namespace {
 
+// Four snapshots a second: a page follows the bench as an instructor watches
+// it, and the frame builds the state and the plan no more often.
 const long PUBLISH_INTERVAL_MS = 250;
 
 long gLastPublish = -PUBLISH_INTERVAL_MS;
@@ -50,7 +60,39 @@ void publishSnapshot()
     publishServeSnapshot(std::move(snapshot));
 }
 
+void sendPendingEvents()
+{
+    for (const std::string &event : gPendingEvents)
+        addServeEvent(event);
+    gPendingEvents.clear();
+}
+
+}  // namespace
+
+void benchServeFrameDone()
+{
+    if (!serving())
+        return;
+    gFrames++;
+    const long now = platform::clock();
+    // The first frame of an exposure publishes at once, the plan of the frame before.
+    const bool began = exposing && !gExposingSeen;
+    if (!gPendingEvents.empty() || began || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
+        gLastPublish = now;
+        publishSnapshot();
+    }
+    gExposingSeen = exposing;
+    keepLiveSetup();
+    sendPendingEvents();
+}
+
+// [SECTION] Start: --serve, or the configuration's address and token
+
+namespace {
+
 const char CONFIG_SECTION[] = "LiveView";
+// 32 of the 66 characters a URL passes unchanged are some 190 bits: beyond
+// guessing over the network (a made token has 256).
 const size_t CONFIG_TOKEN_MIN = 32;
 
 // [LiveView] Address and Token of the configuration ("" when absent).
@@ -130,33 +172,7 @@ bool startBenchServe()
     return true;
 }
 
-namespace {
-
-void sendPendingEvents()
-{
-    for (const std::string &event : gPendingEvents)
-        addServeEvent(event);
-    gPendingEvents.clear();
-}
-
-}  // namespace
-
-void benchServeFrameDone()
-{
-    if (!serving())
-        return;
-    gFrames++;
-    const long now = platform::clock();
-    // The first frame of an exposure publishes at once, the plan of the frame before.
-    const bool began = exposing && !gExposingSeen;
-    if (!gPendingEvents.empty() || began || now - gLastPublish >= PUBLISH_INTERVAL_MS) {
-        gLastPublish = now;
-        publishSnapshot();
-    }
-    gExposingSeen = exposing;
-    keepLiveSetup();
-    sendPendingEvents();
-}
+// [SECTION] Shutdown
 
 void stopBenchServe()
 {

@@ -1,3 +1,8 @@
+// The live view's snapshot of the bench.
+//
+// [SECTION] The bench member
+// [SECTION] The snapshot, and the set-up kept for an exposure
+
 #include "state/live_snapshot.h"
 
 #include "evaluation/check_rows.h"
@@ -22,6 +27,8 @@
 #include <cstdio>
 
 using json = nlohmann::ordered_json;
+
+// [SECTION] The bench member
 
 namespace {
 
@@ -95,6 +102,8 @@ json benchState(long long frame)
     addTableState(bench);
     return bench;
 }
+
+// [SECTION] The snapshot, and the set-up kept for an exposure
 
 json liveSnapshotState(long long frame)
 {

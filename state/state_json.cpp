@@ -1,3 +1,9 @@
+// The state as JSON.
+//
+// [SECTION] Numbers
+// [SECTION] The core's records and the markers
+// [SECTION] The objects and their line
+
 #include "state/state_json.h"
 
 #include <cmath>
@@ -13,6 +19,8 @@
 
 using json = nlohmann::ordered_json;
 
+// [SECTION] Numbers
+
 json jsonNumber(double value)
 {
     if (std::isnan(value))
@@ -21,6 +29,8 @@ json jsonNumber(double value)
         return value > 0 ? "inf" : "-inf";
     return value;
 }
+
+// [SECTION] The core's records and the markers
 
 namespace {
 
@@ -130,6 +140,8 @@ json markerArray()
 }
 
 }  // namespace
+
+// [SECTION] The objects and their line
 
 json stateJson()
 {
