@@ -28,7 +28,9 @@
 
 using json = nlohmann::ordered_json;
 
+//-----------------------------------------------------------------------------
 // [SECTION] The bench member
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -103,7 +105,9 @@ json benchState(long long frame)
     return bench;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] The snapshot, and the set-up kept for an exposure
+//-----------------------------------------------------------------------------
 
 json liveSnapshotState(long long frame)
 {
