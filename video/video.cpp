@@ -32,7 +32,7 @@ struct VideoState {
     ARVideoConfig config;
     int xsize = 0, ysize = 0;
     double rate = 0.0;
-    std::vector<ARUint8> frame;     // the frame handed out (file and synthetic)
+    std::vector<ARUint8> frame;     // the frame handed out by the virtual camera
     std::vector<ARUint8> row;       // for turning the synthetic picture upside down
     long delivered = -1;            // index of the last frame handed out
     long baseIndex = 0;             // index due when the clock started
@@ -43,6 +43,7 @@ VideoState gVideo;
 Scene gVideoScene;
 std::string gOpenedWith;  // the configuration of the last successful open, for a reopen
 int gPaused = 0;
+long gFrameSerial = 0;    // frames handed out since the reset, across sources
 
 // A scene file with the configuration's size and rate. 0 / -1 after printing.
 int loadConfiguredScene(const char *path, const ARVideoConfig &config, Scene *scene)
@@ -76,13 +77,13 @@ void flipRows(ARUint8 *image)
     }
 }
 
-// Makes frame index of a file or synthetic source. 0 / -1.
-int produce(long index)
+// Frame index of a file or synthetic source, or null.
+ARUint8 *produce(long index)
 {
-    if (gVideo.config.source == AR_VIDEO_FILE) return videoFileFrame(index, gVideo.frame.data());
-    if (vcamRender(index - gVideo.frameOffset, gVideo.frame.data()) < 0) return -1;
+    if (gVideo.config.source == AR_VIDEO_FILE) return videoFileFrame(index);
+    if (vcamRender(index - gVideo.frameOffset, gVideo.frame.data()) < 0) return nullptr;
     if (gVideo.config.flipV) flipRows(gVideo.frame.data());
-    return 0;
+    return gVideo.frame.data();
 }
 
 // When frame index of a looped recording is due, ms after its frame 0.
@@ -137,8 +138,9 @@ int arVideoOpen(const char *config)
     }
     if (result < 0) return -1;
     gVideo.config = c;
+    // Only the virtual camera renders here; the other sources keep their own buffers.
     size_t bytes = static_cast<size_t>(gVideo.xsize) * gVideo.ysize * AR_VIDEO_PIX_SIZE;
-    gVideo.frame.assign(bytes, 0);
+    gVideo.frame.assign(c.source == AR_VIDEO_SYNTHETIC ? bytes : 0, 0);
     gVideo.row.assign(static_cast<size_t>(gVideo.xsize) * AR_VIDEO_PIX_SIZE, 0);
     gVideo.delivered = -1;
     gVideo.baseIndex = 0;
@@ -235,6 +237,7 @@ ARUint8 *arVideoGetImage()
             printf("Camera %s stopped delivering frames\n", gVideo.config.device);
             gVideo.failed = 1;
         }
+        if (image) gFrameSerial++;
         return image;
     }
 
@@ -252,12 +255,14 @@ ARUint8 *arVideoGetImage()
             gVideo.baseIndex = target = gVideo.delivered + 1;
         }
     }
-    if (produce(target) < 0) {
+    ARUint8 *image = produce(target);
+    if (!image) {
         gVideo.failed = 1;
         return nullptr;
     }
     gVideo.delivered = target;
-    return gVideo.frame.data();
+    gFrameSerial++;
+    return image;
 }
 
 int arVideoReopen()
@@ -359,6 +364,11 @@ long arVideoSceneFrame()
     return std::max(0L, gVideo.delivered - gVideo.frameOffset);
 }
 
+long arVideoFrameSerial()
+{
+    return gFrameSerial;
+}
+
 int arVideoFlipV()
 {
     return gVideo.open && gVideo.config.flipV ? 1 : 0;
@@ -370,6 +380,7 @@ void arVideoReset()
     videoWatchReset();
     gOpenedWith.clear();
     gPaused = 0;
+    gFrameSerial = 0;
     gVideo.frame.clear();
     gVideo.row.clear();
     arVideoConfigInit(&gVideo.config);

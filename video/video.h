@@ -74,6 +74,12 @@ int arVideoSwitchScene(const char *scenePath);
 // The virtual camera's frame (its timeline's index) shown last, 0 before the
 // first; -1 for another source.
 long arVideoSceneFrame();
+// The number of the frame arVideoGetImage returned last: 0 before the first,
+// one more with each frame handed out, never the same for two frames (also
+// across a reopen or another source). A redraw with the serial of the frame
+// drawn last shows nothing new (ar/gl.h's arglDispImageFrame uploads once).
+long arVideoFrameSerial();
+
 // 1 when the source's pictures are turned upside down (the configuration's flipV).
 int arVideoFlipV();
 

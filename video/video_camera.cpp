@@ -1,6 +1,6 @@
 // Webcam source: a capture thread reads frames as the camera delivers them and
-
-#include "ar/video_problem.h"// keeps only the newest, so the trainer's loop never waits for the camera.
+// keeps only the newest, so the trainer's loop never waits for the camera.
+#include "ar/video_problem.h"
 #include "video/video_sources.h"
 
 #include <atomic>

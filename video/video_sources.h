@@ -39,8 +39,10 @@ void videoCameraClose();
 // (30 when it has none), or -1 after printing.
 int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *rate);
 // Frame index (indices only grow; frames in between are skipped, the file loops
-// at its end) into dest. 0, or -1 after printing when the file stopped giving frames.
-int videoFileFrame(long index, ARUint8 *dest);
+// at its end), decoded by a thread of the source while the frame before was
+// in use: valid until the next call or close. Null after printing when the
+// file stopped giving frames.
+ARUint8 *videoFileFrame(long index);
 void videoFileClose();
 // The frame times (ms from the first) of a recording with NAME.times beside
 // it (video/video_record.h), for replay at its pace; empty for any other file.

@@ -252,6 +252,55 @@ TEST_F(Video, RecordedVideoIsReplayedScaledAndFlipped)
     EXPECT_GT(image[1], image[(23 * 32) * 3 + 1] + 100);
 }
 
+// The file's frames are decoded by a thread of the source ahead of the
+// caller: skipped indices are passed over, and when the file stops giving
+// frames the caller's thread says so, once.
+TEST_F(Video, FileFramesDecodedAheadSkipAndEndOnTheCallersThread)
+{
+    std::string pattern = pngSequence(5);
+    ASSERT_EQ(arVideoOpen(videoXml("<source>file</source><file>" + pattern + "</file><paced>0</paced>").c_str()), 0);
+    for (long index : {0L, 3L, 4L, 7L}) {
+        ARUint8 *image = videoFileFrame(index);
+        ASSERT_NE(image, nullptr) << "frame " << index;
+        EXPECT_EQ(pictureNumber(image, frameBytes()), index % 5) << "frame " << index;
+    }
+    for (int k = 0; k < 5; k++) {
+        char name[512];
+        std::snprintf(name, sizeof(name), pattern.c_str(), k);
+        ASSERT_EQ(std::remove(name), 0);
+    }
+    // The frame after 7 may have been decoded before the files went.
+    testing::internal::CaptureStdout();
+    int delivered = 0;
+    for (long index = 8; index <= 10; index++) delivered += videoFileFrame(index) != nullptr;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Video file \"" + pattern + "\" stopped giving frames\n");
+    EXPECT_LE(delivered, 1);
+    EXPECT_EQ(videoFileFrame(11), nullptr);
+}
+
+// Each frame handed out has a serial of its own, one more than the last,
+// across closing and opening again; a turn without a frame keeps it.
+TEST_F(Video, EveryFrameHandedOutHasTheNextSerial)
+{
+    EXPECT_EQ(arVideoFrameSerial(), 0);
+    const std::string paced = videoXml("<scene>" + sceneFile(30) + "</scene>");
+    const std::string unpaced = videoXml("<source>file</source><file>" + pngSequence(3) + "</file><paced>0</paced>");
+    long serial = 0;
+    for (const std::string &config : {paced, unpaced, paced}) {
+        ASSERT_EQ(arVideoOpen(config.c_str()), 0);
+        ASSERT_EQ(arVideoCapStart(), 0);
+        for (int turn = 0; turn < 20; turn++) {
+            const bool frame = arVideoGetImage() != nullptr;
+            serial += frame;
+            ASSERT_EQ(arVideoFrameSerial(), serial) << "turn " << turn;
+        }
+        arVideoClose();
+    }
+    EXPECT_GE(serial, 21);   // every unpaced turn, and the first paced one
+    arVideoReset();
+    EXPECT_EQ(arVideoFrameSerial(), 0);
+}
+
 TEST_F(Video, StillImageIsEveryFrame)
 {
     std::string path = scratchDir() + "/still.png";
