@@ -184,7 +184,10 @@ int arVideoDispOption()
            " <width>W</width> <height>H</height>\n"
            "    size of the frames handed out (16..4096); default the source's own\n"
            " <rate>FPS</rate>\n"
-           "    frames per second; default the source's own\n"
+           "    frames per second; default the source's own (a camera's highest)\n"
+           " <format>MJPEG|YUYV|NV12|...</format>\n"
+           "    camera: the pixel format asked for, as --list-cameras names it; default\n"
+           "    Motion-JPEG above 640x480 where the camera offers it, else a raw format\n"
            " <paced>0|1</paced>\n"
            "    1: file and synthetic frames follow the clock, 0: as fast as asked; default 1\n"
            " <flipV>0|1</flipV>\n"
@@ -201,6 +204,25 @@ int arVideoInqSize(int *x, int *y)
     if (!gVideo.open) return -1;
     *x = gVideo.xsize;
     *y = gVideo.ysize;
+    return 0;
+}
+
+int arVideoInqMode(ARVideoMode *mode)
+{
+    if (!gVideo.open) return -1;
+    mode->width = gVideo.xsize;
+    mode->height = gVideo.ysize;
+    mode->format[0] = '\0';
+    mode->rate = gVideo.rate;
+    if (gVideo.config.source != AR_VIDEO_SYNTHETIC) {
+        const CameraChoice got = gVideo.config.source == AR_VIDEO_CAMERA ? videoCameraMode() : videoFileMode();
+        mode->width = got.width;
+        mode->height = got.height;
+        if (got.fourcc)
+            std::snprintf(mode->format, sizeof mode->format, "%s", arCameraFormatName(got.fourcc).c_str());
+        // A file replays at the configured rate; a camera gives its own.
+        if (gVideo.config.source == AR_VIDEO_CAMERA) mode->rate = got.rate;
+    }
     return 0;
 }
 

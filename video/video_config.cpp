@@ -1,6 +1,7 @@
 #include "video/video_config.h"
 
 #include "ar/video_problem.h"
+#include "video/camera_format.h"
 #include "platform/paths.h"
 
 #include <cmath>
@@ -12,9 +13,10 @@
 
 namespace {
 
-const char *const gSettingNames[] = {"source", "scene", "device", "file", "width", "height", "rate", "paced", "flipV"};
+const char *const gSettingNames[] = {"source", "scene", "device", "file",  "width",
+                                     "height", "rate",  "paced",  "flipV", "format"};
 const int SETTING_NUM = sizeof(gSettingNames) / sizeof(gSettingNames[0]);
-const char *const SETTING_LIST = "source, scene, device, file, width, height, rate, paced, flipV";
+const char *const SETTING_LIST = "source, scene, device, file, width, height, rate, paced, flipV, format";
 
 // A cursor over the XML text that knows its line.
 struct Reader {
@@ -193,6 +195,12 @@ int setting(Reader &r, int which, const std::string &value, ARVideoConfig *c)
     case 8:
         if (value != "0" && value != "1") return fail(r, "<%s> must be 0 or 1, not \"%s\"", name, value.c_str());
         (which == 7 ? c->paced : c->flipV) = value == "1";
+        return 0;
+    case 9:
+        c->format = arCameraFormatCode(value.c_str());
+        if (!c->format)
+            return fail(r, "<format>: \"%s\" is not a pixel format (MJPEG, YUYV, NV12, ...: four letters or digits)",
+                        value.c_str());
         return 0;
     }
     return fail(r, "internal: unhandled setting <%s>", name);

@@ -39,6 +39,7 @@ struct FileState {
     int width = 0, height = 0, flipV = 0;
     VideoScratch scratch;
     std::vector<long> times;     // a recording's frame times (ms), empty for none
+    CameraChoice mode;           // the file's own size and rate
 
     std::thread decoder;
     std::mutex lock;
@@ -222,6 +223,10 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
     gFile.flipV = config.flipV;
     double fps = gFile.kind == FILE_VIDEO ? gFile.capture->get(cv::CAP_PROP_FPS) : 0.0;
     *rate = (std::isfinite(fps) && fps >= 0.1 && fps <= 1000.0) ? fps : 30.0;
+    gFile.mode = CameraChoice();
+    gFile.mode.width = gFile.frame.cols;
+    gFile.mode.height = gFile.frame.rows;
+    gFile.mode.rate = *rate;
     const size_t bytes = static_cast<size_t>(gFile.width) * gFile.height * 3;
     gFile.front.assign(bytes, 0);
     gFile.ready.assign(bytes, 0);
@@ -250,6 +255,11 @@ ARUint8 *videoFileFrame(long index)
     gFile.wanted = gFile.readyIndex + 1;
     gFile.asked.notify_one();
     return gFile.front.data();
+}
+
+CameraChoice videoFileMode()
+{
+    return gFile.mode;
 }
 
 void videoFileClose()
