@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 #include <string>
@@ -166,6 +167,7 @@ int videoCameraStart()
     gCamera.ended = 0;
     gCamera.running = true;
     gCamera.thread = std::thread(captureLoop);
+    pthread_setname_np(gCamera.thread.native_handle(), "video camera");  // as profilers and top show it
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -235,6 +236,7 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
     gFile.wanted = gFile.readyIndex = -1;
     gFile.messages.clear();
     gFile.decoder = std::thread(decodeLoop);
+    pthread_setname_np(gFile.decoder.native_handle(), "video file");  // as profilers and top show it
     return 0;
 }
 

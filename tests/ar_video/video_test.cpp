@@ -278,6 +278,34 @@ TEST_F(Video, FileFramesDecodedAheadSkipAndEndOnTheCallersThread)
     EXPECT_EQ(videoFileFrame(11), nullptr);
 }
 
+// What the source gives, for the panel: a file's own size and rate (also
+// when the trainer scales it), the virtual camera's; nothing when closed.
+TEST_F(Video, TheModeIsWhatTheSourceGives)
+{
+    ARVideoMode mode;
+    EXPECT_EQ(arVideoInqMode(&mode), -1);
+    struct Case {
+        std::string config;
+        int width, height;
+        double rate;
+    };
+    const Case cases[] = {
+        {videoXml("<source>file</source><file>" + mjpgClip(3) + "</file><width>32</width><height>24</height>"), 64,
+         48, 25},
+        {videoXml("<source>file</source><file>" + mjpgClip(3) + "</file><rate>10</rate>"), 64, 48, 10},
+        {videoXml("<scene>" + sceneFile(15) + "</scene><width>320</width><height>240</height>"), 320, 240, 15},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(arVideoOpen(c.config.c_str()), 0) << c.config;
+        ASSERT_EQ(arVideoInqMode(&mode), 0);
+        EXPECT_EQ(mode.width, c.width) << c.config;
+        EXPECT_EQ(mode.height, c.height) << c.config;
+        EXPECT_STREQ(mode.format, "") << c.config;   // a camera's only
+        EXPECT_DOUBLE_EQ(mode.rate, c.rate) << c.config;
+        arVideoClose();
+    }
+}
+
 // Each frame handed out has a serial of its own, one more than the last,
 // across closing and opening again; a turn without a frame keeps it.
 TEST_F(Video, EveryFrameHandedOutHasTheNextSerial)
