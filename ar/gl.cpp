@@ -1,5 +1,10 @@
 // The video frame as background: drawn with glDrawPixels or as a texture,
 // optionally on a grid that undoes the lens distortion.
+//
+// [SECTION] The settings of a context
+// [SECTION] Upload once, geometry, drawing
+// [SECTION] Calls
+
 #include "ar/gl.h"
 
 #include "ar/detector_modes.h"
@@ -8,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
+
+// [SECTION] The settings of a context
 
 struct ARGL_CONTEXT_SETTINGS {
     int drawMode;
@@ -28,6 +35,8 @@ struct ARGL_CONTEXT_SETTINGS {
     int listTexmapMode, listCompensation, listWidth, listHeight, listXsize, listYsize;
     double listZoom, listDist[4];
 };
+
+// [SECTION] Upload once, geometry, drawing
 
 namespace {
 
@@ -192,6 +201,8 @@ void drawPixels(const ARUint8 *image, int width, int height, double zoom)
 }
 
 }  // namespace
+
+// [SECTION] Calls
 
 ARGL_CONTEXT_SETTINGS_REF arglSetupForCurrentContext()
 {

@@ -1,3 +1,9 @@
+// The panel's "Camera" list, what the source gives, and "Record video".
+//
+// [SECTION] Labels and texts
+// [SECTION] The list and the button
+// [SECTION] Choices
+
 #include "panel/camera_list.h"
 #include "platform/translate.h"
 
@@ -16,6 +22,8 @@
 #include "panel/recording.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
+
+// [SECTION] Labels and texts
 
 namespace {
 
@@ -55,6 +63,8 @@ std::string sourceModeText()
 }
 
 }  // namespace
+
+// [SECTION] The list and the button
 
 std::string keepVideoConfiguration(const char *vconf, const std::string &text)
 {
@@ -140,6 +150,8 @@ bool drawCameraList()
     }
     return chosen;
 }
+
+// [SECTION] Choices
 
 void onRecordVideo(int)
 {

@@ -1,10 +1,16 @@
 // Which of a camera's formats, sizes and rates the trainer asks for.
+//
+// [SECTION] The formats the reader decodes
+// [SECTION] Fitting one format's modes
+// [SECTION] The choice and the names
 #include "video/camera_format.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace {
+
+// [SECTION] The formats the reader decodes
 
 constexpr unsigned code(char a, char b, char c, char d)
 {
@@ -35,6 +41,8 @@ int usableRank(unsigned fourcc)
         if (USABLE[i] == fourcc) return i;
     return -1;
 }
+
+// [SECTION] Fitting one format's modes
 
 // One format's best mode for the wanted size and rate, and how well it fits.
 struct Candidate {
@@ -95,6 +103,8 @@ Candidate bestMode(const CameraFormat &format, int width, int height, double rat
 }
 
 }  // namespace
+
+// [SECTION] The choice and the names
 
 CameraChoice arCameraChooseFormat(const std::vector<CameraFormat> &formats, int width, int height, double rate,
                                   unsigned format, int currentWidth, int currentHeight)

@@ -1,3 +1,10 @@
+// The capture devices and what each offers, asked of the V4L2 driver, and the
+// configuration texts that choose one.
+//
+// [SECTION] Asking the driver
+// [SECTION] The devices and their list
+// [SECTION] Configuration texts
+
 #include "video/camera_list.h"
 
 #include <algorithm>
@@ -11,6 +18,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// [SECTION] Asking the driver
 
 namespace {
 
@@ -129,6 +138,8 @@ int deviceIndex(const char *name)
 
 }  // namespace
 
+// [SECTION] The devices and their list
+
 bool arCameraProbe(const std::string &path, CameraDevice *camera)
 {
     struct stat st;
@@ -212,6 +223,8 @@ int arCameraListPrint(const char *dir)
         std::printf("%s", arCameraDescribe(c).c_str());
     return static_cast<int>(cameras.size());
 }
+
+// [SECTION] Configuration texts
 
 std::string arCameraConfig(int index, int width, int height)
 {

@@ -1,5 +1,12 @@
 // Video capture calls over the three sources, and the clock that paces the
 // file and synthetic sources (a camera paces itself).
+//
+// [SECTION] State and pacing
+// [SECTION] Open, close, help
+// [SECTION] Frames
+// [SECTION] Reopen and another source
+// [SECTION] The virtual camera's scenes, serial, reset
+
 #include "video/video.h"
 
 #include "vcam/scene.h"
@@ -17,6 +24,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+// [SECTION] State and pacing
 
 namespace {
 
@@ -115,6 +124,8 @@ long recordedTarget(const std::vector<long> &times, long now)
 
 }  // namespace
 
+// [SECTION] Open, close, help
+
 int arVideoOpen(const char *config)
 {
     if (gVideo.open) {
@@ -198,6 +209,8 @@ int arVideoDispOption()
            "\n");
     return 0;
 }
+
+// [SECTION] Frames
 
 int arVideoInqSize(int *x, int *y)
 {
@@ -287,6 +300,8 @@ ARUint8 *arVideoGetImage()
     return image;
 }
 
+// [SECTION] Reopen and another source
+
 int arVideoReopen()
 {
     if (gOpenedWith.empty()) {
@@ -332,6 +347,8 @@ int arVideoSwitchSource(const char *config)
     if (arVideoOpen(before.c_str()) == 0) arVideoCapStart();
     return -1;
 }
+
+// [SECTION] The virtual camera's scenes, serial, reset
 
 void arVideoSetPaused(int paused)
 {

@@ -1,5 +1,9 @@
 // Webcam source: a capture thread reads frames as the camera delivers them and
 // keeps only the newest, so the trainer's loop never waits for the camera.
+//
+// [SECTION] State and the capture thread
+// [SECTION] Opening in the chosen format
+// [SECTION] Start, frames, close
 #include "ar/video_problem.h"
 #include "video/camera_list.h"
 #include "video/video_sources.h"
@@ -19,6 +23,8 @@
 #include <string>
 #include <vector>
 
+
+// [SECTION] State and the capture thread
 
 namespace {
 
@@ -71,10 +77,6 @@ bool isIndex(const char *device)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The formats a camera offers, for a message.
 std::string offeredFormats(const CameraDevice &device)
 {
@@ -84,6 +86,8 @@ std::string offeredFormats(const CameraDevice &device)
 }
 
 }  // namespace
+
+// [SECTION] Opening in the chosen format
 
 int videoCameraOpen(const ARVideoConfig &config, int *width, int *height)
 {
@@ -142,6 +146,8 @@ CameraChoice videoCameraMode()
 {
     return gCamera.got;
 }
+
+// [SECTION] Start, frames, close
 
 void videoCameraAttach(std::unique_ptr<cv::VideoCapture> capture, int width, int height, int flipV)
 {

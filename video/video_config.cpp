@@ -1,3 +1,9 @@
+// The video configuration: the XML reader, its settings, OPTICORA_VIDEO.
+//
+// [SECTION] Settings and the XML reader
+// [SECTION] Setting values
+// [SECTION] Parse, override, read
+
 #include "video/video_config.h"
 
 #include "ar/video_problem.h"
@@ -10,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+// [SECTION] Settings and the XML reader
 
 namespace {
 
@@ -150,6 +158,8 @@ int textContent(Reader &r, const std::string &name, std::string &value)
     return 0;
 }
 
+// [SECTION] Setting values
+
 int pathSetting(Reader &r, const char *name, const std::string &value, char *dest)
 {
     if (value.empty()) return fail(r, "<%s> is empty", name);
@@ -231,6 +241,8 @@ int checkWhole(const ARVideoConfig *c, const char *origin, char *error, int erro
 }
 
 }  // namespace
+
+// [SECTION] Parse, override, read
 
 bool arVideoSequenceNameOk(const char *name)
 {

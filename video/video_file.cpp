@@ -1,6 +1,12 @@
 // File source: a recorded video, one still image, or an image sequence
 // (name with %d), replayed in a loop. A thread decodes the frame after the
 // one handed out, so that decoding costs the trainer's loop nothing.
+//
+// [SECTION] State
+// [SECTION] Decoding (on the source's thread)
+// [SECTION] Recorded frame times
+// [SECTION] Open, frames, close
+
 #include "ar/video_problem.h"
 #include "video/video_sources.h"
 
@@ -27,6 +33,7 @@ namespace {
 
 enum FileKind { FILE_STILL, FILE_SEQUENCE, FILE_VIDEO };
 
+// [SECTION] State
 // After the open the capture, frame, current and scratch belong to the
 // decoding thread; the rest below lock is shared. Three buffers as the
 // camera's: the thread fills back and publishes it as ready, the caller takes
@@ -54,6 +61,7 @@ struct FileState {
 };
 FileState gFile;
 
+// [SECTION] Decoding (on the source's thread)
 bool isStillImage(const std::string &path)
 {
     static const char *const extensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".ppm", ".pgm", ".pnm"};
@@ -154,6 +162,7 @@ void stopDecoder()
     if (gFile.decoder.joinable()) gFile.decoder.join();
 }
 
+// [SECTION] Recorded frame times
 // The frame times beside a recording, when there are any and they make sense
 // (a time a line, from 0, never going back); else none, the file's rate paces.
 void readRecordedTimes()
@@ -179,6 +188,7 @@ void readRecordedTimes()
 
 }  // namespace
 
+// [SECTION] Open, frames, close
 const std::vector<long> &videoFileTimes()
 {
     return gFile.times;
