@@ -105,20 +105,22 @@ int videoCameraOpen(const ARVideoConfig &config, int *width, int *height)
             return -1;
         }
     }
-    std::vector<int> asked;
-    if (choice.fourcc) {
-        asked = {cv::CAP_PROP_FOURCC, static_cast<int>(choice.fourcc), cv::CAP_PROP_FRAME_WIDTH, choice.width,
-                 cv::CAP_PROP_FRAME_HEIGHT, choice.height};
-    } else if (config.width > 0) {
-        asked = {cv::CAP_PROP_FRAME_WIDTH, config.width, cv::CAP_PROP_FRAME_HEIGHT, config.height};
-    }
     std::unique_ptr<cv::VideoCapture> capture(new cv::VideoCapture());
     // V4L2 only: a device name never reaches a backend that reads it as a pipeline.
-    bool opened = index ? capture->open(std::atoi(config.device), cv::CAP_V4L2, asked)
-                        : capture->open(config.device, cv::CAP_V4L2, asked);
+    bool opened = index ? capture->open(std::atoi(config.device), cv::CAP_V4L2)
+                        : capture->open(config.device, cv::CAP_V4L2);
     if (!opened || !capture->isOpened()) {
         videoProblem("Camera %s cannot be opened (no such V4L2 device, or it is busy)\n", config.device);
         return -1;
+    }
+    // The format before the size and the size before the rate: the driver
+    // offers sizes per format and rates per size.
+    if (choice.fourcc) capture->set(cv::CAP_PROP_FOURCC, choice.fourcc);
+    const int askWidth = choice.fourcc ? choice.width : config.width;
+    const int askHeight = choice.fourcc ? choice.height : config.height;
+    if (askWidth > 0) {
+        capture->set(cv::CAP_PROP_FRAME_WIDTH, askWidth);
+        capture->set(cv::CAP_PROP_FRAME_HEIGHT, askHeight);
     }
     const double rate = choice.rate > 0 ? choice.rate : config.rate;
     if (rate > 0) capture->set(cv::CAP_PROP_FPS, rate);
