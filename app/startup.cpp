@@ -230,7 +230,7 @@ void displayFrame()
 
     ARUint8 *picture = (arDebug && arImage) ? arImage : gCurrentImage;
     if (picture)
-        arglDispImage(picture, &gCameraParam.m_cparam, 1.0, gArglSettings);
+        arglDispImageFrame(picture, arVideoFrameSerial(), &gCameraParam.m_cparam, 1.0, gArglSettings);
     // The renderer's threads fill in the video while the models are set up.
     glFlush();
     arVideoCapNext();

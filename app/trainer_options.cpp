@@ -160,7 +160,7 @@ void buildApp(CLI::App &app)
 
     app.add_flag_function(
         "--list-cameras", [](std::int64_t) { arCameraListPrint(); throw CLI::Success(); },
-        "list the video capture devices (their numbers, names and sizes) and exit");
+        "list the video capture devices (their numbers, names, formats, sizes and rates) and exit");
 }
 
 }  // namespace

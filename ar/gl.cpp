@@ -1,5 +1,10 @@
 // The video frame as background: drawn with glDrawPixels or as a texture,
 // optionally on a grid that undoes the lens distortion.
+//
+// [SECTION] The settings of a context
+// [SECTION] Upload once, geometry, drawing
+// [SECTION] Calls
+
 #include "ar/gl.h"
 
 #include "ar/detector_modes.h"
@@ -7,6 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <opencv2/imgproc.hpp>
+
+// [SECTION] The settings of a context
 
 struct ARGL_CONTEXT_SETTINGS {
     int drawMode;
@@ -14,14 +22,21 @@ struct ARGL_CONTEXT_SETTINGS {
     int distortionCompensation;
     // texture: made on first use, remade when the uploaded size changes
     GLuint texture;
-    int textureWidth, textureHeight;     // power-of-two size of the texture
+    int textureWidth, textureHeight;     // the frame's size, or its power-of-two cover on old GL
+    int anySize;                         // 1: textures of any size, -1: powers of two only, 0: not asked yet
     unsigned char *upload;               // the frame as BGRA, kept for the next frame
     size_t uploadSize;
+    // what the texture holds, so that a frame is uploaded once however often it is drawn
+    long uploadedSerial;                 // -1: nothing reusable
+    const ARUint8 *uploadedImage;
+    int uploadedTexmapMode, uploadedWidth, uploadedHeight;
     // display list of the textured geometry and what it was built for
     GLuint list;
     int listTexmapMode, listCompensation, listWidth, listHeight, listXsize, listYsize;
     double listZoom, listDist[4];
 };
+
+// [SECTION] Upload once, geometry, drawing
 
 namespace {
 
@@ -36,7 +51,7 @@ int powerOfTwo(int n)
 
 // Rows of the frame as BGRA with opaque alpha. Mesa stores textures with four
 // bytes a texel and converts three-byte uploads on a slow generic path; this
-// copy is several times cheaper. Null without memory.
+// copy (vectorised by OpenCV) is several times cheaper. Null without memory.
 const unsigned char *bgraRows(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, int width, int rows, int rowStep)
 {
     size_t bytes = static_cast<size_t>(width) * rows * 4;
@@ -46,17 +61,23 @@ const unsigned char *bgraRows(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, in
         s->upload = bigger;
         s->uploadSize = bytes;
     }
-    unsigned char *out = s->upload;
-    for (int y = 0; y < rows; y++) {
-        const ARUint8 *in = image + static_cast<size_t>(y) * rowStep * width * 3;
-        for (int x = 0; x < width; x++, in += 3, out += 4) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 255;
-        }
-    }
+    // Half mode reads every second row: a view with twice the row step.
+    const cv::Mat in(rows, width, CV_8UC3, const_cast<ARUint8 *>(image), static_cast<size_t>(width) * 3 * rowStep);
+    cv::Mat out(rows, width, CV_8UC4, s->upload);
+    cv::cvtColor(in, out, cv::COLOR_BGR2BGRA);
     return s->upload;
+}
+
+// Texture sizes other than powers of two (OpenGL 2.0, or the extension before it).
+bool anyTextureSize(ARGL_CONTEXT_SETTINGS *s)
+{
+    if (!s->anySize) {
+        const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+        const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+        const bool two = version && std::atoi(version) >= 2;
+        s->anySize = two || (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two")) ? 1 : -1;
+    }
+    return s->anySize > 0;
 }
 
 // The textured geometry for a width x height frame of a camera of xsize x ysize
@@ -113,12 +134,14 @@ bool listIsCurrent(const ARGL_CONTEXT_SETTINGS *s, const ARParam *cparam, int wi
            std::memcmp(s->listDist, cparam->dist_factor, sizeof(s->listDist)) == 0;
 }
 
-void drawTexture(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, const ARParam *cparam, int width, int height,
-                 double zoom)
+// Uploads the frame unless the texture holds it already (same serial, picture
+// and rows), so that a camera frame is converted and uploaded once.
+void uploadFrame(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, long serial, int width, int height)
 {
     bool half = s->texmapMode == AR_DRAW_TEXTURE_HALF_IMAGE;
     int uploadHeight = half ? height / 2 : height;
-    int tw = powerOfTwo(width), th = powerOfTwo(uploadHeight);
+    bool fit = anyTextureSize(s);
+    int tw = fit ? width : powerOfTwo(width), th = fit ? uploadHeight : powerOfTwo(uploadHeight);
     if (!s->texture) glGenTextures(1, &s->texture);
     glBindTexture(GL_TEXTURE_2D, s->texture);
     if (tw != s->textureWidth || th != s->textureHeight) {
@@ -130,7 +153,11 @@ void drawTexture(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, const ARParam *
         s->textureWidth = tw;
         s->textureHeight = th;
         s->listWidth = 0;   // texture coordinates changed
+        s->uploadedSerial = -1;
     }
+    if (serial >= 0 && serial == s->uploadedSerial && image == s->uploadedImage &&
+        s->uploadedTexmapMode == s->texmapMode && s->uploadedWidth == width && s->uploadedHeight == height)
+        return;
     // Half mode uploads rows 0, 2, 4, ...
     const unsigned char *rows = bgraRows(s, image, width, uploadHeight, half ? 2 : 1);
     if (!rows) return;
@@ -139,6 +166,17 @@ void drawTexture(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, const ARParam *
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, uploadHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows);
     glPopClientAttrib();
+    s->uploadedSerial = serial;
+    s->uploadedImage = image;
+    s->uploadedTexmapMode = s->texmapMode;
+    s->uploadedWidth = width;
+    s->uploadedHeight = height;
+}
+
+void drawTexture(ARGL_CONTEXT_SETTINGS *s, const ARUint8 *image, long serial, const ARParam *cparam, int width,
+                 int height, double zoom)
+{
+    uploadFrame(s, image, serial, width, height);
     if (!listIsCurrent(s, cparam, width, height, zoom)) buildList(s, cparam, width, height, zoom);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -164,6 +202,8 @@ void drawPixels(const ARUint8 *image, int width, int height, double zoom)
 
 }  // namespace
 
+// [SECTION] Calls
+
 ARGL_CONTEXT_SETTINGS_REF arglSetupForCurrentContext()
 {
     ARGL_CONTEXT_SETTINGS *s = static_cast<ARGL_CONTEXT_SETTINGS *>(std::calloc(1, sizeof(ARGL_CONTEXT_SETTINGS)));
@@ -171,6 +211,7 @@ ARGL_CONTEXT_SETTINGS_REF arglSetupForCurrentContext()
     s->drawMode = AR_DRAW_BY_TEXTURE_MAPPING;
     s->texmapMode = AR_DRAW_TEXTURE_FULL_IMAGE;
     s->distortionCompensation = 1;
+    s->uploadedSerial = -1;
     return s;
 }
 
@@ -184,6 +225,12 @@ void arglCleanup(ARGL_CONTEXT_SETTINGS_REF contextSettings)
 }
 
 void arglDispImage(ARUint8 *image, const ARParam *cparam, double zoom, ARGL_CONTEXT_SETTINGS_REF contextSettings)
+{
+    arglDispImageFrame(image, -1, cparam, zoom, contextSettings);
+}
+
+void arglDispImageFrame(ARUint8 *image, long serial, const ARParam *cparam, double zoom,
+                        ARGL_CONTEXT_SETTINGS_REF contextSettings)
 {
     if (!contextSettings || !cparam || cparam->xsize <= 0 || cparam->ysize <= 0) return;
     int width = cparam->xsize, height = cparam->ysize;
@@ -208,7 +255,7 @@ void arglDispImage(ARUint8 *image, const ARParam *cparam, double zoom, ARGL_CONT
     glLoadIdentity();
 
     if (contextSettings->drawMode == AR_DRAW_BY_GL_DRAW_PIXELS) drawPixels(image, width, height, zoom);
-    else drawTexture(contextSettings, image, cparam, width, height, zoom);
+    else drawTexture(contextSettings, image, serial, cparam, width, height, zoom);
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -8,10 +8,10 @@
 
 #include <GL/gl.h>
 
-// arglDrawModeSet: glDrawPixels (no distortion compensation), or a texture
-// (the frame uploaded each call; with distortion compensation it is drawn on a
-// 20 x 20 grid moved to the ideal positions, so the picture lines up with
-// models drawn through arglCameraFrustumRH).
+// arglDrawModeSet: glDrawPixels (no distortion compensation), or a texture of
+// the frame's size (a power-of-two one before OpenGL 2.0; with distortion
+// compensation it is drawn on a 20 x 20 grid moved to the ideal positions, so
+// the picture lines up with models drawn through arglCameraFrustumRH).
 #define AR_DRAW_BY_GL_DRAW_PIXELS 0
 #define AR_DRAW_BY_TEXTURE_MAPPING 1
 // arglTexmapModeSet: upload every row, or only rows 0, 2, 4, ... stretched over
@@ -34,7 +34,14 @@ void arglCleanup(ARGL_CONTEXT_SETTINGS_REF contextSettings);
 // is on it draws arImage instead (nothing while that is null; half size in
 // half processing mode). A null image draws nothing. Keeps the caller's
 // matrices, texture environment, lighting and depth test.
+// The frame is converted and uploaded on each call.
 void arglDispImage(ARUint8 *image, const ARParam *cparam, double zoom, ARGL_CONTEXT_SETTINGS_REF contextSettings);
+// The same for a frame of a numbered stream (video/video.h's arVideoFrameSerial):
+// in texture mode a frame is uploaded once, and a call with the serial and
+// picture of the last upload draws the texture as it is (a redraw costs no
+// conversion). serial < 0 uploads on every call, as arglDispImage.
+void arglDispImageFrame(ARUint8 *image, long serial, const ARParam *cparam, double zoom,
+                        ARGL_CONTEXT_SETTINGS_REF contextSettings);
 
 // Projection of cparam's camera for OpenGL, right-handed (camera looking down -z),
 // between the near and far planes (mm): image row 0 at the top, pixel 0 and

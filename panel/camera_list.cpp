@@ -1,3 +1,9 @@
+// The panel's "Camera" list, what the source gives, and "Record video".
+//
+// [SECTION] Labels and texts
+// [SECTION] The list and the button
+// [SECTION] Choices
+
 #include "panel/camera_list.h"
 #include "platform/translate.h"
 
@@ -14,7 +20,10 @@
 #include "panel/hover_tip.h"
 #include "panel/panel_layout.h"
 #include "panel/recording.h"
+#include "platform/format_text.h"
 #include "platform/paths.h"
+
+// [SECTION] Labels and texts
 
 namespace {
 
@@ -35,7 +44,27 @@ std::string deviceLabel(const CameraDevice &c)
     return std::to_string(c.index) + ": " + c.name;
 }
 
+// What the source gives, as the driver agreed to it: "1280×720 MJPEG 30 fps",
+// and the size the trainer scales it to when that differs. "" when nothing is open.
+std::string sourceModeText()
+{
+    ARVideoMode mode;
+    int width = 0, height = 0;
+    if (arVideoInqMode(&mode) < 0 || arVideoInqSize(&width, &height) < 0)
+        return "";
+    std::string text = formatText("%d×%d", mode.width, mode.height);
+    if (mode.format[0])
+        text += std::string(" ") + mode.format;
+    if (mode.rate > 0)
+        text = formatText(_("%s %g fps"), text.c_str(), mode.rate);
+    if (mode.width != width || mode.height != height)
+        text = formatText(_("%s, scaled to %d×%d"), text.c_str(), width, height);
+    return text;
+}
+
 }  // namespace
+
+// [SECTION] The list and the button
 
 std::string keepVideoConfiguration(const char *vconf, const std::string &text)
 {
@@ -92,6 +121,14 @@ bool drawCameraList()
     }
     panelNoteItem("listbox", "Camera");
     hoverTip(_("Where the frames come from: the virtual camera's table, or a webcam found on this computer."));
+    const std::string mode = sourceModeText();
+    if (!mode.empty()) {
+        ImGui::TextDisabled("%s", mode.c_str());
+        panelNoteItem("text", "camera mode");
+        hoverTip(_("What the video source gives: frame size, pixel format and frame rate, as the camera agreed "
+                   "to them (set them in the video configuration; opticora --list-cameras shows what a camera "
+                   "offers)."));
+    }
     const char *record = arVideoRecording() ? N_("Stop recording") : N_("Record video");
     char button[256];
     std::snprintf(button, sizeof button, "%s###record", _(record));
@@ -113,6 +150,8 @@ bool drawCameraList()
     }
     return chosen;
 }
+
+// [SECTION] Choices
 
 void onRecordVideo(int)
 {

@@ -1,3 +1,10 @@
+// The capture devices and what each offers, asked of the V4L2 driver, and the
+// configuration texts that choose one.
+//
+// [SECTION] Asking the driver
+// [SECTION] The devices and their list
+// [SECTION] Configuration texts
+
 #include "video/camera_list.h"
 
 #include <algorithm>
@@ -11,6 +18,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// [SECTION] Asking the driver
 
 namespace {
 
@@ -30,30 +39,91 @@ void addSize(CameraDevice &camera, unsigned width, unsigned height)
         camera.sizes.push_back(size);
 }
 
-// The sizes of every pixel format; a stepwise range gives its two ends.
-void listSizes(int fd, CameraDevice &camera)
+// Fixed bounds on what is asked, against a driver that never says "no more".
+const unsigned MAX_FORMATS = 64, MAX_SIZES = 256, MAX_RATES = 64;
+
+double framesPerSecond(const v4l2_fract &interval)
 {
-    for (unsigned f = 0; f < 64; f++) {
-        v4l2_fmtdesc format = {};
-        format.index = f;
-        format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        if (retryIoctl(fd, VIDIOC_ENUM_FMT, &format) < 0)
+    return interval.numerator ? static_cast<double>(interval.denominator) / interval.numerator : 0.0;
+}
+
+// The rates of one format at one size, highest first; a stepwise or
+// continuous range gives its two ends.
+std::vector<double> listRates(int fd, unsigned fourcc, unsigned width, unsigned height)
+{
+    std::vector<double> rates;
+    for (unsigned i = 0; i < MAX_RATES; i++) {
+        v4l2_frmivalenum interval = {};
+        interval.index = i;
+        interval.pixel_format = fourcc;
+        interval.width = width;
+        interval.height = height;
+        if (retryIoctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) < 0)
             break;
-        for (unsigned s = 0; s < 256; s++) {
+        if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
+            rates.push_back(framesPerSecond(interval.discrete));
+        } else {
+            rates.push_back(framesPerSecond(interval.stepwise.min));  // the shortest interval
+            rates.push_back(framesPerSecond(interval.stepwise.max));
+            break;
+        }
+    }
+    std::sort(rates.begin(), rates.end(), [](double a, double b) { return a > b; });
+    rates.erase(std::unique(rates.begin(), rates.end()), rates.end());
+    return rates;
+}
+
+void addMode(int fd, CameraDevice &camera, CameraFormat &format, unsigned width, unsigned height)
+{
+    addSize(camera, width, height);
+    CameraMode mode;
+    mode.width = static_cast<int>(width);
+    mode.height = static_cast<int>(height);
+    mode.rates = listRates(fd, format.fourcc, width, height);
+    format.modes.push_back(mode);
+}
+
+// Every pixel format with its sizes; a stepwise range gives its two ends.
+void listFormats(int fd, CameraDevice &camera)
+{
+    for (unsigned f = 0; f < MAX_FORMATS; f++) {
+        v4l2_fmtdesc description = {};
+        description.index = f;
+        description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        if (retryIoctl(fd, VIDIOC_ENUM_FMT, &description) < 0)
+            break;
+        CameraFormat format;
+        format.fourcc = description.pixelformat;
+        format.description.assign(reinterpret_cast<const char *>(description.description),
+                                  strnlen(reinterpret_cast<const char *>(description.description),
+                                          sizeof description.description));
+        for (unsigned s = 0; s < MAX_SIZES; s++) {
             v4l2_frmsizeenum size = {};
             size.index = s;
-            size.pixel_format = format.pixelformat;
+            size.pixel_format = format.fourcc;
             if (retryIoctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) < 0)
                 break;
             if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
-                addSize(camera, size.discrete.width, size.discrete.height);
+                addMode(fd, camera, format, size.discrete.width, size.discrete.height);
             } else {
-                addSize(camera, size.stepwise.min_width, size.stepwise.min_height);
-                addSize(camera, size.stepwise.max_width, size.stepwise.max_height);
+                addMode(fd, camera, format, size.stepwise.min_width, size.stepwise.min_height);
+                addMode(fd, camera, format, size.stepwise.max_width, size.stepwise.max_height);
                 break;
             }
         }
+        camera.formats.push_back(format);
     }
+    v4l2_format current = {};
+    current.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (retryIoctl(fd, VIDIOC_G_FMT, &current) == 0) {
+        camera.currentWidth = static_cast<int>(current.fmt.pix.width);
+        camera.currentHeight = static_cast<int>(current.fmt.pix.height);
+    }
+}
+
+std::string driverText(const __u8 *text, size_t size)
+{
+    return std::string(reinterpret_cast<const char *>(text), strnlen(reinterpret_cast<const char *>(text), size));
 }
 
 // videoN with N a number.
@@ -68,6 +138,34 @@ int deviceIndex(const char *name)
 
 }  // namespace
 
+// [SECTION] The devices and their list
+
+bool arCameraProbe(const std::string &path, CameraDevice *camera)
+{
+    struct stat st;
+    // Only devices: a regular file of that name is opened by nobody.
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    v4l2_capability caps = {};
+    bool capture = false;
+    if (retryIoctl(fd, VIDIOC_QUERYCAP, &caps) == 0) {
+        const unsigned deviceCaps = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
+        capture = (deviceCaps & V4L2_CAP_VIDEO_CAPTURE) != 0;
+    }
+    if (capture) {
+        *camera = CameraDevice();
+        camera->path = path;
+        camera->name = driverText(caps.card, sizeof caps.card);
+        camera->driver = driverText(caps.driver, sizeof caps.driver);
+        listFormats(fd, *camera);
+    }
+    close(fd);
+    return capture;
+}
+
 std::vector<CameraDevice> arCameraList(const char *dir)
 {
     std::vector<CameraDevice> cameras;
@@ -78,33 +176,40 @@ std::vector<CameraDevice> arCameraList(const char *dir)
         const int index = deviceIndex(entry->d_name);
         if (index < 0)
             continue;
-        const std::string path = std::string(dir) + "/" + entry->d_name;
-        struct stat st;
-        // Only devices: a regular file of that name is opened by nobody.
-        if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
-            continue;
-        const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        v4l2_capability caps = {};
-        if (retryIoctl(fd, VIDIOC_QUERYCAP, &caps) == 0) {
-            const unsigned deviceCaps = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
-            if (deviceCaps & V4L2_CAP_VIDEO_CAPTURE) {
-                CameraDevice camera;
-                camera.path = path;
-                camera.index = index;
-                camera.name.assign(reinterpret_cast<const char *>(caps.card), strnlen(reinterpret_cast<const char *>(caps.card), sizeof caps.card));
-                camera.driver.assign(reinterpret_cast<const char *>(caps.driver), strnlen(reinterpret_cast<const char *>(caps.driver), sizeof caps.driver));
-                listSizes(fd, camera);
-                cameras.push_back(camera);
-            }
+        CameraDevice camera;
+        if (arCameraProbe(std::string(dir) + "/" + entry->d_name, &camera)) {
+            camera.index = index;
+            cameras.push_back(camera);
         }
-        close(fd);
     }
     closedir(folder);
     std::sort(cameras.begin(), cameras.end(),
               [](const CameraDevice &a, const CameraDevice &b) { return a.index < b.index; });
     return cameras;
+}
+
+std::string arCameraDescribe(const CameraDevice &c)
+{
+    std::string text = c.path + "  device " + std::to_string(c.index) + "  \"" + c.name + "\" (" + c.driver + ")";
+    for (size_t i = 0; i < c.sizes.size(); i++)
+        text += (i ? " " : "  sizes ") + c.sizes[i];
+    text += "\n";
+    for (const CameraFormat &f : c.formats) {
+        text += "    " + arCameraFormatName(f.fourcc) + " (" + f.description + "):";
+        for (size_t m = 0; m < f.modes.size(); m++) {
+            const CameraMode &mode = f.modes[m];
+            text += (m ? ", " : " ") + std::to_string(mode.width) + "x" + std::to_string(mode.height);
+            for (size_t r = 0; r < mode.rates.size(); r++) {
+                char rate[32];
+                std::snprintf(rate, sizeof rate, "%s%g", r ? "/" : " ", mode.rates[r]);
+                text += rate;
+            }
+            if (!mode.rates.empty())
+                text += " fps";
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 int arCameraListPrint(const char *dir)
@@ -114,14 +219,12 @@ int arCameraListPrint(const char *dir)
         std::printf("No camera found (no video capture device in %s); the virtual camera needs none.\n", dir);
         return 0;
     }
-    for (const CameraDevice &c : cameras) {
-        std::printf("%s  device %d  \"%s\" (%s)", c.path.c_str(), c.index, c.name.c_str(), c.driver.c_str());
-        for (size_t i = 0; i < c.sizes.size(); i++)
-            std::printf("%s%s", i ? " " : "  sizes ", c.sizes[i].c_str());
-        std::printf("\n");
-    }
+    for (const CameraDevice &c : cameras)
+        std::printf("%s", arCameraDescribe(c).c_str());
     return static_cast<int>(cameras.size());
 }
+
+// [SECTION] Configuration texts
 
 std::string arCameraConfig(int index, int width, int height)
 {

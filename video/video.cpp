@@ -1,5 +1,12 @@
 // Video capture calls over the three sources, and the clock that paces the
 // file and synthetic sources (a camera paces itself).
+//
+// [SECTION] State and pacing
+// [SECTION] Open, close, help
+// [SECTION] Frames
+// [SECTION] Reopen and another source
+// [SECTION] The virtual camera's scenes, serial, reset
+
 #include "video/video.h"
 
 #include "vcam/scene.h"
@@ -18,6 +25,8 @@
 #include <string>
 #include <vector>
 
+// [SECTION] State and pacing
+
 namespace {
 
 // A paced source that fell further behind than this (the loop was held by a
@@ -32,7 +41,7 @@ struct VideoState {
     ARVideoConfig config;
     int xsize = 0, ysize = 0;
     double rate = 0.0;
-    std::vector<ARUint8> frame;     // the frame handed out (file and synthetic)
+    std::vector<ARUint8> frame;     // the frame handed out by the virtual camera
     std::vector<ARUint8> row;       // for turning the synthetic picture upside down
     long delivered = -1;            // index of the last frame handed out
     long baseIndex = 0;             // index due when the clock started
@@ -43,6 +52,7 @@ VideoState gVideo;
 Scene gVideoScene;
 std::string gOpenedWith;  // the configuration of the last successful open, for a reopen
 int gPaused = 0;
+long gFrameSerial = 0;    // frames handed out since the reset, across sources
 
 // A scene file with the configuration's size and rate. 0 / -1 after printing.
 int loadConfiguredScene(const char *path, const ARVideoConfig &config, Scene *scene)
@@ -76,13 +86,13 @@ void flipRows(ARUint8 *image)
     }
 }
 
-// Makes frame index of a file or synthetic source. 0 / -1.
-int produce(long index)
+// Frame index of a file or synthetic source, or null.
+ARUint8 *produce(long index)
 {
-    if (gVideo.config.source == AR_VIDEO_FILE) return videoFileFrame(index, gVideo.frame.data());
-    if (vcamRender(index - gVideo.frameOffset, gVideo.frame.data()) < 0) return -1;
+    if (gVideo.config.source == AR_VIDEO_FILE) return videoFileFrame(index);
+    if (vcamRender(index - gVideo.frameOffset, gVideo.frame.data()) < 0) return nullptr;
     if (gVideo.config.flipV) flipRows(gVideo.frame.data());
-    return 0;
+    return gVideo.frame.data();
 }
 
 // When frame index of a looped recording is due, ms after its frame 0.
@@ -114,6 +124,8 @@ long recordedTarget(const std::vector<long> &times, long now)
 
 }  // namespace
 
+// [SECTION] Open, close, help
+
 int arVideoOpen(const char *config)
 {
     if (gVideo.open) {
@@ -137,8 +149,9 @@ int arVideoOpen(const char *config)
     }
     if (result < 0) return -1;
     gVideo.config = c;
+    // Only the virtual camera renders here; the other sources keep their own buffers.
     size_t bytes = static_cast<size_t>(gVideo.xsize) * gVideo.ysize * AR_VIDEO_PIX_SIZE;
-    gVideo.frame.assign(bytes, 0);
+    gVideo.frame.assign(c.source == AR_VIDEO_SYNTHETIC ? bytes : 0, 0);
     gVideo.row.assign(static_cast<size_t>(gVideo.xsize) * AR_VIDEO_PIX_SIZE, 0);
     gVideo.delivered = -1;
     gVideo.baseIndex = 0;
@@ -182,7 +195,10 @@ int arVideoDispOption()
            " <width>W</width> <height>H</height>\n"
            "    size of the frames handed out (16..4096); default the source's own\n"
            " <rate>FPS</rate>\n"
-           "    frames per second; default the source's own\n"
+           "    frames per second; default the source's own (a camera's highest)\n"
+           " <format>MJPEG|YUYV|NV12|...</format>\n"
+           "    camera: the pixel format asked for, as --list-cameras names it; default\n"
+           "    Motion-JPEG above 640x480 where the camera offers it, else a raw format\n"
            " <paced>0|1</paced>\n"
            "    1: file and synthetic frames follow the clock, 0: as fast as asked; default 1\n"
            " <flipV>0|1</flipV>\n"
@@ -194,11 +210,32 @@ int arVideoDispOption()
     return 0;
 }
 
+// [SECTION] Frames
+
 int arVideoInqSize(int *x, int *y)
 {
     if (!gVideo.open) return -1;
     *x = gVideo.xsize;
     *y = gVideo.ysize;
+    return 0;
+}
+
+int arVideoInqMode(ARVideoMode *mode)
+{
+    if (!gVideo.open) return -1;
+    mode->width = gVideo.xsize;
+    mode->height = gVideo.ysize;
+    mode->format[0] = '\0';
+    mode->rate = gVideo.rate;
+    if (gVideo.config.source != AR_VIDEO_SYNTHETIC) {
+        const CameraChoice got = gVideo.config.source == AR_VIDEO_CAMERA ? videoCameraMode() : videoFileMode();
+        mode->width = got.width;
+        mode->height = got.height;
+        if (got.fourcc)
+            std::snprintf(mode->format, sizeof mode->format, "%s", arCameraFormatName(got.fourcc).c_str());
+        // A file replays at the configured rate; a camera gives its own.
+        if (gVideo.config.source == AR_VIDEO_CAMERA) mode->rate = got.rate;
+    }
     return 0;
 }
 
@@ -235,6 +272,7 @@ ARUint8 *arVideoGetImage()
             printf("Camera %s stopped delivering frames\n", gVideo.config.device);
             gVideo.failed = 1;
         }
+        if (image) gFrameSerial++;
         return image;
     }
 
@@ -252,13 +290,17 @@ ARUint8 *arVideoGetImage()
             gVideo.baseIndex = target = gVideo.delivered + 1;
         }
     }
-    if (produce(target) < 0) {
+    ARUint8 *image = produce(target);
+    if (!image) {
         gVideo.failed = 1;
         return nullptr;
     }
     gVideo.delivered = target;
-    return gVideo.frame.data();
+    gFrameSerial++;
+    return image;
 }
+
+// [SECTION] Reopen and another source
 
 int arVideoReopen()
 {
@@ -305,6 +347,8 @@ int arVideoSwitchSource(const char *config)
     if (arVideoOpen(before.c_str()) == 0) arVideoCapStart();
     return -1;
 }
+
+// [SECTION] The virtual camera's scenes, serial, reset
 
 void arVideoSetPaused(int paused)
 {
@@ -359,6 +403,11 @@ long arVideoSceneFrame()
     return std::max(0L, gVideo.delivered - gVideo.frameOffset);
 }
 
+long arVideoFrameSerial()
+{
+    return gFrameSerial;
+}
+
 int arVideoFlipV()
 {
     return gVideo.open && gVideo.config.flipV ? 1 : 0;
@@ -370,6 +419,7 @@ void arVideoReset()
     videoWatchReset();
     gOpenedWith.clear();
     gPaused = 0;
+    gFrameSerial = 0;
     gVideo.frame.clear();
     gVideo.row.clear();
     arVideoConfigInit(&gVideo.config);

@@ -31,6 +31,18 @@ int arVideoDispOption();
 // Frame size of the open source. 0, -1 when nothing is open.
 int arVideoInqSize(int *x, int *y);
 
+// What the open source gives: frames of width x height (a camera's or a
+// file's own, before any scaling to the configured size), its pixel format
+// ("MJPEG", "YUYV", ... for a camera, "" for the other sources) and rate
+// (frames/s, 0 when the camera does not tell).
+struct ARVideoMode {
+    int width, height;
+    char format[8];
+    double rate;
+};
+// 0, -1 when nothing is open.
+int arVideoInqMode(ARVideoMode *mode);
+
 // Starts delivering frames. 0; -1 when nothing is open or it already runs.
 int arVideoCapStart();
 // Stops delivering (file and synthetic sources pause and later resume where
@@ -74,6 +86,12 @@ int arVideoSwitchScene(const char *scenePath);
 // The virtual camera's frame (its timeline's index) shown last, 0 before the
 // first; -1 for another source.
 long arVideoSceneFrame();
+// The number of the frame arVideoGetImage returned last: 0 before the first,
+// one more with each frame handed out, never the same for two frames (also
+// across a reopen or another source). A redraw with the serial of the frame
+// drawn last shows nothing new (ar/gl.h's arglDispImageFrame uploads once).
+long arVideoFrameSerial();
+
 // 1 when the source's pictures are turned upside down (the configuration's flipV).
 int arVideoFlipV();
 

@@ -1,6 +1,13 @@
+// The video configuration: the XML reader, its settings, OPTICORA_VIDEO.
+//
+// [SECTION] Settings and the XML reader
+// [SECTION] Setting values
+// [SECTION] Parse, override, read
+
 #include "video/video_config.h"
 
 #include "ar/video_problem.h"
+#include "video/camera_format.h"
 #include "platform/paths.h"
 
 #include <cmath>
@@ -10,11 +17,14 @@
 #include <cstring>
 #include <string>
 
+// [SECTION] Settings and the XML reader
+
 namespace {
 
-const char *const gSettingNames[] = {"source", "scene", "device", "file", "width", "height", "rate", "paced", "flipV"};
+const char *const gSettingNames[] = {"source", "scene", "device", "file",  "width",
+                                     "height", "rate",  "paced",  "flipV", "format"};
 const int SETTING_NUM = sizeof(gSettingNames) / sizeof(gSettingNames[0]);
-const char *const SETTING_LIST = "source, scene, device, file, width, height, rate, paced, flipV";
+const char *const SETTING_LIST = "source, scene, device, file, width, height, rate, paced, flipV, format";
 
 // A cursor over the XML text that knows its line.
 struct Reader {
@@ -148,6 +158,8 @@ int textContent(Reader &r, const std::string &name, std::string &value)
     return 0;
 }
 
+// [SECTION] Setting values
+
 int pathSetting(Reader &r, const char *name, const std::string &value, char *dest)
 {
     if (value.empty()) return fail(r, "<%s> is empty", name);
@@ -194,6 +206,12 @@ int setting(Reader &r, int which, const std::string &value, ARVideoConfig *c)
         if (value != "0" && value != "1") return fail(r, "<%s> must be 0 or 1, not \"%s\"", name, value.c_str());
         (which == 7 ? c->paced : c->flipV) = value == "1";
         return 0;
+    case 9:
+        c->format = arCameraFormatCode(value.c_str());
+        if (!c->format)
+            return fail(r, "<format>: \"%s\" is not a pixel format (MJPEG, YUYV, NV12, ...: four letters or digits)",
+                        value.c_str());
+        return 0;
     }
     return fail(r, "internal: unhandled setting <%s>", name);
 }
@@ -223,6 +241,8 @@ int checkWhole(const ARVideoConfig *c, const char *origin, char *error, int erro
 }
 
 }  // namespace
+
+// [SECTION] Parse, override, read
 
 bool arVideoSequenceNameOk(const char *name)
 {

@@ -13,7 +13,11 @@
 //     <width>640</width> <height>480</height>   frame size handed out; frames of
 //                                  another size are scaled (the camera is asked
 //                                  for this size first); absent: the source's own
-//     <rate>30</rate>              frames per second; absent: the source's own
+//     <rate>30</rate>              frames per second (the camera is asked for it);
+//                                  absent: the source's own (a camera's highest)
+//     <format>MJPEG</format>       camera: the pixel format asked for, as
+//                                  --list-cameras names it; absent: Motion-JPEG
+//                                  above 640x480 where offered, else a raw one
 //     <paced>1</paced>             1: file and synthetic frames follow the clock,
 //                                  0: every arVideoGetImage gives the next frame
 //     <flipV>0</flipV>             1: the picture is turned upside down
@@ -39,6 +43,7 @@ struct ARVideoConfig {
     double rate;                        // 0: the source's own
     int paced;
     int flipV;
+    unsigned format;                    // a camera's V4L2 pixel format; 0: chosen on opening
 };
 
 // Defaults: synthetic source with the default scene, the source's size and

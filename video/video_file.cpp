@@ -1,6 +1,13 @@
 // File source: a recorded video, one still image, or an image sequence
+// (name with %d), replayed in a loop. A thread decodes the frame after the
+// one handed out, so that decoding costs the trainer's loop nothing.
+//
+// [SECTION] State
+// [SECTION] Decoding (on the source's thread)
+// [SECTION] Recorded frame times
+// [SECTION] Open, frames, close
 
-#include "ar/video_problem.h"// (name with %d), replayed in a loop.
+#include "ar/video_problem.h"
 #include "video/video_sources.h"
 
 #include "video/image_header.h"
@@ -8,10 +15,15 @@
 #include "platform/paths.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -21,6 +33,11 @@ namespace {
 
 enum FileKind { FILE_STILL, FILE_SEQUENCE, FILE_VIDEO };
 
+// [SECTION] State
+// After the open the capture, frame, current and scratch belong to the
+// decoding thread; the rest below lock is shared. Three buffers as the
+// camera's: the thread fills back and publishes it as ready, the caller takes
+// ready as front and the thread never touches front.
 struct FileState {
     int kind = FILE_VIDEO;
     std::string path;            // mapped
@@ -30,9 +47,21 @@ struct FileState {
     int width = 0, height = 0, flipV = 0;
     VideoScratch scratch;
     std::vector<long> times;     // a recording's frame times (ms), empty for none
+    CameraChoice mode;           // the file's own size and rate
+
+    std::thread decoder;
+    std::mutex lock;
+    std::condition_variable asked, decoded;
+    bool stop = false;
+    long wanted = -1;            // the index to have ready next
+    long readyIndex = -1;        // the index in ready
+    bool failed = false;         // the file stopped giving frames
+    std::string messages;        // what the decoder said, printed by the caller's thread
+    std::vector<ARUint8> front, ready, back;
 };
 FileState gFile;
 
+// [SECTION] Decoding (on the source's thread)
 bool isStillImage(const std::string &path)
 {
     static const char *const extensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".ppm", ".pgm", ".pnm"};
@@ -43,9 +72,15 @@ bool isStillImage(const std::string &path)
     return false;
 }
 
+// A line of what the decoder said, for the caller to print.
+void say(std::string &messages, const char *what, const std::string &detail)
+{
+    messages += "Video file \"" + gFile.path + "\": " + what + detail + "\n";
+}
+
 // Opens the capture of a video or sequence afresh (also to loop at the end).
 // Only file backends: a name is never handed to one that reads it as a pipeline.
-bool openCapture()
+bool openCapture(std::string &messages)
 {
     gFile.capture.reset(new cv::VideoCapture());
     try {
@@ -53,34 +88,81 @@ bool openCapture()
         if (gFile.capture->open(gFile.path, cv::CAP_FFMPEG)) return true;
         return gFile.capture->open(gFile.path, cv::CAP_OPENCV_MJPEG);
     } catch (const cv::Exception &e) {
-        printf("Video file \"%s\": the decoder refused it: %s\n", gFile.path.c_str(), e.err.c_str());
+        say(messages, "the decoder refused it: ", e.err);
         return false;
     }
 }
 
 // A frame from the capture; a sequence's image with a crafted header makes
 // the decoder throw, which ends that read, said with the file.
-bool readFrame(bool decode)
+bool readFrame(bool decode, std::string &messages)
 {
     try {
         return decode ? gFile.capture->read(gFile.frame) && !gFile.frame.empty() : gFile.capture->grab();
     } catch (const cv::Exception &e) {
-        printf("Video file \"%s\": the decoder refused a frame: %s\n", gFile.path.c_str(), e.err.c_str());
+        say(messages, "the decoder refused a frame: ", e.err);
         return false;
     }
 }
 
 // The next frame of the file (decoded when decode), starting over at its end.
-bool step(bool decode)
+bool step(bool decode, std::string &messages)
 {
     if (gFile.kind == FILE_STILL) return true;
     for (int attempt = 0; attempt < 2; attempt++) {
-        if (readFrame(decode)) return true;
-        if (!openCapture()) break;
+        if (readFrame(decode, messages)) return true;
+        if (!openCapture(messages)) break;
     }
     return false;
 }
 
+// Frame index into dest (skipped frames are only grabbed, the one shown is
+// decoded). False when the file stopped giving frames.
+bool decodeFrame(long index, ARUint8 *dest, std::string &messages)
+{
+    for (; gFile.current < index; gFile.current++)
+        if (!step(gFile.current + 1 == index, messages)) {
+            messages += "Video file \"" + gFile.path + "\" stopped giving frames\n";
+            return false;
+        }
+    videoConvertFrame(gFile.frame, gFile.width, gFile.height, gFile.flipV, gFile.scratch, dest);
+    return true;
+}
+
+// The decoding thread: makes the wanted frame ready, then waits to be asked again.
+void decodeLoop()
+{
+    std::unique_lock<std::mutex> hold(gFile.lock);
+    for (;;) {
+        gFile.asked.wait(hold, [] { return gFile.stop || (!gFile.failed && gFile.wanted > gFile.readyIndex); });
+        if (gFile.stop) return;
+        const long index = gFile.wanted;
+        hold.unlock();
+        std::string messages;
+        const bool good = decodeFrame(index, gFile.back.data(), messages);
+        hold.lock();
+        gFile.messages += messages;
+        if (good) {
+            std::swap(gFile.back, gFile.ready);
+            gFile.readyIndex = index;
+        } else {
+            gFile.failed = true;
+        }
+        gFile.decoded.notify_all();
+    }
+}
+
+void stopDecoder()
+{
+    {
+        std::lock_guard<std::mutex> hold(gFile.lock);
+        gFile.stop = true;
+    }
+    gFile.asked.notify_all();
+    if (gFile.decoder.joinable()) gFile.decoder.join();
+}
+
+// [SECTION] Recorded frame times
 // The frame times beside a recording, when there are any and they make sense
 // (a time a line, from 0, never going back); else none, the file's rate paces.
 void readRecordedTimes()
@@ -106,6 +188,7 @@ void readRecordedTimes()
 
 }  // namespace
 
+// [SECTION] Open, frames, close
 const std::vector<long> &videoFileTimes()
 {
     return gFile.times;
@@ -133,7 +216,10 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
             return -1;
         }
     } else {
-        if (!openCapture() || !readFrame(true)) {
+        std::string messages;
+        const bool good = openCapture(messages) && readFrame(true, messages);
+        std::printf("%s", messages.c_str());
+        if (!good) {
             videoProblem(sequence ? "Image sequence \"%s\" has no readable first image\n"
                             : "Video file \"%s\" is not a video this program can read\n",
                    gFile.path.c_str());
@@ -148,25 +234,49 @@ int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *
     gFile.flipV = config.flipV;
     double fps = gFile.kind == FILE_VIDEO ? gFile.capture->get(cv::CAP_PROP_FPS) : 0.0;
     *rate = (std::isfinite(fps) && fps >= 0.1 && fps <= 1000.0) ? fps : 30.0;
+    gFile.mode = CameraChoice();
+    gFile.mode.width = gFile.frame.cols;
+    gFile.mode.height = gFile.frame.rows;
+    gFile.mode.rate = *rate;
+    const size_t bytes = static_cast<size_t>(gFile.width) * gFile.height * 3;
+    gFile.front.assign(bytes, 0);
+    gFile.ready.assign(bytes, 0);
+    gFile.back.assign(bytes, 0);
+    gFile.stop = gFile.failed = false;
+    gFile.wanted = gFile.readyIndex = -1;
+    gFile.messages.clear();
+    gFile.decoder = std::thread(decodeLoop);
+    pthread_setname_np(gFile.decoder.native_handle(), "video file");  // as profilers and top show it
     return 0;
 }
 
-int videoFileFrame(long index, ARUint8 *dest)
+ARUint8 *videoFileFrame(long index)
 {
-    if (gFile.current < 0) return -1;
-    // Skipped frames are only grabbed, the one shown is decoded.
-    for (; gFile.current < index; gFile.current++)
-        if (!step(gFile.current + 1 == index)) {
-            printf("Video file \"%s\" stopped giving frames\n", gFile.path.c_str());
-            gFile.current = -1;
-            return -1;
-        }
-    videoConvertFrame(gFile.frame, gFile.width, gFile.height, gFile.flipV, gFile.scratch, dest);
-    return 0;
+    std::unique_lock<std::mutex> hold(gFile.lock);
+    if (!gFile.decoder.joinable()) return nullptr;
+    if (gFile.wanted < index) {
+        gFile.wanted = index;
+        gFile.asked.notify_one();
+    }
+    gFile.decoded.wait(hold, [index] { return gFile.failed || gFile.readyIndex >= index; });
+    std::printf("%s", gFile.messages.c_str());
+    gFile.messages.clear();
+    if (gFile.failed) return nullptr;
+    std::swap(gFile.front, gFile.ready);
+    // The next frame is decoded while this one is tracked and drawn.
+    gFile.wanted = gFile.readyIndex + 1;
+    gFile.asked.notify_one();
+    return gFile.front.data();
+}
+
+CameraChoice videoFileMode()
+{
+    return gFile.mode;
 }
 
 void videoFileClose()
 {
+    stopDecoder();
     gFile.times.clear();
     gFile.capture.reset();
     gFile.frame.release();

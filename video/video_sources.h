@@ -3,6 +3,7 @@
 // trainer uses arVideoOpen and friends.
 
 #include "ar/marker_info.h"
+#include "video/camera_format.h"
 #include "video/video_config.h"
 
 #include <memory>
@@ -21,8 +22,12 @@ void videoConvertFrame(const cv::Mat &frame, int width, int height, int flipV, V
 
 // [camera] video_camera.cpp: a V4L2 webcam read by a thread that keeps only
 // the newest frame.
-// Opens config.device and reads one frame. 0 and the frame size, or -1 after printing.
+// Opens config.device, asking for the format, size and rate arCameraChooseFormat
+// picks from what it offers, and reads one frame. 0 and the frame size, or -1
+// after printing (also when the configured format is not offered).
 int videoCameraOpen(const ARVideoConfig &config, int *width, int *height);
+// What the camera gives: its format (0 when not told), size and rate.
+CameraChoice videoCameraMode();
 // Hands any opened capture to the capture thread (videoCameraOpen does this; tests
 // give it a recorded clip). Frames are delivered at width x height.
 void videoCameraAttach(std::unique_ptr<cv::VideoCapture> capture, int width, int height, int flipV);
@@ -39,8 +44,12 @@ void videoCameraClose();
 // (30 when it has none), or -1 after printing.
 int videoFileOpen(const ARVideoConfig &config, int *width, int *height, double *rate);
 // Frame index (indices only grow; frames in between are skipped, the file loops
-// at its end) into dest. 0, or -1 after printing when the file stopped giving frames.
-int videoFileFrame(long index, ARUint8 *dest);
+// at its end), decoded by a thread of the source while the frame before was
+// in use: valid until the next call or close. Null after printing when the
+// file stopped giving frames.
+ARUint8 *videoFileFrame(long index);
+// The file's own frame size and rate (fourcc 0).
+CameraChoice videoFileMode();
 void videoFileClose();
 // The frame times (ms from the first) of a recording with NAME.times beside
 // it (video/video_record.h), for replay at its pace; empty for any other file.

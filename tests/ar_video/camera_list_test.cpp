@@ -6,6 +6,7 @@
 
 #include "ar_video_support.h"
 
+#include <cstdlib>
 #include <glob.h>
 #include <opencv2/imgcodecs.hpp>
 #include <gtest/gtest.h>
@@ -56,6 +57,41 @@ TEST(CameraList, TheMachinesCaptureDevicesHaveANameAndSizes)
         EXPECT_EQ(c.path, "/dev/video" + std::to_string(c.index));
         EXPECT_FALSE(c.name.empty()) << c.path;
     }
+}
+
+// A real or loopback device (v4l2loopback with a producer writing to it):
+// opened for a size it lists, it is asked for the format the choice names,
+// and the source says what it got.
+TEST(CameraList, ACaptureDeviceIsOpenedInTheChosenFormat)
+{
+    const std::vector<CameraDevice> cameras = arCameraList();
+    const CameraDevice *camera = nullptr;
+    for (const CameraDevice &c : cameras)
+        if (!camera && !c.formats.empty() && !c.formats[0].modes.empty())
+            camera = &c;
+    if (!camera)
+        GTEST_SKIP() << "no V4L2 capture device listing its formats (modprobe v4l2loopback and a producer)";
+    const CameraMode &mode = camera->formats[0].modes[0];
+    const CameraChoice choice =
+        arCameraChooseFormat(camera->formats, mode.width, mode.height, 0, 0, camera->currentWidth, camera->currentHeight);
+    ASSERT_NE(choice.fourcc, 0u) << "no format OpenCV reads: " << arCameraDescribe(*camera);
+    const std::string config = "<?xml version=\"1.0\"?><video><source>camera</source><device>" +
+                               std::to_string(camera->index) + "</device><width>" + std::to_string(mode.width) +
+                               "</width><height>" + std::to_string(mode.height) + "</height></video>";
+    unsetenv("OPTICORA_VIDEO");
+    arVideoReset();
+    testing::internal::CaptureStdout();
+    const int opened = arVideoOpen(config.c_str());
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (opened < 0 && said.find("gives no frames") != std::string::npos)
+        GTEST_SKIP() << camera->path << " gives no frames (a loopback device without a producer)";
+    ASSERT_EQ(opened, 0) << said;
+    ARVideoMode got;
+    ASSERT_EQ(arVideoInqMode(&got), 0);
+    EXPECT_EQ(std::string(got.format), arCameraFormatName(choice.fourcc));
+    EXPECT_EQ(got.width, choice.width);
+    EXPECT_EQ(got.height, choice.height);
+    arVideoReset();
 }
 
 }  // namespace

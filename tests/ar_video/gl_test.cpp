@@ -199,6 +199,45 @@ TEST_F(ArglDraw, EveryModeShowsTheFrameTopRowUp)
     glHarnessWritePng(glHarnessReadBack(), glHarnessOutputDir() + "/argl_half_texture.png");
 }
 
+// A frame of a numbered stream is uploaded once: drawn again with its serial
+// the texture shows it as uploaded (the buffer may since hold other bytes);
+// a new serial, the debug image or no serial uploads.
+TEST_F(ArglDraw, AFrameIsUploadedOncePerSerial)
+{
+    std::vector<ARUint8> frame = testFrame(), inverted = testFrame();
+    for (ARUint8 &v : inverted) v = static_cast<ARUint8>(255 - v);
+    std::vector<ARUint8> buffer(frame.size());
+    ARParam p = smallParam(false);
+    struct Step {
+        long serial;
+        bool debug;
+        const std::vector<ARUint8> *bytes, *shown;
+        const char *what;
+    };
+    const Step steps[] = {
+        {7, false, &frame, &frame, "first upload"},
+        {7, false, &inverted, &frame, "same serial: the texture as it was"},
+        {8, false, &inverted, &inverted, "next serial"},
+        {8, true, &inverted, &frame, "the debug image, same serial"},
+        {8, false, &frame, &frame, "back to the frame"},
+        {-1, false, &inverted, &inverted, "no serial"},
+        {-1, false, &frame, &frame, "no serial again"},
+    };
+    ARUint8 *debug = arDebugImageBuffer(64 * 48 * 3);
+    std::memcpy(debug, frame.data(), frame.size());
+    for (int texmap : {AR_DRAW_TEXTURE_FULL_IMAGE, AR_DRAW_TEXTURE_HALF_IMAGE}) {
+        arglTexmapModeSet(settings, texmap);   // another mode uploads afresh
+        for (const Step &step : steps) {
+            std::memcpy(buffer.data(), step.bytes->data(), buffer.size());
+            arDebug = step.debug ? 1 : 0;
+            glClear(GL_COLOR_BUFFER_BIT);
+            arglDispImageFrame(buffer.data(), step.serial, &p, 1.0, settings);
+            EXPECT_EQ(wrongPixels(glHarnessReadBack(), *step.shown, texmap == AR_DRAW_TEXTURE_HALF_IMAGE ? 2 : 1), 0)
+                << step.what << ", texmap mode " << texmap;
+        }
+    }
+}
+
 TEST_F(ArglDraw, CompensationMovesThePictureToIdealPositions)
 {
     ARParam p = smallParam(true);

@@ -52,7 +52,7 @@ TEST(VideoConfig, ReadsEverySetting)
                     "  <device>/dev/video2</device>\n"
                     "  <file>rec &amp; play\\f_%04d.png</file>\n"
                     "  <width>320</width>\n  <height >240</height>\n"
-                    "  <rate>12.5</rate>\n  <paced>0</paced>\n  <flipV>1</flipV>\n"
+                    "  <rate>12.5</rate>\n  <paced>0</paced>\n  <flipV>1</flipV>\n  <format>mjpeg</format>\n"
                     "</video >\n<!-- trailing comment -->\n",
                     &c, &error),
               0)
@@ -66,8 +66,10 @@ TEST(VideoConfig, ReadsEverySetting)
     EXPECT_DOUBLE_EQ(c.rate, 12.5);
     EXPECT_EQ(c.paced, 0);
     EXPECT_EQ(c.flipV, 1);
+    EXPECT_EQ(c.format, static_cast<unsigned>('M' | 'J' << 8 | 'P' << 16 | 'G' << 24));
 
     ASSERT_EQ(parse("<video/>", &c, &error), 0) << error;
+    EXPECT_EQ(c.format, 0u);
     EXPECT_EQ(c.source, AR_VIDEO_SYNTHETIC);
     EXPECT_STREQ(c.scene, AR_VIDEO_DEFAULT_SCENE);
     EXPECT_EQ(c.width, 0);
@@ -96,6 +98,8 @@ TEST(VideoConfig, ProblemsAreReportedWithTheirLine)
         {"<video>\n<width>8</width>\n</video>", 2, "outside 16..4096"},
         {"<video>\n<rate>0</rate>\n</video>", 2, "outside 0.1..1000"},
         {"<video>\n<flipV>yes</flipV>\n</video>", 2, "<flipV> must be 0 or 1"},
+        {"<video>\n<format>H.264</format>\n</video>", 2, "<format>: \"H.264\" is not a pixel format"},
+        {"<video>\n<format>MOTION</format>\n</video>", 2, "<format>: \"MOTION\" is not a pixel format"},
         {"<video>\n<scene></scene>\n</video>", 2, "<scene> is empty"},
         {"<video>\n<scene>a</file>\n</video>", 2, "expected </scene>"},
         {"<video>\n<scene>a</scenery>\n</video>", 2, "expected </scene>"},

@@ -252,6 +252,83 @@ TEST_F(Video, RecordedVideoIsReplayedScaledAndFlipped)
     EXPECT_GT(image[1], image[(23 * 32) * 3 + 1] + 100);
 }
 
+// The file's frames are decoded by a thread of the source ahead of the
+// caller: skipped indices are passed over, and when the file stops giving
+// frames the caller's thread says so, once.
+TEST_F(Video, FileFramesDecodedAheadSkipAndEndOnTheCallersThread)
+{
+    std::string pattern = pngSequence(5);
+    ASSERT_EQ(arVideoOpen(videoXml("<source>file</source><file>" + pattern + "</file><paced>0</paced>").c_str()), 0);
+    for (long index : {0L, 3L, 4L, 7L}) {
+        ARUint8 *image = videoFileFrame(index);
+        ASSERT_NE(image, nullptr) << "frame " << index;
+        EXPECT_EQ(pictureNumber(image, frameBytes()), index % 5) << "frame " << index;
+    }
+    for (int k = 0; k < 5; k++) {
+        char name[512];
+        std::snprintf(name, sizeof(name), pattern.c_str(), k);
+        ASSERT_EQ(std::remove(name), 0);
+    }
+    // The frame after 7 may have been decoded before the files went.
+    testing::internal::CaptureStdout();
+    int delivered = 0;
+    for (long index = 8; index <= 10; index++) delivered += videoFileFrame(index) != nullptr;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Video file \"" + pattern + "\" stopped giving frames\n");
+    EXPECT_LE(delivered, 1);
+    EXPECT_EQ(videoFileFrame(11), nullptr);
+}
+
+// What the source gives, for the panel: a file's own size and rate (also
+// when the trainer scales it), the virtual camera's; nothing when closed.
+TEST_F(Video, TheModeIsWhatTheSourceGives)
+{
+    ARVideoMode mode;
+    EXPECT_EQ(arVideoInqMode(&mode), -1);
+    struct Case {
+        std::string config;
+        int width, height;
+        double rate;
+    };
+    const Case cases[] = {
+        {videoXml("<source>file</source><file>" + mjpgClip(3) + "</file><width>32</width><height>24</height>"), 64,
+         48, 25},
+        {videoXml("<source>file</source><file>" + mjpgClip(3) + "</file><rate>10</rate>"), 64, 48, 10},
+        {videoXml("<scene>" + sceneFile(15) + "</scene><width>320</width><height>240</height>"), 320, 240, 15},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(arVideoOpen(c.config.c_str()), 0) << c.config;
+        ASSERT_EQ(arVideoInqMode(&mode), 0);
+        EXPECT_EQ(mode.width, c.width) << c.config;
+        EXPECT_EQ(mode.height, c.height) << c.config;
+        EXPECT_STREQ(mode.format, "") << c.config;   // a camera's only
+        EXPECT_DOUBLE_EQ(mode.rate, c.rate) << c.config;
+        arVideoClose();
+    }
+}
+
+// Each frame handed out has a serial of its own, one more than the last,
+// across closing and opening again; a turn without a frame keeps it.
+TEST_F(Video, EveryFrameHandedOutHasTheNextSerial)
+{
+    EXPECT_EQ(arVideoFrameSerial(), 0);
+    const std::string paced = videoXml("<scene>" + sceneFile(30) + "</scene>");
+    const std::string unpaced = videoXml("<source>file</source><file>" + pngSequence(3) + "</file><paced>0</paced>");
+    long serial = 0;
+    for (const std::string &config : {paced, unpaced, paced}) {
+        ASSERT_EQ(arVideoOpen(config.c_str()), 0);
+        ASSERT_EQ(arVideoCapStart(), 0);
+        for (int turn = 0; turn < 20; turn++) {
+            const bool frame = arVideoGetImage() != nullptr;
+            serial += frame;
+            ASSERT_EQ(arVideoFrameSerial(), serial) << "turn " << turn;
+        }
+        arVideoClose();
+    }
+    EXPECT_GE(serial, 21);   // every unpaced turn, and the first paced one
+    arVideoReset();
+    EXPECT_EQ(arVideoFrameSerial(), 0);
+}
+
 TEST_F(Video, StillImageIsEveryFrame)
 {
     std::string path = scratchDir() + "/still.png";
