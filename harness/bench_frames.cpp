@@ -132,14 +132,18 @@ void benchFillTruth(long frame, BenchTruth truth[MARKER_COUNT])
     }
 }
 
-bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames)
+bool openBenchCamera(const BenchCondition &condition, bool aruco)
 {
     static Scene scene;
     if (!buildScene(aruco, scene)) return false;
     scene.noise = condition.noise;
     scene.blur = condition.blur;
-    if (vcamOpen(&scene) < 0) return false;
-    if (arInitCparam(vcamParam()) < 0) return false;
+    return vcamOpen(&scene) == 0 && arInitCparam(vcamParam()) == 0;
+}
+
+bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames)
+{
+    if (!openBenchCamera(condition, aruco)) return false;
     int w, h;
     vcamInqSize(&w, &h);
     frames.resize(count);

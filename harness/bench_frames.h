@@ -37,6 +37,11 @@ struct BenchFrame {
 // ArUco is unavailable (printed).
 bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames);
 
+// Opens the virtual camera on the bench's 25 markers (all at the table's
+// origin until placed) with the condition's noise and blur, its parameters
+// current for detection. False when it cannot (printed).
+bool openBenchCamera(const BenchCondition &condition, bool aruco);
+
 // Ground truth of the open virtual camera's first MARKER_COUNT markers in frame.
 void benchFillTruth(long frame, BenchTruth truth[MARKER_COUNT]);
 

@@ -124,6 +124,33 @@ void setTrackingHooks(const TrackingHooks &hooks)
     gTrackingHooks = hooks;
 }
 
+void trackDetections(const ARMarkerInfo *info, int count)
+{
+    for (CObject &entry : gMarkerObjects)
+        entry.m_visible = 0;
+    int detection[MARKER_COUNT];
+    for (int i = 0; i < MARKER_COUNT; i++) {
+        CObject &entry = gMarkerObjects[i];
+        int k = bestDetection(info, count, entry.m_pattId);
+        detection[i] = k;
+        if (k < 0)
+            continue;
+        m_infoSwitch = 1000;
+        storeMarkerInfo(i, info[k]);
+        computeEdgeAngle(i);
+        // One flag for the whole table: only the run's very first pose starts
+        // afresh; every later pose, even a newcomer's, continues from the last.
+        if (gFirstPose == 1)
+            arGetTransMat(&info[k], entry.m_pattCenter, entry.m_pattWidth, entry.m_pattTrans);
+        else
+            arGetTransMatCont(&info[k], entry.m_pattTrans, entry.m_pattCenter, entry.m_pattWidth,
+                              entry.m_pattTrans);
+        gFirstPose = 0;
+        entry.m_visible = 1;
+    }
+    keepPosesOnTable(info, detection);
+}
+
 void trackFrame()
 {
     if (cameraCaptureFlg == 0) {
@@ -155,8 +182,6 @@ void trackFrame()
         startTrackingAfresh();
     arVideoRecordFrame(image, now);
     gCurrentImage = gLastImage = image;
-    for (CObject &entry : gMarkerObjects)
-        entry.m_visible = 0;
 
     ARMarkerInfo *info = nullptr;
     int count = 0;
@@ -169,27 +194,7 @@ void trackFrame()
     // reads that do not clearly name a printed marker are dropped here.
     arAcceptMarkers(image, info, count, nullptr);
 
-    int detection[MARKER_COUNT];
-    for (int i = 0; i < MARKER_COUNT; i++) {
-        CObject &entry = gMarkerObjects[i];
-        int k = bestDetection(info, count, entry.m_pattId);
-        detection[i] = k;
-        if (k < 0)
-            continue;
-        m_infoSwitch = 1000;
-        storeMarkerInfo(i, info[k]);
-        computeEdgeAngle(i);
-        // One flag for the whole table: only the run's very first pose starts
-        // afresh; every later pose, even a newcomer's, continues from the last.
-        if (gFirstPose == 1)
-            arGetTransMat(&info[k], entry.m_pattCenter, entry.m_pattWidth, entry.m_pattTrans);
-        else
-            arGetTransMatCont(&info[k], entry.m_pattTrans, entry.m_pattCenter, entry.m_pattWidth,
-                              entry.m_pattTrans);
-        gFirstPose = 0;
-        entry.m_visible = 1;
-    }
-    keepPosesOnTable(info, detection);
+    trackDetections(info, count);
 
     if (flgF1 == 1)
         call(gTrackingHooks.printDetectedMarkers);
