@@ -3,6 +3,7 @@
 #include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/pose.h"
+#include "ar/table_memory.h"
 #include "ar/table_plane.h"
 #include "ar/util.h"
 #include "video/video.h"
@@ -42,18 +43,18 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
 
 // All markers lie on one table: a pose mirrored off it (a small square's
 // fresh pose, which continuing frames would then keep) takes the other pose
-// of its square's pair when that one lies on the table the others agree on,
-// and a pose still tilted off it settles onto it where the corners allow.
+// of its square's pair when that one lies on the table, and a pose still
+// tilted off it settles onto it where the corners allow. The table is the one
+// remembered from earlier frames (ar/table_memory.h), which also serves a
+// marker seen alone; before one is remembered (or while a moved camera's
+// is learnt anew), the one this frame's markers agree on; without either,
+// poses stay as continued. Two markers can agree on a wrong table (both
+// seen face-on near the middle of the frame), many frames hardly.
 void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
 {
     static ARPosePair pairs[MARKER_COUNT];
     static int entryOf[MARKER_COUNT], choice[MARKER_COUNT];
-    // A table needs two markers to agree on it: alone, a square's pair is not solved again.
-    int visible = 0;
-    for (int i = 0; i < MARKER_COUNT; i++)
-        visible += gMarkerObjects[i].m_visible && detection[i] >= 0;
-    if (visible < 2)
-        return;
+    arTableMemoryCheckCamera(arVideoScenePath());
     int count = 0;
     for (int i = 0; i < MARKER_COUNT; i++) {
         CObject &entry = gMarkerObjects[i];
@@ -82,17 +83,35 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
         entryOf[count] = i;
         count++;
     }
-    double table[3];
-    if (!arChoosePosesOnTable(pairs, count, choice, table))
+    double table[3], remembered[3];
+    const int seen = arChoosePosesOnTable(pairs, count, choice, table);
+    const int known = arTableMemoryFace(remembered);
+    // The votes are the poses as they came, before the table chose among them.
+    arTableMemoryLearn(pairs, count);
+    double off = AR_SETTLE_FRAME_DEG;
+    if (known) {
+        for (int r = 0; r < 3; r++)
+            table[r] = remembered[r];
+        arChooseOnFace(pairs, count, table, choice);
+        off = AR_SETTLE_REMEMBERED_DEG;
+    } else if (!seen) {
         return;
+    }
     for (int n = 0; n < count; n++) {
         const int i = entryOf[n];
         CObject &entry = gMarkerObjects[i];
+        // A marker held off the table keeps its own pose.
+        double onTable[3][4];
+        const double tableFit = arGetTransMatOnPlane(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth,
+                                                     table, onTable);
+        const double ownFit = pairs[n].err[0] < pairs[n].err[1] ? pairs[n].err[0] : pairs[n].err[1];
+        if (tableFit >= 0.0 && arTableMemoryOffTable(i, ownFit, tableFit))
+            continue;
         for (int r = 0; r < 3; r++)
             for (int c = 0; c < 4; c++)
                 entry.m_pattTrans[r][c] = pairs[n].conv[choice[n]][r][c];
         double err = pairs[n].err[choice[n]];
-        arSettleOnTable(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth, table, entry.m_pattTrans, &err);
+        arSettleOnTable(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth, table, entry.m_pattTrans, &err, off);
     }
 }
 
@@ -109,11 +128,13 @@ void keepLostFrame()
     gLastImage = nullptr;
 }
 
-// Frames again after a loss: what was tracked before is history.
+// Frames again after a loss: what was tracked before is history, and the
+// camera may have been moved meanwhile.
 void startTrackingAfresh()
 {
     arDetectMarkerReset();
     arAcceptMarkersReset();
+    arTableMemoryForget();
     gFirstPose = 1;
 }
 

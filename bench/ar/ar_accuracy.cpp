@@ -25,6 +25,7 @@
 #include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/param.h"
+#include "ar/table_memory.h"
 #include "harness/bench_detect.h"
 #include "harness/bench_frames.h"
 #include "harness/pose_error.h"
@@ -162,6 +163,7 @@ void startTrackingRun()
     for (int m = 0; m < MARKER_COUNT; m++) gMarkerObjects[m].m_pattId = m;
     arDetectMarkerReset();
     arAcceptMarkersReset();
+    arTableMemoryForget();
 }
 
 // One kind's sequences: some frames posed afresh (views), every frame as

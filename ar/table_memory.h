@@ -1,0 +1,48 @@
+#pragma once
+// The table remembered across frames. A square seen nearly face-on has two
+// poses that its corners barely tell apart (ar/pose.h); a camera over the
+// table sees every marker so, and one marker alone leaves no other to agree
+// with (ar/table_plane.h). But the table stays where it is while the camera
+// does: the true pose of a marker on it keeps its face along the table's
+// from frame to frame, wherever the marker is moved, while the other pose is
+// mirrored about the marker's line of sight and wanders as the marker moves.
+//
+// So every frame's pose pairs vote for a few remembered faces (camera frame),
+// each pose with the share of the pair its edges' fit gives it; votes fade
+// with a half-life of about a second of frames, so a moved camera is learnt
+// anew. A face becomes the table once it holds enough votes and at least
+// twice those of any other: until a marker has moved (or several agree), a
+// still marker's two poses hold equal votes and no table is claimed.
+//
+// Kept per camera: learnt under one camera's parameters (arParam) and one
+// view, it is forgotten when either changes (arTableMemoryForget).
+
+#include "ar/table_plane.h"
+
+// Votes of one frame's pairs (both poses of each, as arGetTransMatPair gives
+// them; a pair of one pose votes whole for it).
+void arTableMemoryLearn(const ARPosePair *pairs, int count);
+
+// 1 and the table's face (camera frame, unit) when one is remembered, else 0.
+int arTableMemoryFace(double face[3]);
+
+// A marker lifted off the table or tilted on purpose: the pose with its face
+// on the table fits its corners clearly worse than its own pose, frame after
+// frame (a square on the table fits both about alike: its own pose has only
+// two more freedoms). Given both fits of a frame (mean squared corner errors
+// as arGetTransMat gives them), returns 1 while marker (the caller's index,
+// below TABLE_MEMORY_MARKERS) counts as off the table: in more than half of
+// its recent frames (smoothed over about half a second at 30 frames/s) the
+// table's fit was over four times its own plus 0.08 px^2. It takes about 10
+// such frames to count as off, and as many on the table again to count as
+// on. A 29.3 mm marker face-on at 450 mm shows so a tilt of about 10 degrees.
+const int TABLE_MEMORY_MARKERS = 64;
+int arTableMemoryOffTable(int marker, double ownFit, double tableFit);
+
+// Forgets the table when the camera parameters in use differ from those it was
+// learnt under, or when view (any text naming what the camera films, such as
+// the virtual camera's scene) differs from the last one given. 1 when forgotten.
+int arTableMemoryCheckCamera(const char *view);
+
+// Forgets everything (a camera lost and found again may have been moved; tests).
+void arTableMemoryForget();
