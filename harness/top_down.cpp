@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ar/acceptance.h"
+#include "ar/detect.h"
+#include "ar/table_memory.h"
+#include "markers/tracking.h"
 #include "vcam/virtual_camera.h"
 
 namespace {
@@ -166,5 +170,24 @@ bool topDownFrame(const TopDownSequence &seq, long frame, double rate, BenchFram
     out.pixels.resize((size_t)w * h * 3);
     if (vcamRender(frame, out.pixels.data()) < 0) return false;
     benchFillTruth(frame, out.truth);
+    return true;
+}
+
+void topDownTrackingStart()
+{
+    resetMarkerTable();
+    for (int m = 0; m < MARKER_COUNT; m++) gMarkerObjects[m].m_pattId = m;
+    arDetectMarkerReset();
+    arAcceptMarkersReset();
+    arTableMemoryForget();
+}
+
+bool topDownTrack(BenchFrame &frame)
+{
+    ARMarkerInfo *info = nullptr;
+    int count = 0;
+    if (arDetectMarker(frame.pixels.data(), 100, &info, &count) < 0) return false;
+    arAcceptMarkers(frame.pixels.data(), info, count, nullptr);
+    trackDetections(info, count);
     return true;
 }

@@ -33,3 +33,11 @@ bool topDownStart(unsigned seed, TopDownKind kind, double seconds, TopDownSequen
 // Renders frame (at rate frames per second) of the sequence started last into
 // frame, with its truth.
 bool topDownFrame(const TopDownSequence &seq, long frame, double rate, BenchFrame &out);
+
+// The trainer's tracking from a fresh start (an empty marker table holding the
+// bench's patterns in index order, no history of detection or of the table).
+void topDownTrackingStart();
+// One frame through the trainer's detection (threshold 100), acceptance and
+// pose step (trackDetections): the marker table holds its poses. False when
+// detection fails.
+bool topDownTrack(BenchFrame &frame);

@@ -22,16 +22,12 @@
 
 #include <opencv2/core.hpp>
 
-#include "ar/acceptance.h"
-#include "ar/detect.h"
 #include "ar/param.h"
-#include "ar/table_memory.h"
 #include "harness/bench_detect.h"
 #include "harness/bench_frames.h"
 #include "harness/pose_error.h"
 #include "harness/top_down.h"
 #include "vcam/virtual_camera.h"
-#include "markers/tracking.h"
 
 namespace {
 
@@ -156,16 +152,6 @@ void printErrors(const char *what, const Errors &e)
                 max);
 }
 
-// The trainer's tracking from a fresh start: an empty table, its patterns in index order.
-void startTrackingRun()
-{
-    resetMarkerTable();
-    for (int m = 0; m < MARKER_COUNT; m++) gMarkerObjects[m].m_pattId = m;
-    arDetectMarkerReset();
-    arAcceptMarkersReset();
-    arTableMemoryForget();
-}
-
 // One kind's sequences: some frames posed afresh (views), every frame as
 // tracked, before and after the first second.
 bool measureTopDown(unsigned seed, TopDownKind kind, int sequences, Errors &views, Errors &first, Errors &after)
@@ -176,15 +162,11 @@ bool measureTopDown(unsigned seed, TopDownKind kind, int sequences, Errors &view
     for (int q = 0; q < sequences; q++) {
         TopDownSequence seq;
         if (!topDownStart(seed + (unsigned)q, kind, SEQUENCE_SECONDS, seq)) return false;
-        startTrackingRun();
+        topDownTrackingStart();
         for (long f = 0; f < frames; f++) {
             if (!topDownFrame(seq, f, SEQUENCE_RATE, frame)) return false;
             if (f % VIEW_STRIDE == 0) starts.push_back(frame);
-            ARMarkerInfo *info = nullptr;
-            int count = 0;
-            if (arDetectMarker(frame.pixels.data(), 100, &info, &count) < 0) return false;
-            arAcceptMarkers(frame.pixels.data(), info, count, nullptr);
-            trackDetections(info, count);
+            if (!topDownTrack(frame)) return false;
             for (int m = 0; m < MARKER_COUNT; m++) {
                 const BenchTruth &t = frame.truth[m];
                 if (!t.inView || !gMarkerObjects[m].m_visible) continue;
