@@ -20,11 +20,12 @@ const double FADE = 0.955;
 const double CLAIM_VOTES = 4.0;
 const double CLAIM_RATIO = 2.0;  // over any other face: a still marker's two poses tie
 const double EVEN_SHARE = 1e-9;  // px^2: two exact fits share evenly
-// A frame's table fit is clearly worse beyond four times the marker's own
-// fit (on the table it is about twice: four residual freedoms against two)
-// and 0.08 px^2 (a lens calibrated a little off tilts a square near the
-// frame's edge by a few degrees, which costs about 0.06).
-const double OFF_RATIO = 4.0, OFF_FLOOR = 0.08;  // px^2
+// A frame's table fit is clearly worse by more than 0.1 px^2: a square on the
+// table fits both about alike (its own pose has two more freedoms), but a
+// detector's corners can lie a few tenths of a pixel off on some patterns,
+// which tilts a square's own pose by 10 degrees and costs the table's up to
+// 0.04 px^2.
+const double OFF_EXCESS = 0.1;  // px^2
 // The share's smoothing: it passes a half within about 10 frames.
 const double FIT_SMOOTHING = 1.0 / 15.0;
 
@@ -105,10 +106,12 @@ int arTableMemoryFace(double face[3])
     return 1;
 }
 
-int arTableMemoryOffTable(int marker, double ownFit, double tableFit)
+int arTableMemoryOffTable(int marker, const double ownFace[3], double ownFit, const double tableFace[3],
+                          double tableFit)
 {
     if (marker < 0 || marker >= TABLE_MEMORY_MARKERS) return 0;
-    const double worse = tableFit > OFF_RATIO * ownFit + OFF_FLOOR ? 1.0 : 0.0;
+    const double worse =
+        dot3(ownFace, tableFace) < TABLE_MEMORY_OFF_COS && tableFit > ownFit + OFF_EXCESS ? 1.0 : 0.0;
     gWorse[marker] += FIT_SMOOTHING * (worse - gWorse[marker]);
     return gWorse[marker] > 0.5 ? 1 : 0;
 }

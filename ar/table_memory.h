@@ -26,18 +26,27 @@ void arTableMemoryLearn(const ARPosePair *pairs, int count);
 // 1 and the table's face (camera frame, unit) when one is remembered, else 0.
 int arTableMemoryFace(double face[3]);
 
-// A marker lifted off the table or tilted on purpose: the pose with its face
-// on the table fits its corners clearly worse than its own pose, frame after
-// frame (a square on the table fits both about alike: its own pose has only
-// two more freedoms). Given both fits of a frame (mean squared corner errors
-// as arGetTransMat gives them), returns 1 while marker (the caller's index,
-// below TABLE_MEMORY_MARKERS) counts as off the table: in more than half of
-// its recent frames (smoothed over about half a second at 30 frames/s) the
-// table's fit was over four times its own plus 0.08 px^2. It takes about 10
-// such frames to count as off, and as many on the table again to count as
-// on. A 29.3 mm marker face-on at 450 mm shows so a tilt of about 10 degrees.
+// A marker lifted off the table or tilted on purpose: its own poses lie off
+// the table's face and the pose with its face on the table fits its corners
+// clearly worse, frame after frame (a square on the table fits both about
+// alike: its own pose has only two more freedoms). Given a frame's own pose
+// nearest the table (its face, camera frame, unit), the marker's own best fit
+// (the mean squared corner error as arGetTransMat gives it) and the table's
+// face and fit, returns 1 while marker (the caller's index, below
+// TABLE_MEMORY_MARKERS) counts as off the table: in more than half of its
+// recent frames (smoothed over about half a second at 30 frames/s) its own
+// face lay more than 8 degrees off the table's and the table's fit was worse
+// than its own by more than 0.1 px^2. It takes about 10 such frames to count
+// as off, and as many on the table again to count as on. A 29.3 mm marker
+// face-on at 450 mm, whose tilt of 10 degrees a single frame's fit forgives
+// (ar/table_plane.h), shows so its own.
 const int TABLE_MEMORY_MARKERS = 64;
-int arTableMemoryOffTable(int marker, double ownFit, double tableFit);
+// A lens calibrated a little off, or a corner drawn a little off, also leaves
+// a square on the table with its own pose 5 degrees off it: what is held off
+// the table on purpose lies further off.
+const double TABLE_MEMORY_OFF_COS = 0.990;  // cos 8 degrees
+int arTableMemoryOffTable(int marker, const double ownFace[3], double ownFit, const double tableFace[3],
+                          double tableFit);
 
 // Forgets the table when the camera parameters in use differ from those it was
 // learnt under, or when view (any text naming what the camera films, such as

@@ -4,6 +4,7 @@
 // camera from 450..600 mm at a tilt of 30..50 degrees, with their ground truth.
 // The same layouts can carry ArUco markers of the same size instead.
 
+#include <random>
 #include <vector>
 
 #include "markers/marker_table.h"
@@ -29,6 +30,16 @@ struct BenchFrame {
     std::vector<unsigned char> pixels;  // BGR 640 x 480
     BenchTruth truth[MARKER_COUNT];
 };
+
+// The layouts' grid on the table: 6 x 5 cells of 60 mm; a cell holds a small
+// marker's paper (36.6 mm square with its margin) at any turn, and a block of
+// 2 x 2 the reset marker's (100 mm).
+const int BENCH_GRID_COLS = 6, BENCH_GRID_ROWS = 5;
+const double BENCH_CELL = 60.0;  // mm
+
+// The cells not used (row * BENCH_GRID_COLS + column), shuffled by rng; their count.
+int benchFreeCells(const bool used[BENCH_GRID_ROWS][BENCH_GRID_COLS], std::mt19937 &rng,
+                   int cells[BENCH_GRID_ROWS * BENCH_GRID_COLS]);
 
 // Renders count frames of the condition; layout i is the same for every
 // condition and for both kinds of marker (seeded by i). Also makes the

@@ -15,8 +15,8 @@ namespace {
 // still sees a few parts to as far as it still reads a 29.3 mm marker.
 const double TILT_MAX = 10.0;                    // degrees
 const double DISTANCE_MIN = 300.0, DISTANCE_MAX = 700.0;  // mm
-const double CELL = 60.0;          // mm, the bench's grid: a small marker's paper (36.6 mm) at any turn
-const int GRID_COLS = 6, GRID_ROWS = 5;
+const double CELL = BENCH_CELL;
+const int GRID_COLS = BENCH_GRID_COLS, GRID_ROWS = BENCH_GRID_ROWS;
 const int BENCH_MIN = 2, BENCH_MAX = 11;  // markers on a bench
 // Centre distance the moved paper keeps from another marker's: the two
 // papers' half diagonals (26 mm each; the reset marker's 71 mm).
@@ -74,11 +74,8 @@ void layBench(std::mt19937 &rng, const double target[2], TopDownSequence &seq)
         seq.place[MK_RESET][1] = target[1] + (r + 1 - GRID_ROWS / 2.0) * CELL;
         seq.place[MK_RESET][2] = uni(rng) * 360.0;
     }
-    int cells[GRID_ROWS * GRID_COLS], free = 0;
-    for (int r = 0; r < GRID_ROWS; r++)
-        for (int c = 0; c < GRID_COLS; c++)
-            if (!used[r][c]) cells[free++] = r * GRID_COLS + c;
-    std::shuffle(cells, cells + free, rng);
+    int cells[GRID_ROWS * GRID_COLS];
+    benchFreeCells(used, rng, cells);
     int next = 0;
     for (int m = 0; m < MARKER_COUNT; m++) {
         if (!seq.onTable[m] || m == MK_RESET) continue;

@@ -16,6 +16,7 @@
 #include "platform/translate.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -41,6 +42,40 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
     return best;
 }
 
+// A square's own two poses, as arGetTransMatPair gives them.
+struct OwnPoses {
+    double conv[2][3][4];
+    double err[2];
+};
+
+double faceCos(const double conv[3][4], const double face[3])
+{
+    return conv[0][2] * face[0] + conv[1][2] * face[1] + conv[2][2] * face[2];
+}
+
+// A marker held off the table on purpose (ar/table_memory.h) keeps a pose of
+// its own: the continued one, or, while that still lies on the table (it was
+// held there before), the better fitting of its square's two. True when it is
+// held off.
+bool keepOffTable(int i, const ARMarkerInfo &info, const OwnPoses &mine, const double table[3])
+{
+    CObject &entry = gMarkerObjects[i];
+    double onTable[3][4];
+    const double tableFit = arGetTransMatOnPlane(&info, entry.m_pattCenter, entry.m_pattWidth, table, onTable);
+    if (tableFit < 0.0)
+        return false;
+    // Of its own poses the face nearest the table (on the table, one lies
+    // within a few degrees of it), and the better fit.
+    const int k = faceCos(mine.conv[1], table) > faceCos(mine.conv[0], table) ? 1 : 0;
+    const double face[3] = {mine.conv[k][0][2], mine.conv[k][1][2], mine.conv[k][2][2]};
+    const double ownFit = mine.err[0] < mine.err[1] ? mine.err[0] : mine.err[1];
+    if (!arTableMemoryOffTable(i, face, ownFit, table, tableFit))
+        return false;
+    if (faceCos(entry.m_pattTrans, table) >= TABLE_MEMORY_OFF_COS)
+        std::memcpy(entry.m_pattTrans, mine.conv[0], sizeof entry.m_pattTrans);
+    return true;
+}
+
 // All markers lie on one table: a pose mirrored off it (a small square's
 // fresh pose, which continuing frames would then keep) takes the other pose
 // of its square's pair when that one lies on the table, and a pose still
@@ -53,6 +88,7 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
 void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
 {
     static ARPosePair pairs[MARKER_COUNT];
+    static OwnPoses own[MARKER_COUNT];
     static int entryOf[MARKER_COUNT], choice[MARKER_COUNT];
     arTableMemoryCheckCamera(arVideoScenePath());
     int count = 0;
@@ -60,9 +96,13 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
         CObject &entry = gMarkerObjects[i];
         if (!entry.m_visible || detection[i] < 0)
             continue;
-        double conv[2][3][4], err[2], edge[2];
-        if (arGetTransMatPair(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth, conv, err, edge) < 2)
+        OwnPoses &mine = own[count];
+        double edge[2];
+        if (arGetTransMatPair(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth, mine.conv, mine.err, edge) <
+            2)
             continue;
+        const double (*conv)[3][4] = mine.conv;
+        const double *err = mine.err;
         // The pose kept stands for the pair's pose nearer it, the other is the alternative.
         double near[2] = {0.0, 0.0};
         for (int k = 0; k < 2; k++)
@@ -100,12 +140,7 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
     for (int n = 0; n < count; n++) {
         const int i = entryOf[n];
         CObject &entry = gMarkerObjects[i];
-        // A marker held off the table keeps its own pose.
-        double onTable[3][4];
-        const double tableFit = arGetTransMatOnPlane(&info[detection[i]], entry.m_pattCenter, entry.m_pattWidth,
-                                                     table, onTable);
-        const double ownFit = pairs[n].err[0] < pairs[n].err[1] ? pairs[n].err[0] : pairs[n].err[1];
-        if (tableFit >= 0.0 && arTableMemoryOffTable(i, ownFit, tableFit))
+        if (keepOffTable(i, info[detection[i]], own[n], table))
             continue;
         for (int r = 0; r < 3; r++)
             for (int c = 0; c < 4; c++)

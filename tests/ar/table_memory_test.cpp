@@ -123,31 +123,47 @@ TEST_F(TableMemoryTest, AnotherCameraOrViewForgetsTheTable)
 TEST_F(TableMemoryTest, AMarkerCountsAsOffTheTableWhileMostFramesSaySo)
 {
     const double own = 0.01;  // px^2
+    // Its own face, tilted off the table's by degrees.
+    auto tilted = [](double degrees, double face[3]) {
+        const double t = (3.0 + degrees) * M_PI / 180.0;
+        face[0] = std::sin(t);
+        face[1] = 0.0;
+        face[2] = -std::cos(t);
+    };
     const struct {
         const char *what;
-        double flat, tilted;  // the table's fit on most frames, and on every fourth
+        double tilt;          // degrees, its own face off the table's
+        double flat, spiked;  // the table's fit on most frames, and on every fourth
         bool off;             // after a second of such frames
     } cases[] = {
-        {"on the table: twice its own fit", 0.02, 0.02, false},
-        {"on the table, a bad frame now and then", 0.02, 0.6, false},
-        {"tilted: clearly worse on every frame", 0.2, 0.2, true},
-        {"near the limit, below it", 0.11, 0.11, false},
+        {"on the table: twice its own fit", 1.0, 0.02, 0.02, false},
+        {"on the table, a bad frame now and then", 1.0, 0.02, 0.6, false},
+        {"tilted: clearly worse on every frame", 12.0, 0.2, 0.2, true},
+        {"tilted, the table's fit near the limit but below it", 12.0, 0.1, 0.1, false},
+        {"5 degrees off, fitting worse: a lens a little off", 5.0, 0.2, 0.2, false},
+        {"11 degrees off, fitting a little worse: corners a little off", 11.0, 0.05, 0.05, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         arTableMemoryForget();
+        double face[3];
+        tilted(c.tilt, face);
         int off = 0;
-        for (int frame = 0; frame < 30; frame++) off = arTableMemoryOffTable(2, own, frame % 4 == 3 ? c.tilted : c.flat);
+        for (int frame = 0; frame < 30; frame++)
+            off = arTableMemoryOffTable(2, face, own, TABLE, frame % 4 == 3 ? c.spiked : c.flat);
         EXPECT_EQ(off == 1, c.off);
-        EXPECT_EQ(arTableMemoryOffTable(3, own, c.flat), 0) << "another marker's frames are its own";
+        EXPECT_EQ(arTableMemoryOffTable(3, face, own, TABLE, c.flat), 0) << "another marker's frames are its own";
     }
     // From tilted back to flat, and the frames it takes each way.
     arTableMemoryForget();
+    double away[3], flat[3];
+    tilted(15.0, away);
+    tilted(0.5, flat);
     int offAt = -1, onAt = -1;
     for (int frame = 0; frame < 30; frame++)
-        if (arTableMemoryOffTable(5, own, 0.3) && offAt < 0) offAt = frame;
+        if (arTableMemoryOffTable(5, away, own, TABLE, 0.3) && offAt < 0) offAt = frame;
     for (int frame = 0; frame < 30; frame++)
-        if (!arTableMemoryOffTable(5, own, 0.015) && onAt < 0) onAt = frame;
+        if (!arTableMemoryOffTable(5, flat, own, TABLE, 0.015) && onAt < 0) onAt = frame;
     EXPECT_GE(offAt, 5);
     EXPECT_LE(offAt, 15);
     EXPECT_GE(onAt, 3);

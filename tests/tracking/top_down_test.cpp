@@ -128,7 +128,7 @@ void poseFromAbove(double x, double y, double tilt, double pose[3][4])
     pose[2][3] = 450.0;
 }
 
-// Tilted 9 degrees, a 29.3 mm square face-on at 450 mm fits the table's pose
+// Tilted 10 degrees, a 29.3 mm square face-on at 450 mm fits the table's pose
 // within the quarter pixel a single frame forgives; frame after frame it fits
 // clearly worse, and the marker shows its own tilt until it lies flat again.
 // Three markers lying flat keep the table meanwhile.
@@ -161,14 +161,14 @@ TEST_F(TopDown, AMarkerTiltedOnPurposeShowsItsTiltAfterAWhileAndLiesFlatAgain)
     const struct {
         const char *what;
         double tilt;
-    } phases[] = {{"tilted", 9.0}, {"flat again", 0.0}};
+    } phases[] = {{"tilted", 10.0}, {"flat again", 0.0}};
     for (const auto &phase : phases) {
         SCOPED_TRACE(phase.what);
         long settledAt = -1;  // the first frame from which on the pose is the true one
         for (long k = 0; k < 40; k++) {
             track(60.0, -30.0, phase.tilt);
             ASSERT_EQ(gMarkerObjects[MK_LASER].m_visible, 1);
-            const bool right = rotationErrorDeg(gMarkerObjects[MK_LASER].m_pattTrans, pose) < 2.0;
+            const bool right = rotationErrorDeg(gMarkerObjects[MK_LASER].m_pattTrans, pose) < 2.0; 
             if (!right) settledAt = -1;
             else if (settledAt < 0) settledAt = k;
         }
