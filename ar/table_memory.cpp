@@ -1,3 +1,9 @@
+// The table remembered across frames.
+//
+// [SECTION] Votes for the table's face
+// [SECTION] Markers held off the table
+// [SECTION] Kept per camera
+
 #include "ar/table_memory.h"
 
 #include <cmath>
@@ -75,6 +81,8 @@ void vote(const double face[3], double share)
 
 }  // namespace
 
+// [SECTION] Votes for the table's face
+
 void arTableMemoryLearn(const ARPosePair *pairs, int count)
 {
     if (count <= 0) return;
@@ -106,6 +114,8 @@ int arTableMemoryFace(double face[3])
     return 1;
 }
 
+// [SECTION] Markers held off the table
+
 int arTableMemoryOffTable(int marker, const double ownFace[3], double ownFit, const double tableFace[3],
                           double tableFit)
 {
@@ -115,6 +125,8 @@ int arTableMemoryOffTable(int marker, const double ownFace[3], double ownFit, co
     gWorse[marker] += FIT_SMOOTHING * (worse - gWorse[marker]);
     return gWorse[marker] > 0.5 ? 1 : 0;
 }
+
+// [SECTION] Kept per camera
 
 int arTableMemoryCheckCamera(const char *view)
 {

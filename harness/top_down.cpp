@@ -1,3 +1,9 @@
+// Top-down sequences.
+//
+// [SECTION] The bench and the moved part's path
+// [SECTION] Sequences and their frames
+// [SECTION] The trainer's tracking on them
+
 #include "harness/top_down.h"
 
 #include <algorithm>
@@ -10,6 +16,8 @@
 #include "vcam/virtual_camera.h"
 
 namespace {
+
+// [SECTION] The bench and the moved part's path
 
 // A rig's camera: nearly straight down, from as near as a 640x480 webcam
 // still sees a few parts to as far as it still reads a 29.3 mm marker.
@@ -87,6 +95,8 @@ void layBench(std::mt19937 &rng, const double target[2], TopDownSequence &seq)
 }
 
 }  // namespace
+
+// [SECTION] Sequences and their frames
 
 bool topDownStart(unsigned seed, TopDownKind kind, double seconds, TopDownSequence &seq)
 {
@@ -169,6 +179,8 @@ bool topDownFrame(const TopDownSequence &seq, long frame, double rate, BenchFram
     benchFillTruth(frame, out.truth);
     return true;
 }
+
+// [SECTION] The trainer's tracking on them
 
 void topDownTrackingStart()
 {

@@ -1,3 +1,10 @@
+// The tracking step.
+//
+// [SECTION] Hooks and the best detection
+// [SECTION] Poses on the table
+// [SECTION] A lost camera's last frame
+// [SECTION] The tracking turn
+
 #include "markers/tracking.h"
 
 #include "ar/acceptance.h"
@@ -21,6 +28,8 @@
 
 namespace {
 
+// [SECTION] Hooks and the best detection
+
 TrackingHooks gTrackingHooks = {nullptr, nullptr, nullptr, nullptr};
 
 void call(void (*hook)())
@@ -41,6 +50,8 @@ int bestDetection(const ARMarkerInfo *info, int count, int pattId)
             best = k;
     return best;
 }
+
+// [SECTION] Poses on the table
 
 // A square's own two poses, as arGetTransMatPair gives them.
 struct OwnPoses {
@@ -150,6 +161,8 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
     }
 }
 
+// [SECTION] A lost camera's last frame
+
 // The last frame, kept while the camera is lost: a reopen frees the source's
 // buffers, and the display goes on showing that frame under the caption.
 std::vector<ARUint8> gLostFrame;
@@ -174,6 +187,8 @@ void startTrackingAfresh()
 }
 
 }  // namespace
+
+// [SECTION] The tracking turn
 
 void setTrackingHooks(const TrackingHooks &hooks)
 {

@@ -9,6 +9,10 @@
 //     --verbose    lists every miss, wrong id and flip
 //     --seed N     the top-down sets' first seed (default a fresh one, printed)
 //     --sequences  top-down sequences of each kind (default 100)
+//
+// [SECTION] The conditions' layouts
+// [SECTION] Top-down views and sequences
+// [SECTION] Main
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-
 #include <random>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -30,6 +33,8 @@
 #include "vcam/virtual_camera.h"
 
 namespace {
+
+// [SECTION] The conditions' layouts
 
 const double SMALL_EDGE = 20.0;  // px: the split of the detection rate
 bool gVerbose = false;
@@ -127,7 +132,8 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
     }
 }
 
-// [top-down]
+// [SECTION] Top-down views and sequences
+
 const double SEQUENCE_SECONDS = 4.0;
 const double SEQUENCE_RATE = 30.0;  // frames/s, a webcam's
 const long FIRST_SECOND = 30;       // frames: the memory's time to learn the table
@@ -208,6 +214,8 @@ bool reportTopDown(unsigned seed, int sequences)
 }
 
 }  // namespace
+
+// [SECTION] Main
 
 int main(int argc, char **argv)
 {
