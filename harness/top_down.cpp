@@ -21,18 +21,24 @@ namespace {
 
 // A rig's camera: nearly straight down, from as near as a 640x480 webcam
 // still sees a few parts to as far as it still reads a 29.3 mm marker.
-const double TILT_MAX = 10.0;                    // degrees
+const double TILT_MAX = 10.0;                             // degrees
 const double DISTANCE_MIN = 300.0, DISTANCE_MAX = 700.0;  // mm
 const double CELL = BENCH_CELL;
 const int GRID_COLS = BENCH_GRID_COLS, GRID_ROWS = BENCH_GRID_ROWS;
-const int BENCH_MIN = 2, BENCH_MAX = 11;  // markers on a bench
+// Markers on a bench: from a lesson's first steps (the laser and a mirror)
+// to a full Denisyuk or Fresnel bench.
+const int BENCH_MIN = 2, BENCH_MAX = 11;
 // Centre distance the moved paper keeps from another marker's: the two
-// papers' half diagonals (26 mm each; the reset marker's 71 mm).
+// papers' half diagonals (26 mm each; the reset marker's 71 mm), and a little.
 const double CLEAR_SMALL = 55.0, CLEAR_RESET = 100.0;  // mm
-const double INSET = 0.12;         // the moved part's waypoints stay this share of the frame inside it
-const double MOVE_MIN = 0.5, MOVE_MAX = 1.5;  // s, one slide
-const double HOLD_MAX = 0.6;                  // s, a pause after a slide
-const double TURN_MAX = 120.0;                // degrees, turned during one slide
+// The moved part's waypoints stay this share of the frame inside it, so the
+// paper never leaves the picture on its way.
+const double INSET = 0.12;
+// A trainee's hand: a slide of half a second to one and a half, a pause of
+// up to 0.6 s after it, a turn of up to 120 degrees on the way.
+const double MOVE_MIN = 0.5, MOVE_MAX = 1.5;  // s
+const double HOLD_MAX = 0.6;                  // s
+const double TURN_MAX = 120.0;                // degrees
 
 double clearance(int marker)
 {

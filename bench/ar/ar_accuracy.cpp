@@ -134,7 +134,7 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
 
 // [SECTION] Top-down views and sequences
 
-const double SEQUENCE_SECONDS = 4.0;
+const double SEQUENCE_SECONDS = 4.0;  // room for three slides after the first second
 const double SEQUENCE_RATE = 30.0;  // frames/s, a webcam's
 const long FIRST_SECOND = 30;       // frames: the memory's time to learn the table
 const long VIEW_STRIDE = 15;        // frames: every so many are also posed afresh, as single views
