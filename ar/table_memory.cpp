@@ -26,6 +26,8 @@ const double FADE = 0.955;
 const double CLAIM_VOTES = 4.0;
 const double CLAIM_RATIO = 2.0;  // over any other face: a still marker's two poses tie
 const double EVEN_SHARE = 1e-9;  // px^2: two exact fits share evenly
+// A new view: the centre moved this far; a still square's jitters by tenths.
+const double NEW_VIEW_PX = 2.0;
 // A frame's table fit is clearly worse by more than 0.1 px^2: a square on the
 // table fits both about alike (its own pose has two more freedoms), but a
 // detector's corners can lie a few tenths of a pixel off on some patterns,
@@ -41,8 +43,11 @@ struct Face {
 };
 
 Face gFaces[FACES];
-// Per marker: the share of recent frames whose table fit was clearly worse.
+// Per marker: the share of recent frames whose table fit was clearly worse,
+// and where it showed its last new view.
 double gWorse[TABLE_MEMORY_MARKERS];
+int gViewed[TABLE_MEMORY_MARKERS];
+double gViewAt[TABLE_MEMORY_MARKERS][2];
 double gLearntMat[3][4];
 int gLearntSize[2];
 bool gHaveCamera = false;
@@ -102,6 +107,17 @@ void arTableMemoryLearn(const ARPosePair *pairs, int count)
     }
 }
 
+int arTableMemoryNewView(int marker, const double centre[2])
+{
+    if (marker < 0 || marker >= TABLE_MEMORY_MARKERS) return 0;
+    double *at = gViewAt[marker];
+    if (gViewed[marker] && std::hypot(centre[0] - at[0], centre[1] - at[1]) < NEW_VIEW_PX) return 0;
+    gViewed[marker] = 1;
+    at[0] = centre[0];
+    at[1] = centre[1];
+    return 1;
+}
+
 int arTableMemoryFace(double face[3])
 {
     int best = 0;
@@ -147,6 +163,8 @@ void arTableMemoryForget()
 {
     std::memset(gFaces, 0, sizeof gFaces);
     std::memset(gWorse, 0, sizeof gWorse);
+    std::memset(gViewed, 0, sizeof gViewed);
+    std::memset(gViewAt, 0, sizeof gViewAt);
     std::memset(gLearntMat, 0, sizeof gLearntMat);
     gLearntSize[0] = gLearntSize[1] = 0;
     gView[0] = '\0';

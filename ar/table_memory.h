@@ -19,9 +19,21 @@
 
 #include "ar/table_plane.h"
 
+const int TABLE_MEMORY_MARKERS = 64;
+
 // Votes of one frame's pairs (both poses of each, as arGetTransMatPair gives
 // them; a pair of one pose votes whole for it).
 void arTableMemoryLearn(const ARPosePair *pairs, int count);
+
+// Whether marker (the caller's index, below TABLE_MEMORY_MARKERS), its square
+// centred at centre (pixels), shows a new view since it last did: moved by 2
+// pixels or more, or seen for the first time. A marker held still shows the
+// same picture frame after frame, and with it the same error of its corners
+// (a few tenths of a pixel on some patterns tilt a face-on square's own poses
+// by 10 degrees): voting again, it would outvote the table it left. Before
+// there is a table, still markers vote all the same: theirs are the votes
+// that tell a moving marker's true pose from its mirrored one.
+int arTableMemoryNewView(int marker, const double centre[2]);
 
 // 1 and the table's face (camera frame, unit) when one is remembered, else 0.
 int arTableMemoryFace(double face[3]);
@@ -40,7 +52,6 @@ int arTableMemoryFace(double face[3]);
 // as off, and as many on the table again to count as on. A 29.3 mm marker
 // face-on at 450 mm, whose tilt of 10 degrees a single frame's fit forgives
 // (ar/table_plane.h), shows so its own.
-const int TABLE_MEMORY_MARKERS = 64;
 // A lens calibrated a little off, or a corner drawn a little off, also leaves
 // a square on the table with its own pose 5 degrees off it: what is held off
 // the table on purpose lies further off.

@@ -137,8 +137,14 @@ void keepPosesOnTable(const ARMarkerInfo *info, const int *detection)
     double table[3], remembered[3];
     const int seen = arChoosePosesOnTable(pairs, count, choice, table);
     const int known = arTableMemoryFace(remembered);
-    // The votes are the poses as they came, before the table chose among them.
-    arTableMemoryLearn(pairs, count);
+    // The votes are the poses as they came, before the table chose among
+    // them; once there is a table, only of the markers that show a new view.
+    static ARPosePair votes[MARKER_COUNT];
+    int voters = 0;
+    for (int n = 0; n < count; n++)
+        if (arTableMemoryNewView(entryOf[n], info[detection[entryOf[n]]].pos) || !known)
+            votes[voters++] = pairs[n];
+    arTableMemoryLearn(votes, voters);
     double off = AR_SETTLE_FRAME_DEG;
     if (known) {
         for (int r = 0; r < 3; r++)

@@ -119,6 +119,21 @@ TEST_F(TableMemoryTest, AnotherCameraOrViewForgetsTheTable)
     EXPECT_EQ(arTableMemoryFace(face), 0);
 }
 
+// A marker held still shows the same picture, and with it the same error of
+// its corners: only a move of a couple of pixels is a new view.
+TEST_F(TableMemoryTest, OnlyAMovedMarkerShowsANewView)
+{
+    const double at[2] = {320.0, 240.0}, jitter[2] = {320.4, 239.7}, moved[2] = {322.5, 240.0};
+    EXPECT_EQ(arTableMemoryNewView(4, at), 1) << "seen for the first time";
+    EXPECT_EQ(arTableMemoryNewView(4, jitter), 0);
+    EXPECT_EQ(arTableMemoryNewView(4, at), 0);
+    EXPECT_EQ(arTableMemoryNewView(7, at), 1) << "another marker's views are its own";
+    EXPECT_EQ(arTableMemoryNewView(4, moved), 1);
+    EXPECT_EQ(arTableMemoryNewView(4, moved), 0) << "measured from the last new view";
+    arTableMemoryForget();
+    EXPECT_EQ(arTableMemoryNewView(4, moved), 1);
+}
+
 // Off the table on evidence of many frames, not of one.
 TEST_F(TableMemoryTest, AMarkerCountsAsOffTheTableWhileMostFramesSaySo)
 {
