@@ -202,7 +202,9 @@ bool topDownTrack(BenchFrame &frame)
     ARMarkerInfo *info = nullptr;
     int count = 0;
     if (arDetectMarker(frame.pixels.data(), 100, &info, &count) < 0) return false;
-    arAcceptMarkers(frame.pixels.data(), info, count, nullptr);
+    static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    arAcceptMarkers(frame.pixels.data(), info, count, checks);
+    for (int i = 0; i < count; i++) arUseRefinedCorners(checks[i], &info[i]);
     trackDetections(info, count);
     return true;
 }

@@ -37,7 +37,8 @@ bool topDownFrame(const TopDownSequence &seq, long frame, double rate, BenchFram
 // The trainer's tracking from a fresh start (an empty marker table holding the
 // bench's patterns in index order, no history of detection or of the table).
 void topDownTrackingStart();
-// One frame through the trainer's detection (threshold 100), acceptance and
-// pose step (trackDetections): the marker table holds its poses. False when
-// detection fails.
+// One frame through the trainer's detection (threshold 100), acceptance,
+// the border's fitted corners (arUseRefinedCorners) and pose step
+// (trackDetections), as trackFrame runs them: the marker table holds its
+// poses. False when detection fails.
 bool topDownTrack(BenchFrame &frame);
