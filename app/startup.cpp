@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
-#include "app/frame_update.h"
-#include "app/bench_serve.h"
+#include "app/live_view.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "panel/recording.h"
@@ -11,6 +10,7 @@
 #include "ar/gl.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "state/frame_update.h"
 #include "video/video.h"
 #include "ar/video_problem.h"
 #include "video/video_record.h"

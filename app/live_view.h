@@ -1,10 +1,9 @@
 #pragma once
 // The trainer's side of the live view (serve/): --serve starts it after the
-// window is up; at the end of a frame the bench is published a few times a
-// second, and at once after training events, which go to the event streams
-// as they are published.
+// window is up; at the end of a frame the bench's snapshot (state/) is
+// published a few times a second, and at once after training events, which
+// go to the event streams as they are published.
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 extern std::string gServeOption;   // --serve [ADDR:]PORT; "" for no live view
@@ -27,7 +26,3 @@ void benchServeFrameDone();
 // At shutdown, after the run's last training event: the events not yet sent
 // go to the streams, which get a moment to send them, then the server stops.
 void stopBenchServe();
-
-// The "bench" member of /state.json: method, laser, shutter, exposure, the
-// readiness, the four check rows and the last advice sentence.
-nlohmann::ordered_json benchState();
