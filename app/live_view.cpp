@@ -71,7 +71,7 @@ void sendPendingEvents()
 
 }  // namespace
 
-void benchServeFrameDone()
+void liveViewFrameDone()
 {
     if (!serving())
         return;
@@ -127,7 +127,7 @@ bool serveOptionValid(const std::string &text, std::string &error)
     return parseServeAddress(text, address, error);
 }
 
-bool startBenchServe()
+bool startLiveView()
 {
     const std::string where = gServeOption.empty() ? configValue("Address") : gServeOption;
     if (where.empty())
@@ -180,7 +180,7 @@ bool startBenchServe()
 // [SECTION] Shutdown
 //-----------------------------------------------------------------------------
 
-void stopBenchServe()
+void stopLiveView()
 {
     if (!serving())
         return;

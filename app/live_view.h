@@ -18,11 +18,11 @@ bool serveOptionValid(const std::string &text, std::string &error);
 //   Token=...               32 or more of A-Z a-z 0-9 - _ . ~ (else one is made
 //                           at start for an address beyond the loopback)
 // False after saying why.
-bool startBenchServe();
+bool startLiveView();
 
 // At the end of every displayed frame.
-void benchServeFrameDone();
+void liveViewFrameDone();
 
 // At shutdown, after the run's last training event: the events not yet sent
 // go to the streams, which get a moment to send them, then the server stops.
-void stopBenchServe();
+void stopLiveView();

@@ -110,7 +110,7 @@ int main(int argc, char **argv)
 
     if (appInit(argc, argv) < 0)
         std::exit(0);
-    if (!startBenchServe())
+    if (!startLiveView())
         std::exit(1);
     startTrainingRun();
 

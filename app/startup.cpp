@@ -244,7 +244,7 @@ void displayFrame()
     drawScene();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
-    benchServeFrameDone();
+    liveViewFrameDone();
     scriptedRunFrameDone();
     windowScaleFrameDone();
 }
@@ -281,7 +281,7 @@ void cleanup()
     scriptedRunFinish();
     arVideoRecordStop();
     finishTrainingRun();
-    stopBenchServe();
+    stopLiveView();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)
