@@ -7,10 +7,8 @@
 
 namespace {
 
-const double AGREE_COS = 0.978;   // cos 12 degrees: two faces on one table
 const double CHOOSE_COS = 0.940;  // cos 20 degrees
 const double EDGE_RATIO = 4.0, EDGE_SLACK = 0.5;
-const double SETTLE_COS = 0.9962;  // cos 5 degrees
 const double SETTLE_SLACK = 0.25;  // px^2, mean per corner
 
 void normalOf(const double conv[3][4], double n[3])
@@ -54,7 +52,7 @@ int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice, double
             for (int j = 0; j < count; j++) {
                 double cosine;
                 const int m = nearest(pairs[j], c, &cosine);
-                if (cosine < AGREE_COS) continue;
+                if (cosine < AR_TABLE_AGREE_COS) continue;
                 agree++;
                 double n[3];
                 normalOf(pairs[j].conv[m], n);
@@ -67,26 +65,32 @@ int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice, double
             }
         }
     if (support < 2) return 0;
-    for (int i = 0; i < count; i++) {
-        const ARPosePair &p = pairs[i];
-        if (p.count < 2) continue;
-        double n0[3], n1[3];
-        normalOf(p.conv[0], n0);
-        normalOf(p.conv[1], n1);
-        const double c0 = dot3(n0, table), c1 = dot3(n1, table);
-        if (c1 > c0 && c1 >= CHOOSE_COS && p.edge[1] <= EDGE_RATIO * p.edge[0] + EDGE_SLACK) choice[i] = 1;
-    }
+    arChooseOnFace(pairs, count, table, choice);
     if (tableOut)
         for (int r = 0; r < 3; r++) tableOut[r] = table[r];
     return 1;
 }
 
+void arChooseOnFace(const ARPosePair *pairs, int count, const double face[3], int *choice)
+{
+    for (int i = 0; i < count; i++) {
+        const ARPosePair &p = pairs[i];
+        choice[i] = 0;
+        if (p.count < 2) continue;
+        double n0[3], n1[3];
+        normalOf(p.conv[0], n0);
+        normalOf(p.conv[1], n1);
+        const double c0 = dot3(n0, face), c1 = dot3(n1, face);
+        if (c1 > c0 && c1 >= CHOOSE_COS && p.edge[1] <= EDGE_RATIO * p.edge[0] + EDGE_SLACK) choice[i] = 1;
+    }
+}
+
 int arSettleOnTable(const ARMarkerInfo *info, const double center[2], double width, const double table[3],
-                    double conv[3][4], double *err)
+                    double conv[3][4], double *err, double offDegrees)
 {
     double n[3];
     normalOf(conv, n);
-    if (dot3(n, table) >= SETTLE_COS) return 0;
+    if (dot3(n, table) >= std::cos(offDegrees * M_PI / 180.0)) return 0;
     double on[3][4];
     const double e = arGetTransMatOnPlane(info, center, width, table, on);
     if (e < 0.0 || e > *err + SETTLE_SLACK) return 0;

@@ -7,6 +7,9 @@
 
 #include "ar/marker_info.h"
 
+// Two faces closer than 12 degrees lie on one table.
+const double AR_TABLE_AGREE_COS = 0.978;
+
 struct ARPosePair {
     int count;             // poses formed: 0, 1 or 2 (arGetTransMatPair)
     double conv[2][3][4];  // camera-from-marker, the better edge fit first
@@ -21,12 +24,24 @@ struct ARPosePair {
 // and then table (may be null) gets its face's direction (camera frame, unit).
 int arChoosePosesOnTable(const ARPosePair *pairs, int count, int *choice, double table[3] = nullptr);
 
+// The same choice on a table known otherwise (face: its direction, camera
+// frame, unit), such as the one remembered across frames (ar/table_memory.h).
+void arChooseOnFace(const ARPosePair *pairs, int count, const double face[3], int *choice);
+
+// How far off the table a kept pose may lie before it settles onto it: 5
+// degrees on a table one frame's markers agree on; 3 on the table remembered
+// over many frames (ar/table_memory.h), whose face is known to a fraction of a
+// degree, so that a square seen face-on from afar (its tilt barely seen) is
+// not left 3-5 degrees off (ar-accuracy's top-down rows).
+const double AR_SETTLE_FRAME_DEG = 5.0;
+const double AR_SETTLE_REMEMBERED_DEG = 3.0;
+
 // A kept pose (conv, with its error err as arGetTransMat gives it) whose face
-// lies more than 5 degrees off the table is replaced by the pose with its face
+// lies more than offDegrees off the table is replaced by the pose with its face
 // on the table when that fits the square's corners nearly as well (a mean
 // squared corner error at most a quarter of a pixel squared above err): a small
 // square's tilt is poorly seen, the table's is what many squares agree on,
 // and a square tilted off the table truly fits such a pose clearly worse.
 // Returns 1 when replaced.
 int arSettleOnTable(const ARMarkerInfo *info, const double center[2], double width, const double table[3],
-                    double conv[3][4], double *err);
+                    double conv[3][4], double *err, double offDegrees = AR_SETTLE_FRAME_DEG);

@@ -1,5 +1,6 @@
 #include "harness/bench_frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -23,12 +24,10 @@ const BenchCondition BENCH_CONDITIONS[BENCH_CONDITION_COUNT] = {
 
 namespace {
 
-// Layout grid on the table: 6 x 5 cells; the reset marker takes a 2 x 2 block.
-// A cell holds a small marker's paper (36.6 mm square with its margin) at any
-// turn and offset, and a block the reset marker's (100 mm) within +-20
-// degrees of square, so no paper covers another marker.
-const int GRID_COLS = 6, GRID_ROWS = 5;
-const double CELL_W = 60.0, CELL_H = 60.0;
+// The grid's cells hold a small marker at any turn and an offset, the reset
+// marker's block within +-20 degrees of square, so no paper covers another marker.
+const int GRID_COLS = BENCH_GRID_COLS, GRID_ROWS = BENCH_GRID_ROWS;
+const double CELL_W = BENCH_CELL, CELL_H = BENCH_CELL;
 const double JITTER = 7.0;     // mm, small markers' offset range in a cell
 const double RESET_TURN = 40.0;  // degrees, the reset marker's turn range
 
@@ -87,11 +86,8 @@ void placeFrame(int i)
     bool used[GRID_ROWS][GRID_COLS] = {};
     const int rc = (int)(uni(rng) * (GRID_COLS - 1)), rr = (int)(uni(rng) * (GRID_ROWS - 1));
     used[rr][rc] = used[rr][rc + 1] = used[rr + 1][rc] = used[rr + 1][rc + 1] = true;
-    int cells[GRID_ROWS * GRID_COLS], free = 0;
-    for (int r = 0; r < GRID_ROWS; r++)
-        for (int c = 0; c < GRID_COLS; c++)
-            if (!used[r][c]) cells[free++] = r * GRID_COLS + c;
-    std::shuffle(cells, cells + free, rng);
+    int cells[GRID_ROWS * GRID_COLS];
+    benchFreeCells(used, rng, cells);
     int next = 0;
     for (int m = 0; m < MARKER_COUNT; m++) {
         double u, v, angle;
@@ -115,6 +111,17 @@ void placeFrame(int i)
 
 }  // namespace
 
+int benchFreeCells(const bool used[BENCH_GRID_ROWS][BENCH_GRID_COLS], std::mt19937 &rng,
+                   int cells[BENCH_GRID_ROWS * BENCH_GRID_COLS])
+{
+    int free = 0;
+    for (int r = 0; r < BENCH_GRID_ROWS; r++)
+        for (int c = 0; c < BENCH_GRID_COLS; c++)
+            if (!used[r][c]) cells[free++] = r * BENCH_GRID_COLS + c;
+    std::shuffle(cells, cells + free, rng);
+    return free;
+}
+
 void benchFillTruth(long frame, BenchTruth truth[MARKER_COUNT])
 {
     int w, h;
@@ -132,14 +139,18 @@ void benchFillTruth(long frame, BenchTruth truth[MARKER_COUNT])
     }
 }
 
-bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames)
+bool openBenchCamera(const BenchCondition &condition, bool aruco)
 {
     static Scene scene;
     if (!buildScene(aruco, scene)) return false;
     scene.noise = condition.noise;
     scene.blur = condition.blur;
-    if (vcamOpen(&scene) < 0) return false;
-    if (arInitCparam(vcamParam()) < 0) return false;
+    return vcamOpen(&scene) == 0 && arInitCparam(vcamParam()) == 0;
+}
+
+bool makeBenchFrames(const BenchCondition &condition, int count, bool aruco, std::vector<BenchFrame> &frames)
+{
+    if (!openBenchCamera(condition, aruco)) return false;
     int w, h;
     vcamInqSize(&w, &h);
     frames.resize(count);

@@ -6,6 +6,8 @@
 // console reports comes through hooks that start-up installs (a null hook is
 // skipped).
 
+#include "ar/marker_info.h"
+
 struct TrackingHooks {
     void (*pollJoystick)();          // once per turn
     void (*postRedisplay)();         // after each processed frame
@@ -16,3 +18,8 @@ struct TrackingHooks {
 void setTrackingHooks(const TrackingHooks &hooks);
 
 void trackFrame();
+
+// The part of a turn after detection, on one frame's accepted detections:
+// every entry's visibility afresh, its best detection and its pose. The
+// benchmarks run it on frames they render.
+void trackDetections(const ARMarkerInfo *info, int count);

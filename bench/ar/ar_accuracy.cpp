@@ -1,9 +1,18 @@
 // ar-accuracy: detection rate, wrong ids and pose error of the marker detector
 // on virtual-camera frames (see bench_frames.h), per noise condition, with
-// single-thread median times of our detector + pose, ArUco and the floor.
+// single-thread median times of our detector + pose, ArUco and the floor;
+// then the poses seen from above (top_down.h): single views posed afresh, and
+// sequences posed as the trainer tracks them.
 //
-//   ar-accuracy [FRAMES] [--verbose]   (default 200 layouts per condition;
-//                                      --verbose lists every miss, wrong id and flip)
+//   ar-accuracy [FRAMES] [--verbose] [--seed N] [--sequences N]
+//     FRAMES       layouts per condition (default 200)
+//     --verbose    lists every miss, wrong id and flip
+//     --seed N     the top-down sets' first seed (default a fresh one, printed)
+//     --sequences  top-down sequences of each kind (default 100)
+//
+// [SECTION] The conditions' layouts
+// [SECTION] Top-down views and sequences
+// [SECTION] Main
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -19,8 +29,12 @@
 #include "harness/bench_detect.h"
 #include "harness/bench_frames.h"
 #include "harness/pose_error.h"
+#include "harness/top_down.h"
+#include "vcam/virtual_camera.h"
 
 namespace {
+
+// [SECTION] The conditions' layouts
 
 const double SMALL_EDGE = 20.0;  // px: the split of the detection rate
 bool gVerbose = false;
@@ -118,18 +132,106 @@ void measure(const std::vector<BenchFrame> &frames, Stats &s)
     }
 }
 
+// [SECTION] Top-down views and sequences
+
+const double SEQUENCE_SECONDS = 4.0;  // room for three slides after the first second
+const double SEQUENCE_RATE = 30.0;  // frames/s, a webcam's
+const long FIRST_SECOND = 30;       // frames: the memory's time to learn the table
+const long VIEW_STRIDE = 15;        // frames: every so many are also posed afresh, as single views
+
+struct Errors {
+    std::vector<double> rot;
+    long over = 0;  // > 5 degrees
+};
+
+void addError(Errors &e, double r)
+{
+    e.rot.push_back(r);
+    e.over += r > 5.0;
+}
+
+void printErrors(const char *what, const Errors &e)
+{
+    const double max = e.rot.empty() ? NAN : *std::max_element(e.rot.begin(), e.rot.end());
+    std::printf("%-46s %7zu %6ld %6.2f%% %8.3f° %8.3f° %8.2f°\n", what, e.rot.size(), e.over,
+                100.0 * e.over / std::max<size_t>(1, e.rot.size()), percentile(e.rot, 0.5), percentile(e.rot, 0.9),
+                max);
+}
+
+// One kind's sequences: some frames posed afresh (views), every frame as
+// tracked, before and after the first second.
+bool measureTopDown(unsigned seed, TopDownKind kind, int sequences, Errors &views, Errors &first, Errors &after)
+{
+    std::vector<BenchFrame> starts;
+    BenchFrame frame;
+    const long frames = std::lround(SEQUENCE_SECONDS * SEQUENCE_RATE);
+    for (int q = 0; q < sequences; q++) {
+        TopDownSequence seq;
+        if (!topDownStart(seed + (unsigned)q, kind, SEQUENCE_SECONDS, seq)) return false;
+        topDownTrackingStart();
+        for (long f = 0; f < frames; f++) {
+            if (!topDownFrame(seq, f, SEQUENCE_RATE, frame)) return false;
+            if (f % VIEW_STRIDE == 0) starts.push_back(frame);
+            if (!topDownTrack(frame)) return false;
+            for (int m = 0; m < MARKER_COUNT; m++) {
+                const BenchTruth &t = frame.truth[m];
+                if (!t.inView || !gMarkerObjects[m].m_visible) continue;
+                const double r = rotationErrorDeg(gMarkerObjects[m].m_pattTrans, t.pose);
+                addError(f < FIRST_SECOND ? first : after, r);
+                if (r > 5.0 && gVerbose)
+                    std::fprintf(stderr, "top-down flip: seed %u frame %ld marker %d %.2f deg (tilt %.1f, %.0f mm)\n",
+                                 seed + (unsigned)q, f, m, r, seq.tilt, seq.distance);
+            }
+        }
+    }
+    Stats s;
+    measure(starts, s);
+    for (double r : s.rot) addError(views, r);
+    return true;
+}
+
+bool reportTopDown(unsigned seed, int sequences)
+{
+    if (!openBenchCamera(BENCH_CONDITIONS[BENCH_GOAL_CONDITION], false)) return false;
+    std::printf("\nTop-down, seeds %u..%u: the camera 0-10° off straight down at 300-700 mm, noise 3; %d sequences "
+                "of %.0f s at %.0f frames/s per kind, one part moved\n",
+                seed, seed + (unsigned)sequences - 1, sequences, SEQUENCE_SECONDS, SEQUENCE_RATE);
+    std::printf("%-46s %7s %6s %7s %9s %9s %9s\n", "poses", "count", ">5°", "share", "rot med", "rot p90", "rot max");
+    const char *names[2] = {"one marker (the laser)", "bench of 2-11 markers"};
+    for (int kind = 0; kind < 2; kind++) {
+        Errors views, first, after;
+        if (!measureTopDown(seed, (TopDownKind)kind, sequences, views, first, after)) return false;
+        char what[64];
+        std::snprintf(what, sizeof what, "%s: views afresh", names[kind]);
+        printErrors(what, views);
+        std::snprintf(what, sizeof what, "%s: tracked, first second", names[kind]);
+        printErrors(what, first);
+        std::snprintf(what, sizeof what, "%s: tracked, after it", names[kind]);
+        printErrors(what, after);
+    }
+    vcamClose();
+    return true;
+}
+
 }  // namespace
+
+// [SECTION] Main
 
 int main(int argc, char **argv)
 {
-    int frames = 200;
+    int frames = 200, sequences = 100;
+    unsigned seed = std::random_device{}();
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--verbose") == 0)
             gVerbose = true;
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = (unsigned)std::strtoul(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--sequences") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
+            sequences = std::atoi(argv[++i]);
         else if (std::atoi(argv[i]) > 0)
             frames = std::atoi(argv[i]);
         else {
-            std::fprintf(stderr, "usage: ar-accuracy [FRAMES] [--verbose]\n");
+            std::fprintf(stderr, "usage: ar-accuracy [FRAMES] [--verbose] [--seed N] [--sequences N]\n");
             return 1;
         }
     }
@@ -172,5 +274,5 @@ int main(int argc, char **argv)
                     " in view); ours / ArUco = %.3f\n",
                     "", floorMs, arucoMs, arucoFound, arucoInView, ms / arucoMs);
     }
-    return 0;
+    return reportTopDown(seed, sequences) ? 0 : 1;
 }

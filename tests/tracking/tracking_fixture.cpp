@@ -8,6 +8,7 @@
 #include "ar/detector_modes.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "ar/table_memory.h"
 #include "state/frame_update.h"
 #include "video/video.h"
 #include "markers/tracking.h"
@@ -21,6 +22,7 @@ void resetTracking()
     arPattReset();
     arDetectMarkerReset();
     arAcceptMarkersReset();
+    arTableMemoryForget();
     arDetectorModesReset();
     setTrackingHooks(TrackingHooks{nullptr, nullptr, nullptr, nullptr});
     resetFrameUpdate();
