@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/frame_pacing.h"
 #include "app/frame_update.h"
 #include "app/bench_serve.h"
 #include "app/scripted_run.h"
@@ -11,6 +12,7 @@
 #include "ar/gl.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "ar/util.h"
 #include "video/video.h"
 #include "ar/video_problem.h"
 #include "video/video_record.h"
@@ -217,11 +219,19 @@ int appInit(int argc, char **argv)
 
 void displayFrame()
 {
+    if (!frameDrawDue(platform::clock())) {
+        // Nothing new since the last drawn frame: wait as the tracking step
+        // does for a frame, and leave the picture on the screen as it is.
+        arUtilSleep(2);
+        return;
+    }
     glDrawBuffer(GL_BACK);
     glClear(GL_DEPTH_BUFFER_BIT);
     clearSceneBands();
 
-    ARUint8 *picture = (arDebug && arImage) ? arImage : gCurrentImage;
+    const size_t frameBytes = static_cast<size_t>(gCameraParam.m_xsize) * gCameraParam.m_ysize * AR_VIDEO_PIX_SIZE;
+    ARUint8 *cameraFrame = const_cast<ARUint8 *>(frameToDraw(gCurrentImage, frameBytes));
+    ARUint8 *picture = (arDebug && arImage) ? arImage : cameraFrame;
     if (picture)
         arglDispImage(picture, &gCameraParam.m_cparam, 1.0, gArglSettings);
     // The renderer's threads fill in the video while the models are set up.
@@ -251,6 +261,7 @@ void displayFrame()
 
 void reshapeWindow(int, int)
 {
+    wantFrameDrawn();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     autoSetViewport();
     glMatrixMode(GL_PROJECTION);
@@ -259,15 +270,18 @@ void reshapeWindow(int, int)
     glLoadIdentity();
 }
 
+// Only the turns that took a frame: the others wait for one.
 void trackingTurn()
 {
     long long start = scriptedRunNow();
     trackFrame();
-    scriptedRunAddTime(PHASE_TRACKING, scriptedRunNow() - start);
+    if (gCurrentImage)
+        scriptedRunAddTime(PHASE_TRACKING, scriptedRunNow() - start);
 }
 
 void visibilityChanged(int state)
 {
+    wantFrameDrawn();
     glutIdleFunc(state == GLUT_VISIBLE ? trackingTurn : nullptr);
 }
 

@@ -24,7 +24,7 @@ rate() {
     shift 2
     if [ "$core" = all ]; then pin=""; else pin="taskset -c $core"; fi
     (cd "$work" && OPTICORA_VIDEO="synthetic:Data\\Scenes\\$scene.scene" OPTICORA_BATCH=1 SDL_AUDIODRIVER=dummy \
-        xvfb-run -a -s "-screen 0 1024x768x24" $pin "$binary" --frames "$frames" "$@" 2>/dev/null) |
+        xvfb-run -a -s "-screen 0 1024x768x24" $pin "$binary" --unpaced --frames "$frames" "$@" 2>/dev/null) |
         sed -n 's/^[0-9]* frames displayed, \([0-9.]*\) frames\/s.*/\1/p'
 }
 
