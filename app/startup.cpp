@@ -2,6 +2,7 @@
 
 #include "app/frame_pacing.h"
 #include "app/frame_update.h"
+#include "app/opencv_threads.h"
 #include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
@@ -35,7 +36,6 @@
 #include "vtable/layout_capture.h"
 
 #include <GL/freeglut.h>
-#include <opencv2/core/utility.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +51,6 @@ bool gVideoStarted = false;
 bool gCleanupDone = false;
 
 const char *const FULL_SCREEN_WORDS[] = {"full", "FULL", "-full", "-FULL"};
-
-// OpenCV's per-frame calls (labelling, corner refinement, warps of a marker's
-// inside) are each too small to share: its pool's workers spun waiting between
-// them, 34 % of all CPU at 640x480. One thread: see OPENCV_THREADS_FIGURES.
-// The virtual camera's bands have a pool of their own that sleeps.
-const int OPENCV_THREADS = 1;
 
 void startupError(const char *text)
 {
@@ -180,7 +174,7 @@ int setupScreen()
 int appInit(int argc, char **argv)
 {
     gScreenMode = parseScreenMode(argc, argv);
-    cv::setNumThreads(OPENCV_THREADS);
+    useOpenCvThreads();
     if (!setupVideo(gCameraParam.m_vconfName, gCameraParam.m_cparamName, &gCameraParam.m_cparam))
         return -1;
     if (!gRecordVideoPath.empty() &&
