@@ -1,5 +1,7 @@
 #include "app/frame_pacing.h"
 
+#include "platform/debug_output.h"
+
 #include <cstring>
 #include <vector>
 
@@ -7,24 +9,41 @@ bool gDrawUnpaced = false;
 
 namespace {
 
-bool gWanted = true;         // the first turn draws
-long gLastDrawn = 0;         // ms
+bool gWanted[FRAME_REASONS] = {};
 bool gDrawnOnce = false;
+long gLastDrawn = 0;                 // ms
+long gCameraSinceInput = -1;         // camera frames taken since the input wished for a frame, -1: none waits
+FramePacingCounts gCounts = {};
 std::vector<unsigned char> gShown;   // the last camera frame drawn
 
 }  // namespace
 
-void wantFrameDrawn()
+void wantFrameDrawn(FrameReason reason)
 {
-    gWanted = true;
+    if (reason == FRAME_CAMERA) {
+        if (gWanted[FRAME_CAMERA])
+            gCounts.cameraFramesUndrawn++;
+        if (gCameraSinceInput >= 0)
+            gCameraSinceInput++;
+    }
+    if (reason == FRAME_INPUT && gCameraSinceInput < 0)
+        gCameraSinceInput = 0;
+    gWanted[reason] = true;
 }
 
 bool frameDrawDue(long now)
 {
-    const bool due = gDrawUnpaced || gWanted || !gDrawnOnce || now - gLastDrawn >= IDLE_REDRAW_MS;
-    if (!due)
+    int reason = FRAME_CAMERA;
+    while (reason < FRAME_TIMER && !gWanted[reason])
+        reason++;
+    // The first turn draws, and so does every turn unpaced.
+    if (reason == FRAME_TIMER && !gDrawUnpaced && gDrawnOnce && now - gLastDrawn < IDLE_REDRAW_MS)
         return false;
-    gWanted = false;
+    gCounts.drawn[reason]++;
+    if (gCameraSinceInput > gCounts.inputAfterCameraFrames)
+        gCounts.inputAfterCameraFrames = gCameraSinceInput;
+    gCameraSinceInput = -1;
+    std::memset(gWanted, 0, sizeof gWanted);
     gDrawnOnce = true;
     gLastDrawn = now;
     return true;
@@ -44,11 +63,26 @@ const unsigned char *frameToDraw(const unsigned char *newFrame, size_t bytes)
     return !gShown.empty() && gShown.size() == bytes ? gShown.data() : nullptr;
 }
 
+FramePacingCounts framePacingCounts()
+{
+    return gCounts;
+}
+
+void reportFramePacing()
+{
+    debugPrint("frames drawn: %ld for a camera frame, %ld for input, %ld for the window, %ld on the timer; "
+               "camera frames not drawn: %ld; input drawn after at most %ld camera frames\n",
+               gCounts.drawn[FRAME_CAMERA], gCounts.drawn[FRAME_INPUT], gCounts.drawn[FRAME_WINDOW],
+               gCounts.drawn[FRAME_TIMER], gCounts.cameraFramesUndrawn, gCounts.inputAfterCameraFrames);
+}
+
 void resetFramePacing()
 {
     gDrawUnpaced = false;
-    gWanted = true;
-    gLastDrawn = 0;
+    std::memset(gWanted, 0, sizeof gWanted);
     gDrawnOnce = false;
+    gLastDrawn = 0;
+    gCameraSinceInput = -1;
+    gCounts = FramePacingCounts{};
     std::vector<unsigned char>().swap(gShown);
 }

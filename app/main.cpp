@@ -70,7 +70,7 @@ void frameTracked()
 {
     updateSteadyPoses(platform::clock() / 1000.0);
     vtableUpdate();
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_CAMERA);
     redisplayMainWindow();
 }
 
@@ -78,37 +78,37 @@ void frameTracked()
 // with the next camera frame.
 void sceneKey(unsigned char key, int x, int y)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_INPUT);
     windowKeyEvent(key, x, y);
 }
 
 void sceneKeyUp(unsigned char key, int x, int y)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_INPUT);
     keyUpEvent(key, x, y);
 }
 
 void sceneSpecialKey(int key, int x, int y)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_INPUT);
     windowSpecialKeyEvent(key, x, y);
 }
 
 void sceneSpecialKeyUp(int key, int x, int y)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_INPUT);
     specialKeyUpEvent(key, x, y);
 }
 
 void sceneMouse(int button, int state, int x, int y)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_INPUT);
     windowMouseEvent(button, state, x, y);
 }
 
 void sceneDrag(int x, int y)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_INPUT);
     tableMotion(x, y);
 }
 

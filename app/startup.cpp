@@ -263,7 +263,7 @@ void displayFrame()
 
 void reshapeWindow(int, int)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_WINDOW);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     autoSetViewport();
     glMatrixMode(GL_PROJECTION);
@@ -283,7 +283,7 @@ void trackingTurn()
 
 void visibilityChanged(int state)
 {
-    wantFrameDrawn();
+    wantFrameDrawn(FRAME_WINDOW);
     glutIdleFunc(state == GLUT_VISIBLE ? trackingTurn : nullptr);
 }
 
@@ -295,6 +295,7 @@ void cleanup()
     std::printf("cleanup start...");
     debugOutput("cleanup!");
     scriptedRunFinish();
+    reportFramePacing();
     arVideoRecordStop();
     finishTrainingRun();
     stopBenchServe();
