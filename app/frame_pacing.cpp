@@ -16,6 +16,15 @@ long gCameraSinceInput = -1;         // camera frames taken since the input wish
 FramePacingCounts gCounts = {};
 std::vector<unsigned char> gShown;   // the last camera frame drawn
 
+// The first wish's reason, else the timer's.
+int firstReason()
+{
+    int reason = FRAME_CAMERA;
+    while (reason < FRAME_TIMER && !gWanted[reason])
+        reason++;
+    return reason;
+}
+
 }  // namespace
 
 void wantFrameDrawn(FrameReason reason)
@@ -31,14 +40,17 @@ void wantFrameDrawn(FrameReason reason)
     gWanted[reason] = true;
 }
 
+bool frameDrawWaiting(long now)
+{
+    // The first turn draws, and so does every turn unpaced.
+    return firstReason() != FRAME_TIMER || gDrawUnpaced || !gDrawnOnce || now - gLastDrawn >= IDLE_REDRAW_MS;
+}
+
 bool frameDrawDue(long now)
 {
-    int reason = FRAME_CAMERA;
-    while (reason < FRAME_TIMER && !gWanted[reason])
-        reason++;
-    // The first turn draws, and so does every turn unpaced.
-    if (reason == FRAME_TIMER && !gDrawUnpaced && gDrawnOnce && now - gLastDrawn < IDLE_REDRAW_MS)
+    if (!frameDrawWaiting(now))
         return false;
+    const int reason = firstReason();
     gCounts.drawn[reason]++;
     if (gCameraSinceInput > gCounts.inputAfterCameraFrames)
         gCounts.inputAfterCameraFrames = gCameraSinceInput;

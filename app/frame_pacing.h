@@ -33,6 +33,10 @@ void wantFrameDrawn(FrameReason reason);
 // answer counts as drawn at now and clears the wishes.
 bool frameDrawDue(long now);
 
+// Whether a display turn would draw at now: the loop then asks for one (a
+// wish of input or the window, or the timer, comes with no redisplay).
+bool frameDrawWaiting(long now);
+
 // The camera frame to draw: the new one when there is one, else a copy of
 // the last one drawn (the source's own frame is only valid until the next is
 // asked for). Unpaced, only the new one, as every turn drew before.

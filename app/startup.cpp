@@ -272,13 +272,22 @@ void reshapeWindow(int, int)
     glLoadIdentity();
 }
 
-// Only the turns that took a frame: the others wait for one.
+// The tracking time of --frames counts the turns that took a frame: the
+// others wait for one.
 void trackingTurn()
 {
     long long start = scriptedRunNow();
     trackFrame();
     if (gCurrentImage)
         scriptedRunAddTime(PHASE_TRACKING, scriptedRunNow() - start);
+    // A paused capture takes no frame: its turns wait as a turn without a
+    // frame does, instead of spinning a core.
+    if (cameraCaptureFlg == 0)
+        arUtilSleep(2);
+    // Input, the window and the timer want frames that no camera frame asked for.
+    const int window = gMainWindow > 0 ? gMainWindow : glutGetWindow();   // full screen: the game-mode window
+    if (window > 0 && frameDrawWaiting(platform::clock()))
+        glutPostWindowRedisplay(window);
 }
 
 void visibilityChanged(int state)
