@@ -14,15 +14,15 @@ runs=${RUNS:-5}
 cores=${CORES:-"0,1 all"}
 scene=${SCENE:-denisyuk}
 root=$(pwd)
+. "$root/bench/unpaced_data.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$root/bench/unpaced_data.sh"
 unpaced_data "$root" "$work"
 
 # One run: "frames/s ms-of-CPU-per-frame" (all the trainer's threads).
 run() {
     program=$1 core=$2
-    if [ "$core" = all ]; then pin=""; else pin="taskset -c $core"; fi
+    pin=$(pinned "$core")
     unpaced=""
     "$program" --help 2>/dev/null | grep -q -- --unpaced && unpaced=--unpaced
     (cd "$work" && OPTICORA_VIDEO="synthetic:Data\\Scenes\\$scene.scene" OPTICORA_BATCH=1 SDL_AUDIODRIVER=dummy \
