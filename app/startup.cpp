@@ -222,8 +222,9 @@ int appInit(int argc, char **argv)
 void displayFrame()
 {
     if (!frameDrawDue(platform::clock())) {
-        // Nothing new since the last drawn frame: wait as the tracking step
-        // does for a frame, and leave the picture on the screen as it is.
+        // The scene asks for this turn at the end of every drawn frame; with
+        // nothing new since, it draws nothing: it waits as the tracking step
+        // does for a frame, and the picture on the screen stays as it is.
         arUtilSleep(2);
         return;
     }
