@@ -1,9 +1,19 @@
+// Drawing a loaded MQO model, one triangle-array draw per material group.
+//
+// [SECTION] Materials and arrays
+// [SECTION] Material groups - textured and plain
+// [SECTION] The model
+
 #include "assets/mqo_draw.h"
 
 #include "assets/mqo_model.h"
 
 #include <cstddef>
 #include <cstdint>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Materials and arrays
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -32,6 +42,10 @@ void setMaterial(const MqoMaterialGroup &g, double alphaScale)
     }
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, g.power);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Material groups
+//-----------------------------------------------------------------------------
 
 void drawTexturedGroup(const MqoMaterialGroup &g)
 {
@@ -89,6 +103,10 @@ void drawPlainGroup(const MqoMaterialGroup &g)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The model
+//-----------------------------------------------------------------------------
 
 void mqoDrawModel(const MqoModel *model)
 {

@@ -1,3 +1,14 @@
+// The MQO model loader: records of a file checked into tables, built into vertex arrays.
+//
+// [SECTION] records of one file
+// [SECTION] materials
+// [SECTION] objects
+// [SECTION] checks that keep a damaged file inside its tables
+// [SECTION] geometry
+// [SECTION] building a model object
+// [SECTION] textures
+// [SECTION] the loader's entry points
+
 #include "assets/mqo_model.h"
 
 #include "assets/texture_pool.h"
@@ -20,7 +31,7 @@ PFNGLDELETEBUFFERSARBPROC pglDeleteBuffersARB = nullptr;
 
 namespace {
 
-const int LINE_SIZE = 256;
+const int LINE_SIZE = 256;  // bytes per line read; a vertex or face line of a model is far shorter
 // Counts above these are not a model but a damaged file; refusing them keeps
 // a stray digit from asking for gigabytes.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -33,7 +44,9 @@ const int MAX_MATERIALS = 10000;
 const int MAX_TABLE_ENTRIES = 1000000;
 #endif
 
+//-----------------------------------------------------------------------------
 // [SECTION] records of one file
+//-----------------------------------------------------------------------------
 
 struct MqoFileMaterial {
     float colour[4], diffuse[4], ambient[4], emission[4], specular[4];
@@ -97,7 +110,9 @@ int checkedCount(const MqoReader &r, const char *what, int count, int limit)
     return count;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] materials
+//-----------------------------------------------------------------------------
 
 // The quoted name behind keyword ("tex(" or "aplane("), up to the quote before
 // the next ")".
@@ -163,7 +178,9 @@ void readMaterialChunk(MqoReader &r)
     }
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] objects
+//-----------------------------------------------------------------------------
 
 void readVertexChunk(MqoReader &r, MqoFileObject &o)
 {
@@ -309,7 +326,9 @@ void readObjectChunk(MqoReader &r, MqoFileObject &o)
     }
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] checks that keep a damaged file inside its tables
+//-----------------------------------------------------------------------------
 
 // Faces naming vertices outside the table take part in nothing; faces naming
 // a material outside the table keep their shape for the normals but draw nothing.
@@ -346,7 +365,9 @@ void checkFaces(const MqoReader &r, MqoFileObject &o)
                     r.fileName, o.name, badMaterial, r.materialCount, firstBadMaterial);
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] geometry
+//-----------------------------------------------------------------------------
 
 struct Vec3 {
     double x, y, z;
@@ -424,7 +445,9 @@ Vec3 cornerNormal(const Vec3 &smoothed, const Vec3 &face, double facet)
     return angle <= facet ? smoothed : face;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] building a model object
+//-----------------------------------------------------------------------------
 
 void fillGroup(const MqoFileObject &o, const std::vector<Vec3> &normals, int material, double scale,
                MqoMaterialGroup &g)
@@ -560,7 +583,9 @@ void buildObject(MqoModel *model, const MqoReader &r, const MqoFileObject &o, do
     }
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] textures
+//-----------------------------------------------------------------------------
 
 // Joins the model's directory to a name without a drive; false when the
 // result does not fit.
@@ -618,6 +643,10 @@ void freeReader(MqoReader &r)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] the loader's entry points
+//-----------------------------------------------------------------------------
 
 void mqoInitLoader()
 {

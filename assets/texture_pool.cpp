@@ -1,3 +1,9 @@
+// The model texture pool: each texture and alpha-plane pair read and uploaded once.
+//
+// [SECTION] Image files - kind, header, pixels
+// [SECTION] Loading a texture image
+// [SECTION] The pool
+
 #include "assets/texture_pool.h"
 
 #include "assets/source_name.h"
@@ -12,12 +18,16 @@
 
 MqoTexturePool gMqoTexturePool = {};
 
+//-----------------------------------------------------------------------------
+// [SECTION] Image files
+//-----------------------------------------------------------------------------
+
 namespace {
 
 enum ImageKind { KIND_TGA, KIND_PNG, KIND_JPG, KIND_BMP };
 
-const int TGA_HEADER_SIZE = 18;
-const int BMP_HEADER_SIZE = 54;
+const int TGA_HEADER_SIZE = 18;  // bytes, fixed by the format
+const int BMP_HEADER_SIZE = 54;  // bytes: the file header and the 40-byte info header
 // Larger sides overflow the block size and no OpenGL accepts them anyway.
 const int MAX_TEXTURE_SIDE = 32768;
 
@@ -124,6 +134,10 @@ bool readPixels(FILE *fp, const char *name, const ImageLayout &layout, bool isAl
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Loading a texture image
+//-----------------------------------------------------------------------------
+
 unsigned char *mqoLoadTextureImage(char *textureFile, char *alphaFile, int *size)
 {
     unsigned char *block = nullptr;
@@ -202,6 +216,10 @@ unsigned char *mqoLoadTextureImage(char *textureFile, char *alphaFile, int *size
     *size = side;
     return block;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The pool
+//-----------------------------------------------------------------------------
 
 unsigned int mqoSetTexturePool(char *textureFile, char *alphaFile)
 {

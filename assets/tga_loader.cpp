@@ -1,3 +1,9 @@
+// Truevision TGA images for the texture font, with a checkerboard for any fault.
+//
+// [SECTION] Header and checks
+// [SECTION] Pixels - colour order, run-length decoding
+// [SECTION] Loading
+
 #include "assets/tga_loader.h"
 
 #include "platform/paths.h"
@@ -8,10 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Header and checks
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const int HEADER_SIZE = 18;
-const int CHECKER_SIDE = 128;
+const int HEADER_SIZE = 18;    // bytes, fixed by the format
+const int CHECKER_SIDE = 128;  // px of the checkerboard that stands in for a missing or damaged image
 
 // An error leaves the checkerboard; its data are luminance, so say so.
 void replaceByCheckerboard(TgaImage *image, const char *message, const char *fileName)
@@ -87,6 +97,10 @@ long long bytesNeeded(const TgaImage *image)
 // comes near this (4096 x 4096 RGBA).
 const long long IMAGE_BYTES_MAX = 64LL << 20;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Pixels
+//-----------------------------------------------------------------------------
+
 void swapRedBlue(unsigned char *data, int size, int bytesPerPixel)
 {
     for (int i = 0; i + 2 < size; i += bytesPerPixel) {
@@ -126,6 +140,10 @@ const char *decodeRunLength(FILE *fp, TgaImage *image)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Loading
+//-----------------------------------------------------------------------------
 
 void tgaDefaultTexture(TgaImage *image)
 {

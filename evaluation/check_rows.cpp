@@ -1,3 +1,9 @@
+// The check rows: each check of the method as name, value, bound and verdict.
+//
+// [SECTION] Row templates - the bounds of each method's checks, the texts of a missing beam
+// [SECTION] Values and bounds as text
+// [SECTION] The rows
+
 #include "evaluation/check_rows.h"
 
 #include <cmath>
@@ -9,6 +15,10 @@
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "platform/translate.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Row templates
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -38,6 +48,7 @@ struct RowTemplate {
     int needs;
 };
 
+// Units as the rows print them after a value.
 const char DEGREES[] = "°";
 const char MM[] = " mm";
 
@@ -84,6 +95,10 @@ const char *missingBeam(int needs)
 }
 const char *const READY_TEXT = N_("Ready to expose");
 const char *const NOT_READY_TEXT = N_("Not ready");
+
+//-----------------------------------------------------------------------------
+// [SECTION] Values and bounds as text
+//-----------------------------------------------------------------------------
 
 double quantityValue(Quantity q, bool &measured)
 {
@@ -163,6 +178,10 @@ void appendBound(char *text, size_t size, const CheckRow &row, const char *(*wor
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The rows
+//-----------------------------------------------------------------------------
 
 bool currentCheckRows(CheckRow rows[CHECK_ROW_COUNT])
 {

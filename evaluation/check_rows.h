@@ -9,8 +9,8 @@
 
 #include <cstddef>
 
-const int CHECK_ROW_COUNT = 4;
-const size_t CHECK_ROW_TEXT_SIZE = 160;   // room for the longest row
+const int CHECK_ROW_COUNT = 4;           // one row per check of the method
+const size_t CHECK_ROW_TEXT_SIZE = 160;  // room for the longest row
 
 enum CheckBound {
     BOUND_BETWEEN,   // low < value < high

@@ -1,3 +1,9 @@
+// The exposure sequence: prompt, countdown, results.
+//
+// [SECTION] Clock and progress
+// [SECTION] The console prompt - blank and bad answers, the exposure time
+// [SECTION] Countdown and end - stop, end hook, the per-frame step
+
 #include "evaluation/exposure.h"
 
 #include <algorithm>
@@ -10,6 +16,10 @@
 #include "evaluation/setup_evaluation.h"
 #include "optics/live_variables.h"
 #include "platform/app_clock.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Clock and progress
+//-----------------------------------------------------------------------------
 
 bool exposing = false;
 double exposureTime = 0;
@@ -35,6 +45,10 @@ static void evaluateAndReport()
     evaluateSetup();
     printSetupReport();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The console prompt
+//-----------------------------------------------------------------------------
 
 static ExposureAnswerReader gAnswerReader = nullptr;
 
@@ -109,6 +123,10 @@ static void promptExposureTime()
     shutterRequested = false;
     exposing = true;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Countdown and end
+//-----------------------------------------------------------------------------
 
 static ExposureEndHook gEndHook = nullptr;
 static bool gStopRequested = false;

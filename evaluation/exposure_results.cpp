@@ -1,3 +1,8 @@
+// The results of a finished exposure and the fringe file it leaves.
+//
+// [SECTION] Texts
+// [SECTION] Results
+
 #include "evaluation/exposure_results.h"
 
 #include <cmath>
@@ -14,8 +19,13 @@
 std::string gResultsText;
 std::string gFringeFileText;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Texts
+//-----------------------------------------------------------------------------
+
 namespace {
 
+// The results texts per method, filled with the measured values; translated where shown.
 const char *const DENISYUK_RESULTS = N_(
     "The photography optical system of Denisyuk Hologram\n"
     "angle of incidence of object light=%.1lf [deg]\n"
@@ -38,6 +48,7 @@ const char *const TRANSFER_RESULTS = N_(
     "the ratio of reproduction light and reference light=1:%.1lf\n"
     "%s");
 
+// The polarisation line, by polarisationVerdict's code (0, 1, 2).
 const char *const VERDICT_TEXT[3] = {
     N_("angle of polarization[OK]"),
     N_("angle of polarization[OK](A clear image will be obtained if you use P polarization. )"),
@@ -55,6 +66,10 @@ const char *verdictText(int verdict, bool translated)
 }
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Results
+//-----------------------------------------------------------------------------
 
 double exposureValue(double t)
 {

@@ -1,3 +1,8 @@
+// The master hologram's fringe file, written whole or not at all, read back with bounds.
+//
+// [SECTION] Writing - the text, through a temporary file
+// [SECTION] Reading
+
 #include "evaluation/fringe_file.h"
 
 #include <cctype>
@@ -14,9 +19,10 @@
 #include "platform/encoding.h"
 #include "platform/paths.h"
 
-const char *const FRINGE_FILE = "Fringes.txt";
+const char *const FRINGE_FILE = "Fringes.txt";  // in the working directory, where a later run reads the master back
 const char *gFringeFileOut = FRINGE_FILE;
 
+// The console lines of a file that would not open, as the trainer has always printed them.
 static const char WRITE_ERROR[] = "エラー！出力ファイルをオープンできません\n";
 static const char READ_ERROR[] = "エラー！入力ファイルをオープンできません\n";
 
@@ -26,6 +32,10 @@ static void fileFailed(const char *message, const std::string &file, int error)
     std::printf("%s", message);
     std::printf("%s: %s\n", file.c_str(), error == EINVAL ? "not a regular file" : std::strerror(error));
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Writing
+//-----------------------------------------------------------------------------
 
 std::string formatFringeFile(const FringeRecord &r)
 {
@@ -109,6 +119,10 @@ bool writeFringeFile(const char *path)
         gFringeFileWrittenHook(path, ok);
     return ok;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading
+//-----------------------------------------------------------------------------
 
 // Six short lines: whatever lies past this is never needed.
 static const size_t FRINGE_READ_MAX = 4096;

@@ -4,6 +4,7 @@
 // [SECTION] the factors
 // [SECTION] the exposure as a whole
 // [SECTION] lines for the trainee
+
 #include "evaluation/outcome.h"
 
 #include <algorithm>
@@ -26,9 +27,12 @@ int gExposureOutcomeCount = 0;
 
 namespace {
 
+//-----------------------------------------------------------------------------
 // [SECTION] constants of the material
+//-----------------------------------------------------------------------------
+
 const double PI = 3.14159265358979323846;
-const double DEG = PI / 180.0;
+const double DEG = PI / 180.0;  // radians per degree
 // Spread of the modulation-vs-dose curve in log10 of the dose: one stop
 // (log10 2), so that a dose half or twice the right one still records 61 %.
 const double DOSE_LATITUDE = 0.30103;
@@ -38,8 +42,8 @@ const double EMULSION_INDEX = 1.5;            // about that of gelatin
 // well-set bench replays at some tens of per cent, as processed plates do.
 const double INDEX_MODULATION_MAX = 0.02;
 // Angles the lines call parallel or crossed.
-const double PARALLEL_WITHIN = 1.0;   // degrees
-const double CROSSED_FROM = 89.0;     // degrees
+const double PARALLEL_WITHIN = 1.0;  // degrees apart: closer, the line says "parallel"
+const double CROSSED_FROM = 89.0;    // degrees apart: further, "crossed" (an overlap below 0.02)
 
 double clamp01(double v)
 {
@@ -55,7 +59,10 @@ double offNormal(double a)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
 // [SECTION] the factors
+//-----------------------------------------------------------------------------
+
 double ratioVisibility(double k)
 {
     if (!(k > 0) || !std::isfinite(k))
@@ -137,7 +144,10 @@ double suggestedExposureTime(double irradiance, double recommended)
     return recommended / irradiance;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] the exposure as a whole
+//-----------------------------------------------------------------------------
+
 ExposureOutcome computeExposureOutcome(double seconds, double recommended, bool stopped)
 {
     const HologramSetup &s = hologramSetup;
@@ -183,7 +193,10 @@ void recordExposureOutcome(const ExposureOutcome &outcome)
     gExposureOutcomeCount++;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] lines for the trainee
+//-----------------------------------------------------------------------------
+
 const char *doseVerdictName(DoseVerdict verdict)
 {
     switch (verdict) {

@@ -6,6 +6,9 @@
 // records and the diffraction efficiency of the hologram type the method
 // makes. Pure functions and one record of the last exposure; no window, no
 // GL. The model, its sources and its constants: docs/hologram-model.md.
+//
+// [SECTION] the factors, each on its own
+// [SECTION] the exposure as a whole
 
 #include <string>
 #include <vector>
@@ -23,7 +26,10 @@ const double DEFAULT_RECOMMENDED_EXPOSURE = 80.0;   // uJ/cm2
 
 enum DoseVerdict { DOSE_NONE, DOSE_UNDER, DOSE_WELL, DOSE_OVER };
 
+//-----------------------------------------------------------------------------
 // [SECTION] the factors, each on its own
+//-----------------------------------------------------------------------------
+
 // 2 sqrt(K) / (1 + K) for beam ratio K; 0 unless K is positive and finite.
 double ratioVisibility(double beamRatio);
 // |cos| of the angle between the two beams' polarisation vectors (planar);
@@ -48,7 +54,10 @@ double obliquity(double incidence, double n);
 // light arrives.
 double suggestedExposureTime(double irradiance, double recommended);
 
+//-----------------------------------------------------------------------------
 // [SECTION] the exposure as a whole
+//-----------------------------------------------------------------------------
+
 struct ExposureOutcome {
     bool valid;                  // a method with results (0-2) was exposed
     bool stopped;                // ended early by the trainee or the laser

@@ -1,3 +1,10 @@
+// The checks of the chosen hologram method and the console report.
+//
+// [SECTION] check sets
+// [SECTION] report texts - in table order: method, check, {passing, advice}
+// [SECTION] evaluation and report
+// [SECTION] the master's image point
+
 #include "evaluation/setup_evaluation.h"
 #include "platform/translate.h"
 
@@ -12,7 +19,10 @@
 
 namespace {
 
+//-----------------------------------------------------------------------------
 // [SECTION] check sets
+//-----------------------------------------------------------------------------
+
 // A check set only raises the flags that pass; the trace reset cleared them.
 
 void passIf(bool &flag, bool condition)
@@ -82,8 +92,12 @@ void checkTransfer(HologramSetup &s)
     passIf(s.checkOk[3], std::fabs(s.objectPathLength - s.referencePathLength) - 150 < 100);
 }
 
-// [SECTION] report texts, in table order: method, check, {passing, advice}
-// (the panel's "Next:" line shows an advice in the window's language)
+//-----------------------------------------------------------------------------
+// [SECTION] report texts
+//-----------------------------------------------------------------------------
+
+// In table order: method, check, {passing, advice}. The panel's "Next:" line
+// shows an advice in the window's language.
 
 const char *const ADVICE[3][4][2] = {
     {
@@ -118,16 +132,22 @@ const char *const ADVICE[3][4][2] = {
     },
 };
 
+// The report's closing line per method.
 const char *const METHOD_LINE[3] = {
     "The optical setup for Denisyuk Hologram\n",
     "The optical setup for Fresnel Hologram\n",
     "The optical setup for Transfer Hologram\n",
 };
 
+// The report's rules: the long one frames the measured values, the short one the verdict.
 const char LONG_RULE[] = "==============================================================================\n";
 const char SHORT_RULE[] = "=============================================\n";
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] evaluation and report
+//-----------------------------------------------------------------------------
 
 const char *checkAdvice(int method, int check, bool ok)
 {
@@ -196,6 +216,10 @@ void printSetupReport()
     std::printf("%s", s.readyToExpose ? "Ready to expose!!\n" : "Not ready to expose.\n");
     std::printf("%s", SHORT_RULE);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] the master's image point
+//-----------------------------------------------------------------------------
 
 void reconstructImagePoint(const double position[3], double facingAngle, const double direction[3],
                            double point[3])

@@ -1,3 +1,10 @@
+// The plan view as an SVG document.
+//
+// [SECTION] text helpers
+// [SECTION] strokes
+// [SECTION] beams
+// [SECTION] document
+
 #include "guide/plan_svg.h"
 
 #include <cstdarg>
@@ -7,7 +14,9 @@
 
 namespace {
 
-// [SECTION] index: text helpers, strokes, beams, document
+//-----------------------------------------------------------------------------
+// [SECTION] text helpers
+//-----------------------------------------------------------------------------
 
 // "#rrggbb" of a plan colour.
 struct Hex {
@@ -54,6 +63,10 @@ void appendPoints(std::string &out, const double (*points)[2], int count)
         appendf(out, "%s%.17g,%.17g", k ? " " : "", points[k][0], points[k][1]);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] strokes
+//-----------------------------------------------------------------------------
+
 // Inside the bench group lengths are mm; px is what the eye sees.
 void appendStroke(std::string &out, const PlanStroke &st, const char *colour, bool dashed, double pxPerMm)
 {
@@ -75,6 +88,10 @@ void appendSymbol(std::string &out, const PlanSymbol &sym, double pxPerMm)
         appendStroke(out, sym.stroke[k], colour.text, sym.ghost, pxPerMm);
     out += "</g>\n";
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] beams
+//-----------------------------------------------------------------------------
 
 // A beam on beam 0's path (no splitter) is written once, as beam 0.
 void appendBeam(std::string &out, const PlanBeam &beam, int b, double pxPerMm)
@@ -104,6 +121,10 @@ void appendBeam(std::string &out, const PlanBeam &beam, int b, double pxPerMm)
                 beam.end.endElement, e[0], e[1], r, colour.text);
     out += "</g>\n";
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] document
+//-----------------------------------------------------------------------------
 
 void appendText(std::string &out, double x, double y, const char *colour, const char *text)
 {

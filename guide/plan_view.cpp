@@ -1,3 +1,12 @@
+// The plan view, built from the element table, the traced beams and the checks.
+//
+// [SECTION] symbols - the strokes of each kind, in table mm
+// [SECTION] frame - the part of the table shown and its scale
+// [SECTION] labels - placed where they cover no symbol and no other label
+// [SECTION] beams - polylines, spreading parts, ends
+// [SECTION] legend - method and verdict, checks, scale bar, stray beams
+// [SECTION] buildPlanView
+
 #include "guide/plan_view.h"
 
 #include <cmath>
@@ -12,16 +21,11 @@
 #include "optics/live_variables.h"
 #include "platform/translate.h"
 
-// [SECTION] index
-//   symbols: the strokes of each kind, in table mm
-//   frame: the part of the table shown and its scale
-//   labels: placed where they cover no symbol and no other label
-//   beams: polylines, spreading parts, ends
-//   buildPlanView
-
 namespace {
 
+//-----------------------------------------------------------------------------
 // [SECTION] symbols
+//-----------------------------------------------------------------------------
 
 const double PLAN_MARGIN = 30;          // mm around what is shown
 const double PLAN_MIN_SPAN = 200;       // mm, so a bare table is not blown up
@@ -29,8 +33,8 @@ const double LABEL_GAP = 2;             // px between a symbol and its label
 
 const char *const METHOD_NAMES[3] = {N_("Denisyuk"), N_("Fresnel"), N_("Transfer")};
 
-const double LEGEND_LINE = 12;           // px between legend lines
-const double LEGEND_COLUMN = 122;        // px: the second stray-beam warning
+const double LEGEND_LINE = 12;     // px between legend lines
+const double LEGEND_COLUMN = 122;  // px: about half the canvas, so both stray-beam warnings share a line
 
 struct Axes {
     double c[2];   // centre
@@ -164,7 +168,9 @@ void makeStrokes(PlanSymbol &sym)
     }
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] frame
+//-----------------------------------------------------------------------------
 
 void growBounds(double bounds[4], double x, double y)
 {
@@ -200,7 +206,9 @@ void symbolBox(const PlanView &plan, PlanSymbol &sym)
         }
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] labels
+//-----------------------------------------------------------------------------
 
 bool overlaps(const double a[4], const double b[4])
 {
@@ -261,7 +269,9 @@ void placeLabel(PlanView &plan, int self)
     sym.labelY = sym.labelBox[3] - h * 0.2;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] beams
+//-----------------------------------------------------------------------------
 
 double widthAt(const BeamPath &path, int k, double along)
 {
@@ -358,7 +368,9 @@ PlanSymbol &addSymbol(PlanView &plan, int element, double x, double y, double an
     return sym;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] legend
+//-----------------------------------------------------------------------------
 
 PlanText &addText(PlanView &plan, int kind, double x, double y)
 {
@@ -469,7 +481,9 @@ double planTextWidth(const char *text)
     return ems * PLAN_FONT_SIZE;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] buildPlanView
+//-----------------------------------------------------------------------------
 
 void buildPlanView(const GhostList *ghosts, PlanView &plan, bool translated)
 {

@@ -8,16 +8,25 @@
 // Two frames: table millimetres (x right, y away from the viewer, as the
 // tracer has them) for the bench, and canvas pixels (x right, y down, a
 // PLAN_CANVAS_SIZE square) for the texts; toCanvas maps one to the other.
+//
+// [SECTION] Canvas and colours
+// [SECTION] Symbols and beams
+// [SECTION] Legend
+// [SECTION] The plan
 
 #include "guide/reference_bench.h"
 #include "guide/stray_beams.h"
 #include "optics/beam_path.h"
 #include "platform/palette.h"
 
-const double PLAN_CANVAS_SIZE = 240;       // px, the size the plan is laid out for
-const double PLAN_BENCH_HEIGHT = 166;      // px: the bench above, the legend below
-const double PLAN_FONT_SIZE = 9;           // px
-const double PLAN_SCALE_BAR = 50;          // mm
+//-----------------------------------------------------------------------------
+// [SECTION] Canvas and colours
+//-----------------------------------------------------------------------------
+
+const double PLAN_CANVAS_SIZE = 240;   // px, the size the plan is laid out for
+const double PLAN_BENCH_HEIGHT = 166;  // px: the bench above, six legend lines below
+const double PLAN_FONT_SIZE = 9;       // px, the labels' and legend's type; its lines lie 12 px apart
+const double PLAN_SCALE_BAR = 50;      // mm: a length every bench spans, short enough for the legend
 
 // Colours every backend uses: beam 0, beam 1; ghosts; the marks of OK, NG
 // and warnings (the words say the same).
@@ -25,11 +34,16 @@ const float PLAN_BEAM_RGB[2][3] = {{0.82f, 0.11f, 0.11f}, {0.88f, 0.40f, 0.10f}}
 const float PLAN_GHOST_RGB[3] = {0.13f, 0.38f, 0.75f};
 const float PLAN_PAPER_RGB[3] = {0.98f, 0.98f, 0.96f};
 const float PLAN_INK_RGB[3] = {0.19f, 0.19f, 0.19f};
+// Legend texts by PlanTextKind: plain, OK, NG, warning.
 const float PLAN_TEXT_RGB[4][3] = {{0.13f, 0.13f, 0.13f}, {0.10f, 0.50f, 0.22f}, {0.70f, 0.15f, 0.12f},
                                    {0.70f, 0.15f, 0.12f}};
 
-const int PLAN_STROKE_POINTS = 12;
-const int PLAN_SYMBOL_STROKES = 3;
+const int PLAN_STROKE_POINTS = 12;  // enough for a round symbol drawn as a polygon
+const int PLAN_SYMBOL_STROKES = 3;  // the most strokes one symbol has
+
+//-----------------------------------------------------------------------------
+// [SECTION] Symbols and beams
+//-----------------------------------------------------------------------------
 
 // A polyline in table mm; closed ones may be filled.
 struct PlanStroke {
@@ -53,8 +67,8 @@ struct PlanSymbol {
     double labelBox[4];           // canvas px
 };
 
-const int PLAN_BEAM_POINTS = BEAM_VERTEX_MAX + 1;
-const int PLAN_BEAM_SHADES = 2 * BEAM_VERTEX_MAX;
+const int PLAN_BEAM_POINTS = BEAM_VERTEX_MAX + 1;  // the vertices and the exit point
+const int PLAN_BEAM_SHADES = 2 * BEAM_VERTEX_MAX;  // a focus splits a segment's outline in two
 
 struct PlanBeam {
     int pointCount;                          // committed vertices drawn, then the exit point
@@ -66,6 +80,10 @@ struct PlanBeam {
     bool sameAsBeam0;                        // beam 1 on beam 0's path (no splitter)
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Legend
+//-----------------------------------------------------------------------------
+
 struct PlanCheck {
     const char *name;
     bool ok;
@@ -73,8 +91,8 @@ struct PlanCheck {
 
 // A line of the legend, in canvas px.
 enum PlanTextKind { PLAN_TEXT_PLAIN = 0, PLAN_TEXT_OK, PLAN_TEXT_NG, PLAN_TEXT_WARNING };
-const int PLAN_TEXT_SIZE = 64;
-const int PLAN_LEGEND_TEXTS = 8;
+const int PLAN_TEXT_SIZE = 64;    // bytes for one legend line
+const int PLAN_LEGEND_TEXTS = 8;  // method and verdict, "50 mm", four checks, two stray beams
 
 // A check's verdict as a shape over its line's first glyph: a tick for OK,
 // a cross for NG, so that neither the colour nor the reader's font has to
@@ -98,6 +116,10 @@ struct PlanText {
 // above, or the colour-blind safe palette's while gColourBlindSafe is on.
 PaletteRgb planTextColour(int kind);
 PaletteRgb planGhostColour();
+
+//-----------------------------------------------------------------------------
+// [SECTION] The plan
+//-----------------------------------------------------------------------------
 
 struct PlanGhostLine {
     double from[2], to[2];                   // table mm: where the marker lies, where it belongs

@@ -1,3 +1,9 @@
+// The reference bench compared with where the markers lie.
+//
+// [SECTION] The layout cache
+// [SECTION] Comparing one component
+// [SECTION] Ghost list
+
 #include "guide/reference_bench.h"
 
 #include <cmath>
@@ -14,6 +20,10 @@
 #include "platform/translate.h"
 
 const char LASER_MARKER_NEEDED[] = N_("The reference bench needs the laser marker in view");
+
+//-----------------------------------------------------------------------------
+// [SECTION] The layout cache
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -66,6 +76,10 @@ const OpticalElement *layoutSection(int method)
     return gLayout.element;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Comparing one component
+//-----------------------------------------------------------------------------
+
 double wrapDegrees(double a)
 {
     a = std::fmod(a, 360.0);
@@ -101,6 +115,10 @@ void compareOne(const OpticalElement &laidOut, int element, bool laserSeen, Ghos
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Ghost list
+//-----------------------------------------------------------------------------
 
 void formatGhostLabel(const Ghost &g, bool translated, char *out, size_t size)
 {

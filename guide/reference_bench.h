@@ -8,7 +8,7 @@
 
 #include "optics/element_table.h"
 
-const int GHOST_LABEL_SIZE = 64;
+const int GHOST_LABEL_SIZE = 64;  // bytes for a label such as "mirror 2: 23 mm, 12°"
 
 struct Ghost {
     int element;

@@ -1,3 +1,8 @@
+// Where each beam ends, and the warnings of beams that leave the table.
+//
+// [SECTION] Edges and paths
+// [SECTION] Beam ends and warnings
+
 #include "guide/stray_beams.h"
 
 #include <cmath>
@@ -6,6 +11,10 @@
 
 #include "guide/bench_parts.h"
 #include "platform/translate.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Edges and paths
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -59,6 +68,10 @@ bool samePath(const BeamPath &a, const BeamPath &b)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Beam ends and warnings
+//-----------------------------------------------------------------------------
 
 void findBeamEnd(int b, const double area[4], BeamEnd &end)
 {

@@ -1,9 +1,20 @@
+// The lesson store: one SQLite file of the classroom's stations and their events.
+//
+// [SECTION] The store file - schema, and the checks that refuse another program's database
+// [SECTION] Opening and closing
+// [SECTION] Stations and events
+// [SECTION] Reading a store
+
 #include "lesson/lesson_store.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <mutex>
+
+//-----------------------------------------------------------------------------
+// [SECTION] The store file
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -73,6 +84,10 @@ bool isLessonStore(sqlite3 *db, const std::string &path, std::string &error)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Opening and closing
+//-----------------------------------------------------------------------------
+
 bool lessonOpen(const std::string &path, std::string &error)
 {
     lessonClose();
@@ -118,6 +133,10 @@ bool lessonIsOpen()
     std::lock_guard<std::mutex> lock(gMutex);
     return gDb != nullptr;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Stations and events
+//-----------------------------------------------------------------------------
 
 int lessonStation(const std::string &name, const std::string &url)
 {
@@ -183,6 +202,10 @@ bool lessonAddEvent(int station, const std::string &run, long long seq, long lon
     sqlite3_finalize(st);
     return stored;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading a store
+//-----------------------------------------------------------------------------
 
 bool lessonRead(const std::string &path, std::vector<LessonStation> &stations, std::string &error)
 {

@@ -5,9 +5,9 @@
 
 #include "optics/element_table.h"
 
-const int BEAM_COUNT = 2;
-const int BEAM_VERTEX_MAX = 25;
-const int BEAM_STEP_MAX = 5000;
+const int BEAM_COUNT = 2;         // the two branches of the polarising beam splitter
+const int BEAM_VERTEX_MAX = 25;   // vertices kept per beam; further elements still act but add no vertex
+const int BEAM_STEP_MAX = 5000;   // 1-mm steps per beam and frame: 5 m of path, far past any table
 const double ELEMENT_LOSS = 0.9;  // intensity kept by each acting element
 
 struct BeamState {

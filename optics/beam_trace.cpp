@@ -14,14 +14,15 @@
 #include "optics/live_variables.h"
 #include "optics/power_polarisation.h"
 
-static const double START_OFFSET = 10.0;      // mm in front of the laser entry
-static const double STEP_LOSS = 0.999;        // intensity kept per 1-mm step
-static const double HIT_MARGIN_ALONG = 2.0;   // mm, along the beam
-static const double LENS_TOLERANCE = 15.0;    // degrees
-static const double OBJECTIVE_APERTURE = 5.0;
-static const double COLLIMATOR_APERTURE = 25.0;
-static const double PLATE2_PATH_CORRECTION = 100.0;
-static const int STOPPED = 24;                // traceStep code of a beam the slab stopped
+// Lengths in mm, angles in degrees.
+static const double START_OFFSET = 10.0;             // past the laser's half size: the first step is clear of its box
+static const double STEP_LOSS = 0.999;               // intensity kept per 1-mm step: about 37 % after a metre
+static const double HIT_MARGIN_ALONG = 2.0;          // a hit box grows by this along the beam, by the width across
+static const double LENS_TOLERANCE = 15.0;           // off a lens's axis; a lens met further off is transparent
+static const double OBJECTIVE_APERTURE = 5.0;        // the objective's opening: clips a wider beam before it spreads
+static const double COLLIMATOR_APERTURE = 25.0;      // the collimating lens's opening: a wider beam loses light
+static const double PLATE2_PATH_CORRECTION = 100.0;  // off the object path at plate 2, as always counted
+static const int STOPPED = 24;                       // traceStep code of a beam the slab stopped
 
 //-----------------------------------------------------------------------------
 // [SECTION] Start-up and per-frame reset

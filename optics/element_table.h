@@ -15,8 +15,8 @@ struct OpticalElement {
     double angle;                 // facing angle
 };
 
-const int ELEMENT_COUNT = MARKER_COUNT;
-const double mirrorAperture = 20.0;  // mm
+const int ELEMENT_COUNT = MARKER_COUNT;  // one element per marker index
+const double mirrorAperture = 20.0;  // mm, the mirror's opening for a beam met at a slant (clipAtMirror)
 
 extern OpticalElement elementTable[ELEMENT_COUNT];
 

@@ -8,7 +8,7 @@ double wavePlateAngle[2] = {0, 0};
 double polarizerAngle = 0;
 double opticalPower = 0;
 
-static const double PLATE_TOLERANCE = 10.0;  // degrees, wave plates and polariser
+static const double PLATE_TOLERANCE = 10.0;  // degrees of misalignment within which wave plates and polariser act
 
 // Meter reading for light of this intensity arriving at angle r (degrees) to
 // the meter's facing, uW/cm2.

@@ -1,3 +1,8 @@
+// The instructors' reference layouts, read from their INI file.
+//
+// [SECTION] Reading the file - a value's number, a method's section, the file when it changed
+// [SECTION] Layouts and key names
+
 #include "optics/reference_layout.h"
 
 #include <cctype>
@@ -11,6 +16,7 @@
 
 const char *referenceLayoutPath = "G:\\HolographyData.ini";
 
+// Section names as the layout files in use spell them, in method order.
 static const char *const layoutSections[3] = {
     "DenyusyukuHologram",
     "FresnelHologram",
@@ -25,9 +31,9 @@ static const char *const layoutKeys[4] = {
     "%d番目のマーカーの向き",
 };
 
-static const int FIRST_LAYOUT_ELEMENT = MK_LASER;
-static const int PROFILE_VALUE_SIZE = 128;
-static const int METHOD_COUNT = 3;
+static const int FIRST_LAYOUT_ELEMENT = MK_LASER;  // the layouts hold elements 3..24, from the laser on
+static const int PROFILE_VALUE_SIZE = 128;         // bytes for one value: a number with room to spare
+static const int METHOD_COUNT = 3;                 // Denisyuk, Fresnel, Transfer
 
 // The layout file as last read, and each section's values parsed from it
 // (x, y, z, facing of every element), parsed when first asked for.
@@ -35,6 +41,10 @@ static KeptFile gLayoutFile;
 static ProfileIndex gLayoutIndex;
 static double gLayoutValues[METHOD_COUNT][ELEMENT_COUNT][4];
 static bool gLayoutParsed[METHOD_COUNT] = {false, false, false};
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading the file
+//-----------------------------------------------------------------------------
 
 // The leading C decimal number of the text (blanks skipped), 0.0 without one.
 // Only the decimal form: hexadecimal, "inf" and "nan" texts read as 0.0 or as
@@ -101,6 +111,10 @@ static void refreshLayoutFile()
             parsed = false;
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Layouts and key names
+//-----------------------------------------------------------------------------
 
 void loadReferenceLayout(int method)
 {

@@ -1,3 +1,8 @@
+// Captions for the voice: each cue's sentence over the scene while it plays.
+//
+// [SECTION] Sentences - each cue's sentence, from its sound file's name
+// [SECTION] Captions shown
+
 #include "panel/captions.h"
 
 #include "panel/gui_context.h"
@@ -10,6 +15,10 @@
 #include <algorithm>
 #include <cstring>
 #include <imgui.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Sentences
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -32,9 +41,10 @@ const char *const ENGLISH[VOICE_CUE_COUNT] = {
        "and record."),
 };
 
+// A cue's caption is its sound file's name without the folder and the suffix.
 const char SOUND_FOLDER[] = "Data\\Sound\\";
 const char SOUND_SUFFIX[] = ".wav";
-const size_t SENTENCE_SIZE = 512;
+const size_t SENTENCE_SIZE = 512;  // bytes for one caption, with room to spare
 
 char gJapanese[VOICE_CUE_COUNT][SENTENCE_SIZE];
 bool gSentencesMade = false;
@@ -61,6 +71,10 @@ void makeSentences()
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Captions shown
+//-----------------------------------------------------------------------------
 
 const char *captionJapanese(int cue)
 {

@@ -1,3 +1,10 @@
+// The panel's "Checks" section: the method's four checks and the "Next:" line.
+//
+// [SECTION] Marks and the Next line
+// [SECTION] Updating - the rows, the title and the cells others read
+// [SECTION] Drawing
+// [SECTION] Texts and reset
+
 #include "panel/checks_section.h"
 
 #include "evaluation/check_rows.h"
@@ -17,10 +24,14 @@
 #include <cstring>
 #include <imgui.h>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Marks and the Next line
+//-----------------------------------------------------------------------------
+
 namespace {
 
 const char *const SECTION_TITLE = N_("Checks");
-const int LINE_COUNT = CHECK_ROW_COUNT + 1;
+const int LINE_COUNT = CHECK_ROW_COUNT + 1;  // a line per check and the readiness line
 // Colour is never the only sign: a tick or a cross goes before each verdict.
 const char *const OK_MARK = "\u2713";
 const char *const NG_MARK = "\u2717";
@@ -77,6 +88,10 @@ void formatNext(char *text, const char *(*words)(const char *))
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Updating
+//-----------------------------------------------------------------------------
+
 bool updateChecksSection()
 {
     // An exposure skips the evaluation: the checks that let it start stay shown.
@@ -130,6 +145,10 @@ bool checksSectionCells(int row, char cells[4][CHECK_ROW_TEXT_SIZE])
     std::snprintf(cells[3], CHECK_ROW_TEXT_SIZE, "%s", _(checkVerdictText(r)));
     return true;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -233,6 +252,10 @@ void drawChecksSection()
     }
     ImGui::PopStyleVar();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Texts and reset
+//-----------------------------------------------------------------------------
 
 const char *checksSectionNext()
 {

@@ -27,7 +27,10 @@
 
 namespace {
 
+//-----------------------------------------------------------------------------
 // [SECTION] texts (one place, for translation)
+//-----------------------------------------------------------------------------
+
 const char *const PROMPT_CAPTION = N_("Exposure");
 const char *const PROMPT_TEXT = N_("please input exposure time [sec]");
 const char *const OK_TEXT = N_("OK");
@@ -39,14 +42,17 @@ const char *const STOP_TEXT = N_("Stop exposure");
 const char *const REFUSAL_TEXT = N_("not a positive number of seconds");
 const char *const NOT_READY_HEADING = N_("Not ready: these checks fail");
 const char *const NEEDS_WORD = N_("needs");
-const ImVec4 FAILING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
+const ImVec4 FAILING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);  // dark red, read on the dialog's light ground
 
-const float FIELD_WIDTH = 120.0f;
-const float BUTTON_WIDTH = 80.0f;
-const float STOP_BUTTON_WIDTH = 140.0f;
-const size_t FIELD_SIZE = 64;
+const float FIELD_WIDTH = 120.0f;        // px at 100 %, the answer field
+const float BUTTON_WIDTH = 80.0f;        // px at 100 %: OK and Cancel alike, centred as a pair
+const float STOP_BUTTON_WIDTH = 140.0f;  // px at 100 %: wider, for its longer label
+const size_t FIELD_SIZE = 64;            // bytes the answer field takes: far more than a time needs
 
+//-----------------------------------------------------------------------------
 // [SECTION] the prompt
+//-----------------------------------------------------------------------------
+
 enum PromptEnd { PROMPT_OPEN, PROMPT_OK, PROMPT_CANCEL, PROMPT_CONSOLE, PROMPT_CONSOLE_ENDED };
 
 char gField[FIELD_SIZE];
@@ -195,7 +201,10 @@ ExposureAnswer windowAnswer(std::string &answer)
     return ANSWER_CANCELLED;
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] the status strip
+//-----------------------------------------------------------------------------
+
 char gStatus[96];
 int gStatusKind = 0;
 bool gShowsExposing = false;   // the laser button reads LASER_EXPOSING_NAME

@@ -1,3 +1,9 @@
+// Dear ImGui contexts for the GLUT windows: fonts, looks, frames and overlay boxes.
+//
+// [SECTION] Fonts and looks
+// [SECTION] Contexts and frames
+// [SECTION] Overlay boxes
+
 #include "panel/gui_context.h"
 
 #include "panel/captions.h"
@@ -11,9 +17,14 @@
 #include <imgui_impl_opengl2.h>
 #include <unistd.h>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Fonts and looks
+//-----------------------------------------------------------------------------
+
 namespace {
+// In fonts-dejavu-core, which the packages install.
 const char *const UI_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const float UI_FONT_SIZE = 12.0f;
+const float UI_FONT_SIZE = 12.0f;  // px at 100 %; the scale steps multiply it
 // Japanese glyphs, merged into the font of the windows that show Japanese.
 const char *const JAPANESE_FONT_PATH = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
@@ -94,6 +105,10 @@ void buildLook(const GuiLook &look)
 }
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Contexts and frames
+//-----------------------------------------------------------------------------
+
 ImGuiContext *createImGuiContext(const GuiLook &look)
 {
     IMGUI_CHECKVERSION();
@@ -156,6 +171,10 @@ void renderGuiFrame()
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Overlay boxes
+//-----------------------------------------------------------------------------
 
 void beginOverlayBox(const char *name)
 {

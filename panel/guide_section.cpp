@@ -1,3 +1,8 @@
+// The panel's guide switches and the stray-beam warnings under them.
+//
+// [SECTION] Switches and what is shown
+// [SECTION] Updating and drawing
+
 #include "panel/guide_section.h"
 
 #include <cstring>
@@ -15,6 +20,10 @@
 
 #include <cstdio>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Switches and what is shown
+//-----------------------------------------------------------------------------
+
 namespace {
 
 // A checkbox whose id is its English label, whatever the label shown.
@@ -28,7 +37,7 @@ bool checkbox(const char *label, bool *value, const char *tip)
     return clicked;
 }
 
-const ImVec4 WARNING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);
+const ImVec4 WARNING_COLOUR(0.75f, 0.05f, 0.05f, 1.0f);  // dark red, as the prompt's failing checks
 
 // A warning is an NG: in the safe palette's colour while the switch is on.
 ImVec4 warningColour()
@@ -62,6 +71,10 @@ void takeShown()
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Updating and drawing
+//-----------------------------------------------------------------------------
 
 bool updateGuideSection()
 {

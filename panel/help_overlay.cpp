@@ -10,7 +10,7 @@
 
 namespace {
 const char *const HELP_TITLE = N_("Keys and mouse");
-const float MAX_WIDTH = 520.0f;
+const float MAX_WIDTH = 520.0f;  // px at 100 %: short lines, easy to read
 const HelpLine *gLines = nullptr;
 int gCount = 0;
 }

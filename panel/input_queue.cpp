@@ -1,14 +1,24 @@
+// GLUT input for one Dear ImGui context, queued and handed over before its frame.
+//
+// [SECTION] Events - the queue, modifiers and keys handed to ImGui
+// [SECTION] Queueing GLUT input
+// [SECTION] Handing over
+
 #include "panel/input_queue.h"
 
 #include <GL/freeglut.h>
 #include <imgui.h>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Events
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const int MOUSE_BUTTONS = 3;
-const int KEY_CODES = 512;   // size of io.KeysDown in this ImGui
-const int SPECIAL_KEY_BASE = 256;
-const float OUTSIDE = -100000.0f;
+const int MOUSE_BUTTONS = 3;       // GLUT's left, middle and right
+const int KEY_CODES = 512;         // size of io.KeysDown in this ImGui
+const int SPECIAL_KEY_BASE = 256;  // GLUT special keys come after the 256 characters
+const float OUTSIDE = -100000.0f;  // a mouse place off any window, for a click that must hit nothing
 
 int mouseButtonIndex(int glutButton)
 {
@@ -112,6 +122,10 @@ void applyEvent(ImGuiIO &io, const InputEvent &event)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Queueing GLUT input
+//-----------------------------------------------------------------------------
+
 void inputMouseButton(ImGuiGlutInput &input, int glutButton, int state, int x, int y, int modifiers)
 {
     int button = mouseButtonIndex(glutButton);
@@ -148,6 +162,10 @@ void inputClickOutside(ImGuiGlutInput &input)
     push(input, {INPUT_MOUSE_BUTTON, true, 0, OUTSIDE, OUTSIDE, 0});
     push(input, {INPUT_MOUSE_BUTTON, false, 0, OUTSIDE, OUTSIDE, 0});
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Handing over
+//-----------------------------------------------------------------------------
 
 // A frame must see each button, each key in all its forms and the modifier
 // keys in one state: a second change of any of them waits for the next frame

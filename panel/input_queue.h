@@ -8,7 +8,7 @@
 // Key codes are those of ImGui's GLUT backend (whose ImGui_ImplGLUT_Init sets
 // the key map): GLUT characters, and 256 + GLUT special keys.
 
-const int INPUT_QUEUE_SIZE = 64;
+const int INPUT_QUEUE_SIZE = 64;  // events between two frames: moves merge, so no typing fills it
 
 enum InputEventKind { INPUT_MOUSE_BUTTON, INPUT_MOUSE_MOVE, INPUT_WHEEL, INPUT_KEY };
 

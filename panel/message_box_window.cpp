@@ -1,3 +1,11 @@
+// The modal message box and dialogs: inside the main window, or in one of their own.
+//
+// [SECTION] Timing and state
+// [SECTION] The box's size and content
+// [SECTION] The box's GLUT callbacks
+// [SECTION] Running a box - inside the main window or in one of its own
+// [SECTION] Entry points
+
 #include "panel/message_box_window.h"
 
 #include "panel/gui_context.h"
@@ -18,15 +26,19 @@
 #include <imgui_impl_opengl2.h>
 #include <unistd.h>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Timing and state
+//-----------------------------------------------------------------------------
+
 namespace {
 
 const unsigned char KEY_ENTER = 13;
 const unsigned char KEY_ESCAPE = 27;
-const float OK_BUTTON_WIDTH = 80.0f;
-const float WINDOW_MARGIN = 16.0f;   // the box keeps this far inside the main window
-const int IDLE_WAIT_US = 10000;      // between event checks while nothing changes
-const int OWN_WINDOW_MAX_WIDTH = 520;   // a box of its own wraps its text there
-const int OWN_WINDOW_MIN_WIDTH = 240;   // and is no narrower than a desktop's dialog
+const float OK_BUTTON_WIDTH = 80.0f;   // px at 100 %, as the prompt's buttons
+const float WINDOW_MARGIN = 16.0f;     // the box keeps this far inside the main window
+const int IDLE_WAIT_US = 10000;        // between event checks while nothing changes
+const int OWN_WINDOW_MAX_WIDTH = 520;  // a box of its own wraps its text there
+const int OWN_WINDOW_MIN_WIDTH = 240;  // and is no narrower than a desktop's dialog
 // The GL drawable takes a new size only with a later buffer swap, ImGui lays
 // a new window out over two frames, and frames drawn before the X server has
 // mapped the window are lost: after opening, a resize or a change of the
@@ -62,6 +74,10 @@ const BoxAddition *takeAddition(const char *caption)
     gAddition = nullptr;
     return taken;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The box's size and content
+//-----------------------------------------------------------------------------
 
 float wrapWidth(float mainWidth)
 {
@@ -140,6 +156,10 @@ void drawBox()
     }
     ImGui::End();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The box's GLUT callbacks
+//-----------------------------------------------------------------------------
 
 // The box that closed on a key or a click went before its release arrived:
 // the next box starts with nothing held.
@@ -220,7 +240,6 @@ void boxWheel(int, int direction, int x, int y)
     gNeedsFrame = true;
 }
 
-
 void registerBoxCallbacks()
 {
     glutDisplayFunc(boxDisplay);
@@ -233,6 +252,10 @@ void registerBoxCallbacks()
     glutPassiveMotionFunc(boxMotion);
     glutMouseWheelFunc(boxWheel);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Running a box
+//-----------------------------------------------------------------------------
 
 // The nested event loop of an open box, until it is finished.
 void runBoxLoop(const ModalDialog &dialog, int window)
@@ -293,6 +316,10 @@ void runInOwnWindow(const ModalDialog &dialog)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Entry points
+//-----------------------------------------------------------------------------
 
 void initMessageBoxWindow(int mainWindow)
 {

@@ -14,9 +14,9 @@
 
 namespace {
 
-const long NOTICE_MS = 6000;          // as a voice caption: time to read it twice
-const size_t NOTICE_SIZE = 512;
-const float NOTICE_WIDTH = 0.44f;     // of the scene: clear of the power box at the upper left
+const long NOTICE_MS = 6000;       // as a voice caption: time to read it twice
+const size_t NOTICE_SIZE = 512;    // bytes for one notice, with room for a translation
+const float NOTICE_WIDTH = 0.44f;  // of the scene: clear of the power box at the upper left
 
 enum ModeHint { HINT_PANEL_HIDDEN, HINT_MASCOT_VIEW, HINT_COUNT };
 const char *const HINT_TEXTS[HINT_COUNT] = {

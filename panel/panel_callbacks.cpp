@@ -1,3 +1,9 @@
+// What the panel's controls do.
+//
+// [SECTION] Readout tables - what each method's readouts show
+// [SECTION] Buttons
+// [SECTION] Control callbacks
+
 #include "panel/panel_callbacks.h"
 
 #include "optics/hologram_setup.h"
@@ -11,6 +17,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Readout tables
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -75,6 +85,10 @@ double readoutValue(ReadoutValue value)
     return 0.0;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Buttons
+//-----------------------------------------------------------------------------
+
 void switchLaser()
 {
     if (laserOn) {
@@ -94,6 +108,10 @@ void hidePanelForScene()
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Control callbacks
+//-----------------------------------------------------------------------------
 
 void onObjectiveNA(int)
 {

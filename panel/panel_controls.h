@@ -4,8 +4,8 @@
 // float as a whole number, a button whose label changes. No drawing here;
 // the layout draws these with Dear ImGui and the callbacks change them.
 
-const int TEXT_FIELD_SIZE = 256;
-const int BUTTON_NAME_SIZE = 32;
+const int TEXT_FIELD_SIZE = 256;  // bytes a text field holds: far more than a number needs
+const int BUTTON_NAME_SIZE = 32;  // bytes of a button's label, such as "Laser ON (exposing)"
 
 struct IntSpinner {
     int *m_liveVar;       // written at once on every change

@@ -2,8 +2,8 @@
 //
 // [SECTION] Live variables and controls
 // [SECTION] The control table
-// [SECTION] Start values
 // [SECTION] Sizes
+// [SECTION] Start values
 // [SECTION] Drawing
 // [SECTION] Item places for scripted tests
 
@@ -272,9 +272,9 @@ void fire(void (*callback)(int), int id)
 // [SECTION] Sizes
 //-----------------------------------------------------------------------------
 
-const float SPINNER_FIELD_WIDTH = 48.0f;
-const float READOUT_FIELD_WIDTH = 64.0f;
-const float PANEL_INDENT = 10.0f;     // radio group and rollout contents
+const float SPINNER_FIELD_WIDTH = 48.0f;  // px at 100 %: a focal length in mm
+const float READOUT_FIELD_WIDTH = 64.0f;  // px at 100 %: a readout's number
+const float PANEL_INDENT = 10.0f;         // radio group and rollout contents
 
 // The width of a text as the window shows it, in its language.
 float textWidth(const ImFont *font, const char *text)

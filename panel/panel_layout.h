@@ -9,7 +9,7 @@ struct PanelCall {
     void (*callback)(int id);
     int id;
 };
-const int MAX_PANEL_CALLS = 8;
+const int MAX_PANEL_CALLS = 8;  // callbacks one frame's clicks queue; one click makes one
 
 // Width the column needs with this font (labels, fields, padding, scroll bar).
 float panelContentWidth(const ImFont *font);

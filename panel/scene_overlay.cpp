@@ -1,3 +1,9 @@
+// The window's own texts over the scene, drawn with Dear ImGui.
+//
+// [SECTION] Fonts
+// [SECTION] Covers and texts
+// [SECTION] The overlay
+
 #include "panel/scene_overlay.h"
 
 #include "panel/recording.h"
@@ -17,6 +23,10 @@
 #include <cfloat>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fonts
+//-----------------------------------------------------------------------------
 
 namespace {
 ImGuiContext *gOverlayContext = nullptr;
@@ -47,6 +57,10 @@ float sceneTextWidthInOverlay(const char *text, float size)
     ImGui::SetCurrentContext(previous);
     return width;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Covers and texts
+//-----------------------------------------------------------------------------
 
 const int MAX_PARTS = 64;   // rectangles left of the display by the covers
 
@@ -110,6 +124,10 @@ void drawSceneTexts()
     gSceneCoverCount = 0;
 }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The overlay
+//-----------------------------------------------------------------------------
 
 void initSceneOverlay()
 {

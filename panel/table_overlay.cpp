@@ -1,3 +1,8 @@
+// Over the video: the paused hint and the part held on the virtual table.
+//
+// [SECTION] The held part
+// [SECTION] Labels and drawing
+
 #include "panel/table_overlay.h"
 
 #include <cmath>
@@ -12,6 +17,10 @@
 #include "platform/translate.h"
 #include "render/picture_pixels.h"
 #include "vtable/table_edit.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] The held part
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -79,6 +88,10 @@ void drawHeldOutline(const HeldPart &held, ImU32 colour)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Labels and drawing
+//-----------------------------------------------------------------------------
 
 void noteTableTurn(int part, long nowMs)
 {

@@ -1,3 +1,11 @@
+// The panel's virtual table section: saving benches and layouts, undo, the tray.
+//
+// [SECTION] Controls
+// [SECTION] Saving a bench
+// [SECTION] Saving a reference layout
+// [SECTION] Undo, redo and the tray
+// [SECTION] The section
+
 #include "panel/table_section.h"
 
 #include <cstdio>
@@ -17,6 +25,10 @@
 #include "vtable/edit_history.h"
 #include "vtable/layout_capture.h"
 #include "vtable/table_edit.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Controls
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -92,6 +104,10 @@ char gBenchName[BENCH_NAME_MAX + 1] = "";
 std::string gSaveMessage;                   // the last save's outcome, in the window's language
 bool gSaveFailed = false;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Saving a bench
+//-----------------------------------------------------------------------------
+
 void onSaveBench(int)
 {
     std::string why;
@@ -137,6 +153,10 @@ bool drawSaveBench()
     drawOutcome(gSaveMessage, gSaveFailed);
     return used;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Saving a reference layout
+//-----------------------------------------------------------------------------
 
 const char *const METHOD_NAMES[3] = {N_("Denisyuk"), N_("Fresnel"), N_("Transfer")};
 int gReplacing = -1;                        // the method whose section waits for "Replace", else -1
@@ -190,6 +210,10 @@ bool drawReferenceLayout()
     return used;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Undo, redo and the tray
+//-----------------------------------------------------------------------------
+
 void onUndo(int)
 {
     historyUndo();
@@ -233,6 +257,10 @@ void drawTray(const Shown &shown)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The section
+//-----------------------------------------------------------------------------
 
 bool updateTableSection()
 {

@@ -1,6 +1,7 @@
 #include "platform/base64.h"
 
 namespace {
+// The standard base64 alphabet (RFC 4648).
 const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int valueOf(char c)

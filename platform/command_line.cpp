@@ -1,3 +1,9 @@
+// The command line of the trainer and of every tool, over CLI11.
+//
+// [SECTION] Words and numbers - helpers of the parse and its messages
+// [SECTION] The app and its parse
+// [SECTION] Values and validators
+
 #include "platform/command_line.h"
 
 #include <algorithm>
@@ -6,6 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Words and numbers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -52,6 +62,10 @@ int fault(const CLI::App &app, const std::string &text)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] The app and its parse
+//-----------------------------------------------------------------------------
+
 void commandLineInit(CLI::App &app, const char *name, const char *about)
 {
     app.name(name);
@@ -64,6 +78,8 @@ void commandLineInit(CLI::App &app, const char *name, const char *about)
 
 CLI::App &keptApp(std::unique_ptr<CLI::App> &kept, const std::function<void(CLI::App &)> &build)
 {
+    // CLI11's record of parsed options grows with every parse of a kept app: past this many entries it is
+    // built anew, so a long session's memory stays bounded.
     const size_t PARSE_RECORD_MAX = 4096;
     if (!kept || kept->parse_order().size() > PARSE_RECORD_MAX) {
         kept.reset(new CLI::App);
@@ -132,6 +148,10 @@ int commandLineParse(CLI::App &app, int argc, char **argv, std::vector<std::stri
         words->push_back(word[0] == LITERAL ? word.substr(1) : word);
     return -1;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Values and validators
+//-----------------------------------------------------------------------------
 
 // False for an empty or partly read text, an overflow, a NaN or an infinity.
 bool commandLineNumber(const std::string &text, double &value)

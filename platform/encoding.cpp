@@ -1,9 +1,19 @@
+// Text encodings: UTF-8 checks and CP932 conversions.
+//
+// [SECTION] UTF-8
+// [SECTION] CP932 conversions
+// [SECTION] Printable text
+
 #include "platform/encoding.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <iconv.h>
 #include <mutex>
+
+//-----------------------------------------------------------------------------
+// [SECTION] UTF-8
+//-----------------------------------------------------------------------------
 
 bool isValidUtf8(const std::string &text)
 {
@@ -33,6 +43,10 @@ bool isValidUtf8(const std::string &text)
     }
     return true;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] CP932 conversions
+//-----------------------------------------------------------------------------
 
 namespace {
 // Opening a converter costs more than most conversions: each direction is
@@ -88,6 +102,10 @@ bool utf8ToCp932(const std::string &in, std::string &out)
 {
     return convert(gToCp932, in, out);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Printable text
+//-----------------------------------------------------------------------------
 
 std::string printableText(const std::string &bytes)
 {

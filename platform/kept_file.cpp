@@ -1,3 +1,8 @@
+// A file read once and kept, read again only when it may have changed.
+//
+// [SECTION] Stamps - when a file may have changed
+// [SECTION] Reading and refreshing
+
 #include "platform/kept_file.h"
 
 #include <cstdlib>
@@ -6,6 +11,10 @@
 #include <unistd.h>
 
 #include "platform/paths.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Stamps
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -30,6 +39,10 @@ bool racy(const KeptFile &kept)
     const timespec &last = kept.changed.tv_sec > kept.modified.tv_sec ? kept.changed : kept.modified;
     return last.tv_sec + STAMP_GRAIN >= kept.readAt.tv_sec;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading and refreshing
+//-----------------------------------------------------------------------------
 
 // The whole regular file into bytes (its status in st); false when missing.
 bool readRegular(const char *path, struct stat &st, std::string &bytes)

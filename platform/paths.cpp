@@ -1,3 +1,10 @@
+// Where the trainer's files are: the mapped paths, the data and state directories.
+//
+// [SECTION] Mapping a path
+// [SECTION] Install and state directories
+// [SECTION] Finding and writing files
+// [SECTION] Whole and regular files - replaced whole, opened only when regular
+
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -10,6 +17,10 @@
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Mapping a path
+//-----------------------------------------------------------------------------
 
 std::string mapPath(const char *path)
 {
@@ -29,6 +40,10 @@ std::string mapPath(const char *path)
     }
     return mapped;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Install and state directories
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -109,6 +124,10 @@ std::string userStateDir()
     return "";
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Finding and writing files
+//-----------------------------------------------------------------------------
+
 std::vector<std::string> searchPaths(const char *path)
 {
     std::vector<std::string> places{mapPath(path)};
@@ -159,6 +178,10 @@ std::string keptDataPath(const char *path)
     std::filesystem::create_directories(std::filesystem::path(kept).parent_path(), ignored);
     return kept;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Whole and regular files
+//-----------------------------------------------------------------------------
 
 bool replaceWholeFile(const std::string &mappedPath, const std::string &text)
 {

@@ -1,3 +1,9 @@
+// Reading private-profile (INI) files as the trainer's tables need them.
+//
+// [SECTION] Lines - reading the file and its lines
+// [SECTION] Names and values
+// [SECTION] Index and lookup
+
 #include "platform/profile.h"
 
 #include "platform/encoding.h"
@@ -9,8 +15,12 @@
 #include <string>
 #include <string_view>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Lines
+//-----------------------------------------------------------------------------
+
 namespace {
-const size_t PROFILE_VALUE_MAX = 127;
+const size_t PROFILE_VALUE_MAX = 127;  // bytes a value is cut to, as the layout files have always been read
 // No section name, key or value of a layout comes near this; the rest of a
 // longer line is passed over unread, so a file of one huge line costs a scan.
 const size_t PROFILE_LINE_MAX = 4096;
@@ -59,6 +69,10 @@ std::string nextLine(const std::string &content, size_t &pos)
     return content.substr(b, e - b);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Names and values
+//-----------------------------------------------------------------------------
+
 // ASCII-only folding: CP932 trail bytes in 0x41-0x5A must not fold.
 bool sameSectionName(const std::string &a, std::string_view b)
 {
@@ -93,6 +107,10 @@ int store(const std::string &text, char *buffer, int bufferSize)
     return static_cast<int>(n);
 }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Index and lookup
+//-----------------------------------------------------------------------------
 
 void indexProfileText(const std::string &content, ProfileIndex &index)
 {

@@ -1,8 +1,17 @@
+// Changing one key of a private-profile (INI) text, every other byte kept.
+//
+// [SECTION] Lines and sections
+// [SECTION] Setting a value
+
 #include "platform/profile_edit.h"
 
 #include <cstring>
 #include <strings.h>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lines and sections
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -49,6 +58,10 @@ bool sectionName(const std::string &line, std::string *name)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Setting a value
+//-----------------------------------------------------------------------------
 
 std::string setProfileValue(const std::string &text, const char *section, const char *key, const char *value)
 {

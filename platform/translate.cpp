@@ -1,3 +1,10 @@
+// The window's texts in the trainee's language, through gettext.
+//
+// [SECTION] Catalogue files - entries, languages on offer, the .mo file's words
+// [SECTION] Choosing a language
+// [SECTION] Starting and stopping
+// [SECTION] Lookups
+
 #include "platform/translate.h"
 
 #include "platform/debug_output.h"
@@ -18,10 +25,14 @@
 #include <sys/stat.h>
 #include <vector>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Catalogue files
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const char DOMAIN[] = "opticora";
-const size_t MAX_CATALOGUE_SIZE = 16 << 20;
+const char DOMAIN[] = "opticora";            // the gettext domain: po/ja.po installs as opticora.mo
+const size_t MAX_CATALOGUE_SIZE = 16 << 20;  // bytes: far above any catalogue of ours; a larger file is not read
 
 bool gOn = false;
 locale_t gLocale = nullptr;
@@ -95,6 +106,10 @@ uint32_t word(const std::string &data, size_t at, bool swapped)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Choosing a language
+//-----------------------------------------------------------------------------
+
 std::string gLanguageOption;
 
 bool validLanguage(const std::string &name)
@@ -144,6 +159,10 @@ std::string chooseLanguage(const char *option, const char *setting, const char *
     const char *language = getEnv("LANGUAGE");
     return cleanList(language && *language ? language : locale);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Starting and stopping
+//-----------------------------------------------------------------------------
 
 void startTranslation(const std::string &languages, const std::string &localeDir)
 {
@@ -208,6 +227,10 @@ std::string languageSetting(const char *path)
     readProfileString("Window", "Language", "", value, sizeof value, findPath(path).c_str());
     return value;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lookups
+//-----------------------------------------------------------------------------
 
 const char *translate(const char *text)
 {

@@ -11,7 +11,7 @@
 int gUiScale = 100;
 
 namespace {
-const double NORMAL_DPI = 96.0;
+const double NORMAL_DPI = 96.0;  // the usual desktop dpi, shown at 100 %; a denser screen starts larger
 const int STEP_COUNT = static_cast<int>(sizeof UI_SCALE_STEPS / sizeof UI_SCALE_STEPS[0]);
 }  // namespace
 

@@ -10,8 +10,8 @@
 
 extern int gUiScale;   // percent, 100 at start
 
-const int UI_SCALE_MIN = 75;
-const int UI_SCALE_MAX = 200;
+const int UI_SCALE_MIN = 75;   // percent: the first of the steps
+const int UI_SCALE_MAX = 200;  // percent: the last of the steps
 // The steps Ctrl+plus and Ctrl+minus go through.
 const int UI_SCALE_STEPS[] = {75, 90, 100, 110, 125, 150, 175, 200};
 

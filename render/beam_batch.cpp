@@ -1,3 +1,9 @@
+// Beam pieces gathered into one vertex array and drawn in runs.
+//
+// [SECTION] Batch state
+// [SECTION] Beam frames - the matrix a piece's vertices are placed with
+// [SECTION] Filling and drawing the batch
+
 #include "render/beam_batch.h"
 
 #include <algorithm>
@@ -7,6 +13,10 @@
 #include <vector>
 
 #include "optics/angles.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Batch state
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -62,6 +72,10 @@ void eyeOf(const GLdouble m[16], double eye[3])
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Beam frames
+//-----------------------------------------------------------------------------
+
 void beamFrameIdentity(BeamFrame &f)
 {
     for (int r = 0; r < 3; r++)
@@ -99,6 +113,10 @@ void beamFrameRotate(BeamFrame &f, double angle, double x, double y, double z)
             f.m[r][k] = row[k];
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Filling and drawing the batch
+//-----------------------------------------------------------------------------
 
 void beamBatchStart()
 {

@@ -1,3 +1,11 @@
+// The traced beams drawn over the video as translucent light.
+//
+// [SECTION] Colours and the ring
+// [SECTION] Element kinds and angles
+// [SECTION] Lines and cones
+// [SECTION] Whole beams
+// [SECTION] Drawing
+
 #include "render/beam_drawing.h"
 
 #include <GL/gl.h>
@@ -8,13 +16,17 @@
 #include "optics/live_variables.h"
 #include "render/beam_batch.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Colours and the ring
+//-----------------------------------------------------------------------------
+
 namespace {
 
 const double BEAM_HEIGHT = 60.0;          // mm above the table: the laser's output
 const double TARGET_CONE_LENGTH = 300.0;  // mm of light shown spreading onto a target or past the last vertex
 const double SHORT_OF_ELEMENT = 5.0;      // mm a cone stops before the next element
 const double LINE_WIDTH_LIMIT = 10.0;     // a parallel beam this wide or wider is drawn as a cylinder
-const double MIRROR_CONE_ALPHA = 0.4;
+const double MIRROR_CONE_ALPHA = 0.4;     // steady, near where a spreading cone's fade ends (0.3)
 const double MIRROR_CONE_LIFT = 5.0;      // mm along the laser frame's y
 
 // The 31 directions around a slice, 0, 12, ..., 360 degrees.
@@ -55,6 +67,10 @@ void setLaserColour(double alpha)
         beamBatchColour(colour[0], colour[1], colour[2], colour[3]);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Element kinds and angles
+//-----------------------------------------------------------------------------
+
 bool isMirror(int element)
 {
     return element == MK_MIRROR_1 || element == MK_MIRROR_2 || element == MK_MIRROR_3;
@@ -79,6 +95,10 @@ double directionAngleOf(const double d[3])
 {
     return directionAngle(d[0], d[1]);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lines and cones
+//-----------------------------------------------------------------------------
 
 void addBeamLine(const double p1[3], const double p2[3], double width, double alpha)
 {
@@ -249,6 +269,10 @@ void addMirrorCone(double r0, double spread, double length, double cutDepth, dou
     beamBatchEnd();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Whole beams
+//-----------------------------------------------------------------------------
+
 // The light from the last vertex on to the beam head.
 void addBeamTail(const BeamPath &path)
 {
@@ -306,6 +330,10 @@ void addBeam(int b)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing
+//-----------------------------------------------------------------------------
 
 void drawBeam(int b)
 {

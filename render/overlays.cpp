@@ -1,3 +1,8 @@
+// The flat pictures over each frame and the mascot view.
+//
+// [SECTION] Marker outlines and the power box
+// [SECTION] The mascot view
+
 #include "render/overlays.h"
 
 #include <GL/freeglut.h>
@@ -19,6 +24,10 @@
 #include "render/main_window.h"
 #include "render/scene_text.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Marker outlines and the power box
+//-----------------------------------------------------------------------------
+
 namespace {
 
 const double OUTLINE_WIDTH = 4.0;   // pixels
@@ -26,11 +35,11 @@ const int POWER_TEXT_SIZE = 50;     // at most 49 characters and the terminator
 
 // Text box, normalised device coordinates: the text origin and the scale of
 // the box's unit square.
-const double TEXT_ORIGIN_X = -0.98;
-const double TEXT_ORIGIN_Y = 0.93;
+const double TEXT_ORIGIN_X = -0.98;  // just inside the left edge
+const double TEXT_ORIGIN_Y = 0.93;   // the first baseline, one line step below the top edge
 const double BOX_SCALE = 0.02;
 const double BOX_LEFT = -1, BOX_RIGHT = 26, BOX_BOTTOM = -1, BOX_TOP = 3;   // in BOX_SCALE units
-const double LINE_STEP = 0.07;
+const double LINE_STEP = 0.07;  // down per line of Times 24
 
 }  // namespace
 
@@ -109,6 +118,10 @@ void drawPowerText()
     std::snprintf(text, sizeof text, sceneWord(N_("opticalPower:%.2f[uW/cm2]")), opticalPower);
     drawTextBox(text);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The mascot view
+//-----------------------------------------------------------------------------
 
 namespace {
 

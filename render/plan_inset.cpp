@@ -1,3 +1,10 @@
+// The plan view as an inset in the scene's upper right corner.
+//
+// [SECTION] Strokes and beams
+// [SECTION] The bench and the beams' ends
+// [SECTION] Legend texts
+// [SECTION] The inset
+
 #include "render/plan_inset.h"
 
 #include <GL/freeglut.h>
@@ -7,6 +14,10 @@
 #include "guide/plan_view.h"
 #include "render/flat_overlay.h"
 #include "render/scene_text.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Strokes and beams
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -66,6 +77,10 @@ void drawBeam(const PlanBeam &beam, int b)
     glEnd();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] The bench and the beams' ends
+//-----------------------------------------------------------------------------
+
 // The bench in table mm (the caller has mapped them to canvas px).
 void drawBench(const PlanView &plan)
 {
@@ -121,6 +136,10 @@ void drawBeamEnds(const PlanView &plan)
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Legend texts
+//-----------------------------------------------------------------------------
+
 // The tick or cross as a shape, alike in every font (GLUT's has neither):
 // the texts leave theirs out.
 void drawMark(const PlanMark &m)
@@ -163,6 +182,10 @@ void drawTexts(const PlanView &plan)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The inset
+//-----------------------------------------------------------------------------
 
 bool planInsetArea(int sceneWidth, int sceneHeight, float area[4])
 {

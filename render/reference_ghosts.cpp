@@ -1,3 +1,11 @@
+// The reference bench over the live video: ghosts, their labels, the legend and captions.
+//
+// [SECTION] Ghosts
+// [SECTION] Labels and marks
+// [SECTION] Legend
+// [SECTION] Drawing the labels
+// [SECTION] Captions and the frame's draws
+
 #include "render/reference_ghosts.h"
 
 #include <GL/freeglut.h>
@@ -20,15 +28,19 @@
 #include "render/plan_inset.h"
 #include "render/scene_text.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Ghosts
+//-----------------------------------------------------------------------------
+
 namespace {
 
 const unsigned char GHOST_OPACITY = 90;   // of 255: the video shows through
 const double GHOST_LINE_LIFT = 1.0;       // mm above the table
-const double LABEL_HEIGHT = 45.0;         // mm above the table
+const double LABEL_HEIGHT = 45.0;         // mm above the table: near the drawn models' tops (up to 50 mm)
 const double RING_HALF = 18.0;            // mm, half the side of the in-place ring
 void *const LABEL_FONT = GLUT_BITMAP_HELVETICA_12;
 void *const CAPTION_FONT = GLUT_BITMAP_HELVETICA_18;
-const int CAPTION_LINE = 24;              // px
+const int CAPTION_LINE = 24;              // px a line: the caption font's 18 and a gap
 const char *const IN_PLACE_WORD = N_("OK");   // beside the ring of a component in place
 
 void drawGhostModel(const Ghost &g)
@@ -67,6 +79,10 @@ void drawRing(const Ghost &g, PaletteColour colour, bool dashed)
     if (dashed)
         glDisable(GL_LINE_STIPPLE);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Labels and marks
+//-----------------------------------------------------------------------------
 
 // The frame's labels: placed clear of each other and of the legend inside
 // the video, each with a leader line to its part when it had to move away.
@@ -124,6 +140,10 @@ void drawGhostMarks(const Ghost &g)
     projectLabel(g.x, g.y, label);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Legend
+//-----------------------------------------------------------------------------
+
 // What the marks mean, in the video's lower right corner: a sample of each
 // beside its words.
 const char *const LEGEND_TEXTS[] = {
@@ -131,7 +151,7 @@ const char *const LEGEND_TEXTS[] = {
     N_("dashed: place a part here"),
     N_("solid, OK: in place"),
 };
-const int LEGEND_LINES = 3;
+const int LEGEND_LINES = 3;         // one per text above
 const float LEGEND_LINE = 16.0f;    // px a line: the label font's 14 and a gap
 const float LEGEND_SAMPLE = 22.0f;  // px for the sample before the words: a ring and room
 const float LEGEND_PAD = 5.0f;      // px round the words, and from the video's edges
@@ -201,6 +221,10 @@ void drawLegend(const LabelBox &box)
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing the labels
+//-----------------------------------------------------------------------------
+
 // Dark under light, a pixel apart: readable on any table; a thin leader to
 // the part where the label had to move away from it.
 void drawPlacedLabel(const LabelBox &l, const char *text)
@@ -266,6 +290,10 @@ void drawLabels()
     endFlatOverlay();
     logLabels(viewport);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Captions and the frame's draws
+//-----------------------------------------------------------------------------
 
 void drawCaption(int line, const char *text)
 {

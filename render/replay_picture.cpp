@@ -1,6 +1,11 @@
+// The replay picture of an exposure, drawn from the mascot view and read back small.
+//
+// [SECTION] Reading the view back
+// [SECTION] The picture
+
 #include "render/replay_picture.h"
 
-#define GL_GLEXT_PROTOTYPES 1
+#define GL_GLEXT_PROTOTYPES 1  // glext.h declares glWindowPos2i, a GL 1.4 call, only with it
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <algorithm>
@@ -12,6 +17,10 @@
 #include "render/scene.h"
 
 ReplayPicture gReplayPicture;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading the view back
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -59,6 +68,10 @@ void shrink(const std::vector<unsigned char> &view, int vw, int vh, std::vector<
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The picture
+//-----------------------------------------------------------------------------
 
 bool renderReplayPicture(const ExposureOutcome &outcome, ReplayPicture &picture)
 {

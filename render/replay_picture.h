@@ -5,8 +5,8 @@
 
 #include "render/replay_shading.h"
 
-const int REPLAY_PICTURE_WIDTH = 192;    // 4:3, small enough for the box and the log
-const int REPLAY_PICTURE_HEIGHT = 144;
+const int REPLAY_PICTURE_WIDTH = 192;   // 4:3, small enough for the box and the log
+const int REPLAY_PICTURE_HEIGHT = 144;  // 4:3 with the width
 
 // With the main window's context current, inside a frame (the camera
 // projection set). False, picture black, without a viewport to draw in.

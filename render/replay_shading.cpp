@@ -12,7 +12,7 @@ const double TINT[3][3] = {{1.0, 0.28, 0.22}, {0.35, 1.0, 0.4}, {0.35, 0.5, 1.0}
 const double FOG_GREY = 0.45;    // the milky level of a fogged emulsion
 const double GRAIN = 0.5;        // grain amplitude, as a fraction of the fog level
 // CIE L*: the cube root above (6/29)^3, linear below it.
-const double LSTAR_KNEE = 0.008856;
+const double LSTAR_KNEE = 0.008856;  // (6/29)^3
 
 // Deterministic grain per pixel: the same outcome gives the same picture.
 double grainAt(uint32_t i)

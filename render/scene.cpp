@@ -1,3 +1,8 @@
+// The drawing of one frame over the video.
+//
+// [SECTION] Markers and their models
+// [SECTION] The frame - projection, lights, the bench
+
 #include "render/scene.h"
 
 #include <GL/freeglut.h>
@@ -19,11 +24,15 @@
 #include "render/reference_ghosts.h"
 #include "render/video_caption.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Markers and their models
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const double NEAR_PLANE = 0.1;      // mm
-const double FAR_PLANE = 10000.0;   // mm
-const double LASER_MODEL_BACK = -40.0;   // mm: the laser body sits behind its marker, opposite the beam
+const double NEAR_PLANE = 0.1;          // mm, nearer than any part the camera films
+const double FAR_PLANE = 10000.0;       // mm, 10 m: beyond any table the camera films
+const double LASER_MODEL_BACK = -40.0;  // mm: the laser body sits behind its marker, opposite the beam
 
 // Components drawBench draws, in this order; the dials, the switch, the reset
 // and the hologram-mode markers have no place on the bench.
@@ -34,7 +43,7 @@ const int BENCH_COMPONENTS[] = {
     MK_MIRROR_3,         MK_HOLOGRAM_2,       MK_COLLIMATE_LENS_2, MK_SHIELDING_SLAB,
 };
 
-const int LASER_OBJECT_ID = 1003;
+const int LASER_OBJECT_ID = 1003;  // the laser marker's object id (1000 plus its index)
 
 // Object ids whose model is drawn on their own marker while the laser marker
 // is hidden. The dials (1017, 1018, 1020), the hologram-mode marker (1011),
@@ -83,6 +92,10 @@ void drawMarkerScenes()
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The frame
+//-----------------------------------------------------------------------------
 
 void (*gDrawOverScene)() = nullptr;
 

@@ -24,7 +24,7 @@ void drawSceneText(void *font, const char *text);
 int sceneTextWidth(void *font, const char *text);
 
 // A text waiting for the overlay, in window pixels, y up as GL counts them.
-const int SCENE_TEXT_SIZE = 256;
+const int SCENE_TEXT_SIZE = 256;  // bytes, the longest text an overlay queues with room to spare
 struct SceneText {
     float x, y;         // left end of the baseline
     float size;         // px
@@ -35,7 +35,7 @@ struct SceneText {
 // The frame's texts in the order drawn; the overlay draws and clears them
 // and their covers.
 // Texts beyond the table are dropped.
-const int SCENE_TEXT_MAX = 128;
+const int SCENE_TEXT_MAX = 128;  // texts a frame: a label per part and the notices, with room to spare
 extern SceneText gSceneTexts[SCENE_TEXT_MAX];
 extern int gSceneTextCount;
 
@@ -46,7 +46,7 @@ struct SceneCover {
     float x0, y0, x1, y1;
     int before;
 };
-const int SCENE_COVER_MAX = 4;
+const int SCENE_COVER_MAX = 4;  // the power box and the plan inset, with room to spare
 extern SceneCover gSceneCovers[SCENE_COVER_MAX];
 extern int gSceneCoverCount;
 

@@ -20,10 +20,13 @@
 namespace {
 
 const double PAGE_W = 842, PAGE_H = 595;  // A4 landscape, points
-const double MARGIN = 36;
-const char FONT[] = "DejaVu Sans";
+const double MARGIN = 36;                 // points: half an inch
+const char FONT[] = "DejaVu Sans";        // (fonts-dejavu-core) the face the HTML report asks for too
 
+//-----------------------------------------------------------------------------
 // [SECTION] the cairo canvas
+//-----------------------------------------------------------------------------
+
 class CairoCanvas : public ReportCanvas {
 public:
     explicit CairoCanvas(cairo_t *cr) : cr_(cr) {}
@@ -105,10 +108,15 @@ private:
     cairo_t *cr_;
 };
 
+// Text, secondary text and rules.
 const Colour INK = {0.1, 0.1, 0.1};
 const Colour MUTED = {0.4, 0.4, 0.4};
 const Colour RULE = {0.8, 0.8, 0.8};
+
+//-----------------------------------------------------------------------------
 // [SECTION] the exposures' pages
+//-----------------------------------------------------------------------------
+
 const double PICTURE_W = 192, PICTURE_H = 144;   // points: one to a pixel of the picture
 const double EXPOSURE_BLOCK_H = 170;              // a picture, its heading and a gap
 const double EXPOSURE_PLAN_W = 210;               // the bench beside it, right of the results text
@@ -202,7 +210,10 @@ void drawExposurePages(cairo_t *cr, ReportCanvas &c, const MethodPage &page, con
         cairo_show_page(cr);
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] the summary column
+//-----------------------------------------------------------------------------
+
 // The summary rows and the results texts, top down from y.
 void drawSummary(ReportCanvas &c, const MethodPage &page, double x, double y, double w)
 {
@@ -293,7 +304,7 @@ void drawRoomPage(ReportCanvas &c, const RoomReport &room)
            8, MUTED);
     double y = MARGIN + 48;
     const std::vector<std::vector<std::string>> rows = roomRows(room);
-    const double LINE = 11;
+    const double LINE = 11;  // points per table line: 8.5-point text and its leading
     for (size_t r = 0; r < rows.size() && y < PAGE_H - MARGIN; r++) {
         size_t lines = 1;
         for (size_t k = 0; k < rows[r].size(); k++) {
@@ -316,7 +327,9 @@ void drawRoomPage(ReportCanvas &c, const RoomReport &room)
     }
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] the document
+//-----------------------------------------------------------------------------
 
 // A PDF at path, drawn by draw; false with the reason on errors.
 template <typename Draw>

@@ -1,3 +1,10 @@
+// The report as one self-contained HTML page.
+//
+// [SECTION] Sizes and style
+// [SECTION] Method pages - the exposures and a method's section
+// [SECTION] The page - head, source line, sections, the file
+// [SECTION] Reports - the training report and the room's
+
 #include "report/report_html.h"
 
 #include <cerrno>
@@ -10,11 +17,15 @@
 #include "report/report_svg.h"
 #include "training/training_names.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Sizes and style
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const double TIMELINE_W = 900, TIMELINE_H = 200;
-const double PLAN_W = 560, PLAN_H = 420;
-const double EXPOSURE_PLAN_W = 420, EXPOSURE_PLAN_H = 315;   // the bench at an exposure, smaller
+const double TIMELINE_W = 900, TIMELINE_H = 200;            // px: within the page's 960-px column
+const double PLAN_W = 560, PLAN_H = 420;                    // px, 4:3
+const double EXPOSURE_PLAN_W = 420, EXPOSURE_PLAN_H = 315;  // the bench at an exposure, smaller
 
 const char STYLE[] =
     "body{font-family:'DejaVu Sans',sans-serif;margin:24px;color:#1a1a1a;max-width:960px}"
@@ -24,6 +35,10 @@ const char STYLE[] =
     "text-align:left}th{color:#555;font-weight:normal}pre{background:#f6f6f6;padding:8px;font-size:12px}"
     "div.outcome img{float:left;margin:0 16px 8px 0;image-rendering:auto}div.outcome{overflow:hidden;font-size:13px}"
     "p.verdict{font-weight:bold}";
+
+//-----------------------------------------------------------------------------
+// [SECTION] Method pages
+//-----------------------------------------------------------------------------
 
 // The replay picture and the outcome's lines under a results text; nothing
 // for a log without them.
@@ -75,6 +90,9 @@ std::string section(const MethodPage &page, const std::string &prefix)
     return html + "</section>\n";
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] The page
+//-----------------------------------------------------------------------------
 
 const char HEAD[] = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
 
@@ -125,6 +143,10 @@ bool writeText(const std::string &text, const std::string &path, std::ostream &e
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reports
+//-----------------------------------------------------------------------------
 
 std::string reportHtml(const TrainingReport &report)
 {

@@ -1,3 +1,12 @@
+// The instructor's report of a training log, gathered line by line.
+//
+// [SECTION] Pages and runs
+// [SECTION] Fields of a line
+// [SECTION] Events - outcomes, benches, check names, and the dispatch of one event
+// [SECTION] Verdicts
+// [SECTION] Lines of a log - bad lines named, counted, or refused as no log
+// [SECTION] Reading a log
+
 #include "report/report_model.h"
 
 #include <fstream>
@@ -7,6 +16,10 @@
 #include "training/training_names.h"
 
 using nlohmann::json;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Pages and runs
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -56,6 +69,10 @@ void choose(TrainingReport &report, RunState &run, int method, double t)
     page.ready.push_back({t, run.ready});
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Fields of a line
+//-----------------------------------------------------------------------------
+
 double number(const json &line, const char *key, double otherwise = 0)
 {
     const auto it = line.find(key);
@@ -73,6 +90,10 @@ std::string text(const json &line, const char *key)
     const auto it = line.find(key);
     return it != line.end() && it->is_string() ? it->get<std::string>() : "";
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Events
+//-----------------------------------------------------------------------------
 
 // The outcome a results event carries, when the log has one: the verdict
 // line and the factor lines, and the replay picture if it decodes.
@@ -198,6 +219,10 @@ void apply(TrainingReport &report, RunState &run, const json &line)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Verdicts
+//-----------------------------------------------------------------------------
+
 bool verdictAt(const std::vector<VerdictChange> &track, double t)
 {
     bool ok = false;
@@ -208,6 +233,10 @@ bool verdictAt(const std::vector<VerdictChange> &track, double t)
     }
     return ok;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lines of a log
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -270,6 +299,10 @@ bool finishLines(LineReader &r)
     }
     return true;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading a log
+//-----------------------------------------------------------------------------
 
 void startReport(TrainingReport &report, const std::string &source)
 {

@@ -1,3 +1,12 @@
+// The layout of a method's page, drawn once for both writers.
+//
+// [SECTION] Colours and ticks
+// [SECTION] Tracks
+// [SECTION] Page texts
+// [SECTION] The timeline
+// [SECTION] The plan
+// [SECTION] The summary
+
 #include "report/report_pages.h"
 
 #include <algorithm>
@@ -12,8 +21,14 @@
 
 using nlohmann::json;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Colours and ticks
+//-----------------------------------------------------------------------------
+
 namespace {
 
+// Ink and grid; a track's unchosen, passing and failing spans and the
+// exposures; the two beams and their spread; plate, object, image, other parts.
 const Colour INK = {0.1, 0.1, 0.1};
 const Colour GRID = {0.85, 0.85, 0.85};
 const Colour UNCHOSEN = {0.93, 0.93, 0.93};
@@ -49,6 +64,10 @@ double tickStep(double span)
     return 10 * power;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Tracks
+//-----------------------------------------------------------------------------
+
 // A track's runs of one verdict within a span, none narrower than MIN_RUN
 // points: a track of a million changes draws as many rects as it has room
 // for (the report of a long log stays small), and a failure too short to
@@ -57,7 +76,7 @@ struct TrackRun {
     double from, to;
     bool ok;
 };
-const double MIN_RUN = 0.5;
+const double MIN_RUN = 0.5;  // points
 
 void addRun(std::vector<TrackRun> &runs, double from, double to, bool ok, const std::function<double(double)> &at)
 {
@@ -104,6 +123,10 @@ void drawTrack(ReportCanvas &c, const MethodPage &page, const std::vector<Verdic
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Page texts
+//-----------------------------------------------------------------------------
+
 std::string formatSeconds(double seconds)
 {
     if (seconds < 60)
@@ -127,6 +150,10 @@ std::string pageTitle(const MethodPage &page)
     return std::string(methodName(page.method)) + " (run " + std::to_string(page.run + 1) +
            (page.runStart.empty() ? "" : ", started " + page.runStart) + ")";
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The timeline
+//-----------------------------------------------------------------------------
 
 void drawTimeline(ReportCanvas &c, const MethodPage &page, double x, double y, double w, double h)
 {
@@ -171,6 +198,10 @@ void drawTimeline(ReportCanvas &c, const MethodPage &page, double x, double y, d
         c.endGroup();
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The plan
+//-----------------------------------------------------------------------------
 
 void drawSetupPlan(ReportCanvas &c, const nlohmann::json &setup, int method, double x, double y, double w, double h)
 {
@@ -272,6 +303,10 @@ void drawPlan(ReportCanvas &c, const MethodPage &page, double x, double y, doubl
 {
     drawSetupPlan(c, page.setup, page.method, x, y, w, h);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The summary
+//-----------------------------------------------------------------------------
 
 std::vector<std::pair<std::string, std::string>> summaryRows(const MethodPage &page)
 {

@@ -1,6 +1,15 @@
+// A canvas that writes SVG text.
+//
+// [SECTION] Numbers, colours and markup
+// [SECTION] The SVG canvas
+
 #include "report/report_svg.h"
 
 #include <cstdio>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Numbers, colours and markup
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -55,6 +64,10 @@ std::string escapeMarkup(const std::string &text)
     }
     return out;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The SVG canvas
+//-----------------------------------------------------------------------------
 
 SvgCanvas::SvgCanvas(double width, double height)
     : width_(width), height_(height), idPrefix_("c" + std::to_string(++gCanvasCount) + "-")

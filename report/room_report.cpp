@@ -1,3 +1,8 @@
+// The room's report: a lesson read back as one training report per bench.
+//
+// [SECTION] Figures of a bench
+// [SECTION] The room's rows and reading a lesson
+
 #include "report/room_report.h"
 
 #include <algorithm>
@@ -10,9 +15,13 @@
 
 #include <cstdio>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Figures of a bench
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const size_t LONGEST_FAILING_SHOWN = 3;
+const size_t LONGEST_FAILING_SHOWN = 3;  // per bench: the report names the checks that failed longest, not all
 
 // Seconds the track failed within [from, to).
 double failingWithin(const std::vector<VerdictChange> &track, double from, double to)
@@ -70,6 +79,10 @@ void roomFigures(RoomBench &bench)
     if (bench.longestFailing.size() > LONGEST_FAILING_SHOWN)
         bench.longestFailing.resize(LONGEST_FAILING_SHOWN);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The room's rows and reading a lesson
+//-----------------------------------------------------------------------------
 
 std::vector<std::vector<std::string>> roomRows(const RoomReport &room)
 {

@@ -1,3 +1,10 @@
+// The sound systems the voice plays its cues through, over one shared SDL_mixer output.
+//
+// [SECTION] Records
+// [SECTION] The shared mixer - opened once, a silent output when no device opens
+// [SECTION] Systems, streams and playback
+// [SECTION] Errors and reset
+
 #include "voice/sound_system.h"
 
 #include "platform/debug_output.h"
@@ -11,6 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Records
+//-----------------------------------------------------------------------------
+
 struct SoundSystem {
     bool m_initialised;
 };
@@ -21,15 +32,16 @@ struct SoundStream {
 
 namespace {
 // Fixed records: the voice creates 15 systems and 12 streams once, at start-up.
-const int MAX_SYSTEMS = 16;
-const int MAX_STREAMS = 32;
+const int MAX_SYSTEMS = 16;  // room above the 15 the voice creates
+const int MAX_STREAMS = 32;  // room above the 12 the voice opens
 
 // Output format of the shared mixer; the cues (16 kHz mono) are converted once
 // when they are opened.
-const int MIXER_FREQUENCY = 22050;
-const int MIXER_CHANNELS = 2;
-const int MIXER_BUFFER = 1024;
+const int MIXER_FREQUENCY = 22050;  // Hz, above the cues' 16 kHz
+const int MIXER_CHANNELS = 2;       // stereo; the mono cues play on both sides
+const int MIXER_BUFFER = 1024;      // sample frames per mix: about 46 ms of delay, small against a spoken cue
 
+// Messages by SoundResult code, in code order.
 const char *const RESULT_TEXTS[] = {
     "No error.",
     "Out of sound objects or memory.",
@@ -48,6 +60,10 @@ SoundStream gStreams[MAX_STREAMS];
 int gStreamCount = 0;
 bool gMixerOpen = false;
 bool gCloseAtExit = false;
+
+//-----------------------------------------------------------------------------
+// [SECTION] The shared mixer
+//-----------------------------------------------------------------------------
 
 void closeMixer()
 {
@@ -113,6 +129,10 @@ bool openMixer()
     return true;
 }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Systems, streams and playback
+//-----------------------------------------------------------------------------
 
 int soundSystemCreate(SoundSystem **system)
 {
@@ -187,6 +207,10 @@ int soundSystemPlaySound(SoundSystem *system, int channelId, SoundStream *sound,
         *channel = started;
     return SOUND_OK;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Errors and reset
+//-----------------------------------------------------------------------------
 
 const char *soundErrorString(int result)
 {

@@ -10,7 +10,7 @@ namespace {
 // Introduction per hologram method, in method order.
 const int INTRO_CUES[] = {VOICE_INTRO_DENISYUK, VOICE_INTRO_FRESNEL, VOICE_INTRO_TRANSFER};
 const int METHOD_COUNT = static_cast<int>(sizeof INTRO_CUES / sizeof INTRO_CUES[0]);
-const int METHOD_DENISYUK = 0;
+const int METHOD_DENISYUK = 0;  // the only method the voice advises on
 
 // Denisyuk advice bounds, all strict: the incidence window is that of the
 // evaluation's Denisyuk check 0.

@@ -29,7 +29,7 @@ static void (*gVoicePlayedHook)(int cue) = nullptr;
 namespace {
 // System k serves cue k; the last three are initialised and never used.
 const int VOICE_SYSTEM_COUNT = 15;
-const int VOICE_MAX_CHANNELS = 100;
+const int VOICE_MAX_CHANNELS = 100;  // the shared mixer's channels: every cue can play at once
 
 SoundSystem *gVoiceSystems[VOICE_SYSTEM_COUNT] = {};
 SoundStream *gVoiceSounds[VOICE_CUE_COUNT] = {};

@@ -1,3 +1,8 @@
+// Saving the bench on the virtual table as a scene file of its own.
+//
+// [SECTION] The standing bench as a scene
+// [SECTION] Names and saving
+
 #include "vtable/bench_file.h"
 
 #include <cctype>
@@ -12,6 +17,10 @@
 #include "vcam/virtual_camera.h"
 #include "platform/paths.h"
 #include "vtable/edit_history.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] The standing bench as a scene
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -38,6 +47,10 @@ bool standingScene(const TableState &state, Scene &scene)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Names and saving
+//-----------------------------------------------------------------------------
 
 std::string benchesFolder()
 {

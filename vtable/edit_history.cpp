@@ -1,3 +1,8 @@
+// The virtual table's edit history: undo and redo over whole table states.
+//
+// [SECTION] The steps - kept states, captured and applied
+// [SECTION] Recording, undo and redo
+
 #include "vtable/edit_history.h"
 
 #include <cstdio>
@@ -6,6 +11,10 @@
 #include "video/scene_list.h"
 #include "video/video.h"
 #include "vcam/virtual_camera.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] The steps
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -71,6 +80,10 @@ bool applyTableState(const TableState &state)
     }
     return true;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Recording, undo and redo
+//-----------------------------------------------------------------------------
 
 void historyRecord()
 {

@@ -30,8 +30,8 @@ namespace {
 
 // A second of frames at up to 60 frames a second, the fastest a webcam gives.
 const int SAMPLE_COUNT = 64;
-const double AVERAGE_SECONDS = 1.0;
-const int FIRST_ELEMENT = MK_LASER;
+const double AVERAGE_SECONDS = 1.0;  // poses of this last second are averaged into a captured place
+const int FIRST_ELEMENT = MK_LASER;  // the layouts hold elements 3..24, from the laser on
 
 struct Sample {
     double seconds;

@@ -40,7 +40,8 @@ const double PICK_SIDE = 1.4;
 // body, the mascot); a press within 10 px of that column takes the part too.
 const double MODEL_HEIGHT = 50.0;
 const double MODEL_PICK_PX = 10.0;
-// Snapping steps of the issue: 10 mm and 15 degrees.
+// "Snap to grid" in the laser's frame: places on 10 mm, angles on 15 degrees,
+// the round steps a bench is laid out and read in.
 const double SNAP_MM = 10.0;
 const double SNAP_DEGREES = 15.0;
 // Free spots for a part from the tray: a 20 mm grid, 70 mm clear of every

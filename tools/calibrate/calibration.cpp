@@ -1,9 +1,19 @@
+// The calibration: chessboard views gathered, solved and written as a camera file.
+//
+// [SECTION] Distortion in the camera file's form
+// [SECTION] Views - finding the board, new views, coverage
+// [SECTION] Solving and writing
+
 #include "tools/calibrate/calibration.h"
 
 #include <cmath>
 #include <cstdio>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Distortion in the camera file's form
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -39,6 +49,10 @@ void fitDistortion(const cv::Mat &K, const cv::Mat &D, int w, int h, double dist
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Views
+//-----------------------------------------------------------------------------
 
 bool findBoard(const Calibration &c, const cv::Mat &grey, std::vector<cv::Point2f> &corners)
 {
@@ -82,6 +96,10 @@ double coverage(const Calibration &c)
             n += cell ? 1 : 0;
     return static_cast<double>(n) / (COVER_COLS * COVER_ROWS);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Solving and writing
+//-----------------------------------------------------------------------------
 
 bool solveCalibration(Calibration &c)
 {

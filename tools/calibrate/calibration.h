@@ -11,7 +11,7 @@
 #include "ar/param.h"
 
 // The coverage map: the image split into COVER_COLS x COVER_ROWS cells.
-const int COVER_COLS = 8;
+const int COVER_COLS = 8;  // 4:3, as the camera's frame
 const int COVER_ROWS = 6;
 
 struct Calibration {

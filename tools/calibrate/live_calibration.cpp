@@ -1,3 +1,9 @@
+// Calibration from a live camera: views taken as the board is moved, shown as they come.
+//
+// [SECTION] The live state - video source, solving, the frame's annotations
+// [SECTION] Window callbacks
+// [SECTION] Running
+
 #include "tools/calibrate/live_calibration.h"
 
 #include <GL/freeglut.h>
@@ -10,6 +16,10 @@
 #include "ar/util.h"
 #include "video/video.h"
 #include "platform/app_clock.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] The live state
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -85,6 +95,10 @@ void annotate(const cv::Mat &frame)
     cv::putText(gLive.shown, line, cv::Point(8, 38), cv::FONT_HERSHEY_SIMPLEX, 0.5, white, 1, cv::LINE_AA);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Window callbacks
+//-----------------------------------------------------------------------------
+
 void idle()
 {
     ARUint8 *image = arVideoGetImage();
@@ -139,6 +153,10 @@ void keyboard(unsigned char key, int, int)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Running
+//-----------------------------------------------------------------------------
 
 int runLiveCalibration(Calibration &c, const std::string &source, int viewsWanted, const char *out)
 {

@@ -10,6 +10,9 @@
 // The file's lens model has one radial term about a centre (x0, y0) and a
 // scale s: observed = c + s d (1 - k s^2 |d|^2) for an ideal offset d. It is
 // fitted to OpenCV's radial model over the whole frame.
+//
+// [SECTION] Calibrating from files
+// [SECTION] Command line
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +29,10 @@
 #include "tools/calibrate/calibration.h"
 #include "tools/calibrate/live_calibration.h"
 #include "platform/command_line.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Calibrating from files
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -75,6 +82,10 @@ int calibrate(int cols, int rows, double square, int w, int h, const char *out, 
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Command line
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {

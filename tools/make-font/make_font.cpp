@@ -4,6 +4,9 @@
 // each cell, coverage in alpha. 32-bit TGA, run-length coded, rows bottom-up.
 //
 //   make-font [FONT.ttf] [OUT.tga]
+//
+// [SECTION] Reading the font
+// [SECTION] Writing the atlas
 
 #include "platform/command_line.h"
 
@@ -14,10 +17,15 @@
 #include <cstdio>
 #include <vector>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Reading the font
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const int ATLAS = 256;
-const int CELL = ATLAS / 16;
+const int ATLAS = 256;        // px square of the atlas: 16 x 16 cells, one per byte value
+const int CELL = ATLAS / 16;  // px per glyph cell
+// In fonts-dejavu-core, which the packages install.
 const char *DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 bool readFile(const char *path, std::vector<unsigned char> &bytes)
@@ -34,6 +42,10 @@ bool readFile(const char *path, std::vector<unsigned char> &bytes)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Writing the atlas
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {

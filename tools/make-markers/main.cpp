@@ -3,6 +3,10 @@
 // size; prints how far apart the designs are.
 //
 //   make-markers [--out DIR]     (DIR: the tree to write into, default the source tree)
+//
+// [SECTION] Drawing markers - names, squares, the PNGs
+// [SECTION] The printable sheet
+// [SECTION] Command line
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -15,12 +19,16 @@
 #include "platform/paths.h"
 #include "tools/make-markers/marker_designs.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing markers
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const double MM = 72.0 / 25.4;          // PDF points per millimetre
-const double A4_W = 210.0, A4_H = 297.0;
-const double CUT_MARGIN = 5.0;          // white paper kept around a black square, mm
-const int PNG_CELL = 8;                 // pixels per pattern cell in the PNGs
+const double MM = 72.0 / 25.4;            // PDF points per millimetre
+const double A4_W = 210.0, A4_H = 297.0;  // mm, the sheet the markers print on
+const double CUT_MARGIN = 5.0;            // white paper kept around a black square, mm
+const int PNG_CELL = 8;                   // pixels per pattern cell in the PNGs
 
 // "Data\\Patt\\patt.Laser" -> "Laser"
 std::string shortName(int marker)
@@ -68,6 +76,10 @@ bool writePng(const std::string &path, int marker)
     cairo_surface_destroy(surface);
     return ok;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The printable sheet
+//-----------------------------------------------------------------------------
 
 void label(cairo_t *cr, double x, double y, double size, const char *text)
 {
@@ -129,6 +141,7 @@ bool writePdf(const std::string &path)
     const char *note = "Print at 100 % (actual size, no fitting to the page). Check with the ruler on page 2.";
     label(cr, 15.0, 12.0, 3.5, "Opticora bench markers - 29.3 mm");
     label(cr, 15.0, 17.0, 2.6, note);
+    // mm per slot: a print, its cut margin and its label, four to a row.
     const double cellW = 45.0, cellH = 44.0, left = (A4_W - 4 * cellW) / 2.0 + 0.5, top = 22.0;
     int slot = 0;
     for (int m = 0; m < MARKER_COUNT; m++) {
@@ -153,6 +166,10 @@ bool writePdf(const std::string &path)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Command line
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {

@@ -1,11 +1,21 @@
+// The 25 printed marker designs and the pattern files made from them.
+//
+// [SECTION] Pattern samples and similarity
+// [SECTION] Designs and their pattern files
+// [SECTION] How far apart the designs are
+
 #include "tools/make-markers/marker_designs.h"
 
 #include <cmath>
 #include <cstdio>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Pattern samples and similarity
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const int SIDE = AR_PATT_SIZE_X;
+const int SIDE = AR_PATT_SIZE_X;  // the pattern's side in samples, as the detector reads it
 
 // Bit 4r + c is interior cell (r, c), 1 = black; in marker-index order. Found
 // by a search over all 4 x 4 grids with 6..10 black cells, all connected to the
@@ -61,6 +71,10 @@ double similarity(int a, int ha, int b, int hb)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Designs and their pattern files
+//-----------------------------------------------------------------------------
+
 int designCell(int marker, int row, int col)
 {
     return (DESIGNS[marker] >> (row * DESIGN_GRID + col)) & 1;
@@ -84,6 +98,10 @@ std::string designPatternText(int marker)
     }
     return text;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] How far apart the designs are
+//-----------------------------------------------------------------------------
 
 double designCrossSimilarity(int pair[2])
 {

@@ -14,9 +14,9 @@
 #include "ar/pattern.h"
 #include "markers/marker_table.h"
 
-#define DESIGN_GRID 4
-#define DESIGN_INK 20
-#define DESIGN_PAPER 235
+#define DESIGN_GRID 4     // cells a side inside the black border
+#define DESIGN_INK 20     // pattern-file grey of an ink cell
+#define DESIGN_PAPER 235  // pattern-file grey of a paper cell
 
 // 1 when interior cell (row, col) of marker's upright design is black.
 int designCell(int marker, int row, int col);

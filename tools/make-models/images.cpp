@@ -1,11 +1,21 @@
+// The models' texture pictures: the laser warning label and the hologram's rainbow.
+//
+// [SECTION] Drawing and file headers
+// [SECTION] The pictures
+// [SECTION] Writing the files
+
 #include "images.h"
 
 #include <cmath>
 #include <cstdio>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing and file headers
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const int SUBSAMPLES = 4;
+const int SUBSAMPLES = 4;  // per pixel side: 16 samples a pixel smooth a triangle's edge
 
 bool insideTriangle(double x, double y, const double (*t)[2])
 {
@@ -72,6 +82,10 @@ std::vector<unsigned char> tgaHeader(int side, int type, int bits)
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] The pictures
+//-----------------------------------------------------------------------------
+
 Picture laserWarningLabel(int side)
 {
     Picture p = {side, std::vector<unsigned char>(static_cast<size_t>(side) * side * 4)};
@@ -122,6 +136,10 @@ Picture hologramRainbow(int side)
     }
     return p;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Writing the files
+//-----------------------------------------------------------------------------
 
 bool writeTga24(const Picture &p, const std::string &path)
 {

@@ -1,6 +1,18 @@
+// The solid-modelling kit: vectors, transforms, solids and the MQO writer.
+//
+// [SECTION] Vectors and transforms
+// [SECTION] Parts and polygons
+// [SECTION] Solids - lathe, box, cylinder, tube, sphere, lens
+// [SECTION] Models
+// [SECTION] Writing an MQO file
+
 #include "mesh.h"
 
 #include <cmath>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Vectors and transforms
+//-----------------------------------------------------------------------------
 
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -24,7 +36,7 @@ Xf translate(V3 t)
 }
 
 namespace {
-const double DEG = M_PI / 180.0;
+const double DEG = M_PI / 180.0;  // radians per degree
 
 Xf rotation(int axis, double degrees)
 {
@@ -55,6 +67,10 @@ Xf operator*(const Xf &a, const Xf &b)
     r.t = a.apply(b.t);
     return r;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Parts and polygons
+//-----------------------------------------------------------------------------
 
 int Part::vertex(V3 p)
 {
@@ -98,6 +114,10 @@ void Part::polygon(const Xf &xf, const V3 *points, int n, V3 outward, int materi
     if (f.n >= 3)
         faces.push_back(f);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Solids
+//-----------------------------------------------------------------------------
 
 void addLathe(Part &part, const Xf &xf, const Lathe &lathe)
 {
@@ -171,7 +191,7 @@ void addSphere(Part &part, const Xf &xf, double radius, int material, int segmen
 void addLens(Part &part, const Xf &xf, double radius, double centre, double edge, int faceMaterial, int edgeMaterial)
 {
     Lathe l;
-    const int steps = 6;
+    const int steps = 6;  // profile points per face: smooth at a lens's size
     double sag = (centre - edge) / 2.0;
     for (int i = 0; i <= steps; i++) {   // lower face, from the axis out
         double r = radius * i / steps;
@@ -189,6 +209,10 @@ void addLens(Part &part, const Xf &xf, double radius, double centre, double edge
     addLathe(part, xf, l);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Models
+//-----------------------------------------------------------------------------
+
 int Model::material(const Material &m)
 {
     for (size_t i = 0; i < materials.size(); i++)
@@ -205,6 +229,10 @@ Part &Model::part(const std::string &name, double facet)
     parts.back().facet = facet;
     return parts.back();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Writing an MQO file
+//-----------------------------------------------------------------------------
 
 namespace {
 // Bench frame (z up, y along the facing) to the file's axes (y up, facing

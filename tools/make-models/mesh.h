@@ -3,12 +3,21 @@
 // and textured quads, written as Metasequoia text (MQO). Shapes are built in
 // the bench frame (millimetres, x right, y along the component's facing, z up
 // from the table) and turned into the model's own axes when written.
+//
+// [SECTION] Vectors and transforms
+// [SECTION] Materials, faces and parts
+// [SECTION] Solids
+// [SECTION] Models and the MQO writer
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Vectors and transforms
+//-----------------------------------------------------------------------------
 
 struct V3 {
     double x, y, z;
@@ -34,6 +43,10 @@ Xf rotateY(double degrees);
 Xf rotateZ(double degrees);
 Xf scale(double sx, double sy, double sz);
 Xf operator*(const Xf &a, const Xf &b);   // a after b
+
+//-----------------------------------------------------------------------------
+// [SECTION] Materials, faces and parts
+//-----------------------------------------------------------------------------
 
 struct Material {
     std::string name;
@@ -66,6 +79,10 @@ struct Part {
     void polygon(const Xf &xf, const V3 *points, int n, V3 outward, int material, const double (*uv)[2] = nullptr);
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Solids
+//-----------------------------------------------------------------------------
+
 // A solid of revolution about the local z axis. The profile runs in (radius,
 // height) from the bottom of the axis outward, up and back in (the solid on
 // its left); one material per profile segment, or one for all.
@@ -87,6 +104,10 @@ void addTube(Part &part, const Xf &xf, double inner, double outer, double z0, do
              int segments = 40);
 void addSphere(Part &part, const Xf &xf, double radius, int material, int segments = 24);
 void addLens(Part &part, const Xf &xf, double radius, double centre, double edge, int faceMaterial, int edgeMaterial);
+
+//-----------------------------------------------------------------------------
+// [SECTION] Models and the MQO writer
+//-----------------------------------------------------------------------------
 
 struct Model {
     Model(const std::string &file, double fileScale) : path(file), scale(fileScale) {}

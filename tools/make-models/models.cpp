@@ -1,6 +1,10 @@
 // The component models of the bench, in the bench frame: millimetres, the
 // marker's centre at the origin, z up, y along the component's facing angle.
 // The beam runs 60 mm above the table, so every optic is centred there.
+//
+// [SECTION] materials
+// [SECTION] shared hardware
+// [SECTION] the models
 
 #include "models.h"
 
@@ -8,11 +12,13 @@
 
 namespace {
 
-const double BEAM_HEIGHT = 60.0;
-const double COMPONENT_SCALE = 0.64;
-const double MASCOT_SCALE = 0.258;
+const double BEAM_HEIGHT = 60.0;      // mm above the table, where the beams are drawn
+const double COMPONENT_SCALE = 0.64;  // the marker table's model scale for every component
+const double MASCOT_SCALE = 0.258;    // the marker table's model scale for the mascot
 
+//-----------------------------------------------------------------------------
 // [SECTION] materials
+//-----------------------------------------------------------------------------
 
 Material matte(const char *name, double r, double g, double b)
 {
@@ -41,7 +47,9 @@ const Material GLASS = clear("glass", 0.70, 0.88, 1.00, 0.45, 0.25);
 const Material GLASS_EDGE = clear("glass_edge", 0.45, 0.65, 0.70, 0.80, 0.10);
 const Material MIRROR = {"mirror", 0.88, 0.92, 1.00, 1.0, 0.55, 0.50, 0.40, 1.00, 100.0, "", ""};
 
+//-----------------------------------------------------------------------------
 // [SECTION] shared hardware
+//-----------------------------------------------------------------------------
 
 const Xf ALONG_X = rotateY(90);   // local z axis along +x
 const Xf ALONG_Y = rotateX(-90);  // local z axis along +y
@@ -77,7 +85,9 @@ void addTexturedQuad(Part &part, const V3 (&corners)[4], V3 outward, int materia
     part.polygon(identity(), corners, 4, outward, material, uv);
 }
 
+//-----------------------------------------------------------------------------
 // [SECTION] the models
+//-----------------------------------------------------------------------------
 
 Model laser()
 {

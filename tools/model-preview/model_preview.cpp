@@ -8,6 +8,10 @@
 // --scale applies to the models after it (default 0.64); --mascot to the next
 // model only: it is drawn turned a further -90 degrees and lifted 18 mm, as
 // the trainer draws the object's mascot.
+//
+// [SECTION] Models in the marker's frame
+// [SECTION] Drawing a cell - marker, beam, lights, the model, its label
+// [SECTION] Command line
 
 #include "assets/mqo_draw.h"
 #include "assets/mqo_model.h"
@@ -25,6 +29,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Models in the marker's frame
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -84,6 +92,10 @@ Bounds modelBounds(const MqoModel &model, bool mascot)
     return b;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing a cell
+//-----------------------------------------------------------------------------
+
 void drawMarkerAndBeam()
 {
     glDisable(GL_LIGHTING);
@@ -137,6 +149,7 @@ void drawCell(const MqoModel &model, const Bounds &b, bool mascot, int column, i
         radius = std::max(radius, (b.max[k] - b.min[k]) / 2);
     }
     radius *= std::sqrt(2.0);
+    // A narrow lens, looking down on the model as a camera over the table does.
     const double fov = 30.0, elevation = 28.0 * M_PI / 180.0;
     double azimuth = (-35.0 + 360.0 * column / angles) * M_PI / 180.0;
     double distance = radius / std::sin(fov / 2 * M_PI / 180.0) * 1.05;
@@ -165,6 +178,10 @@ void drawLabel(const std::string &text, int height)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Command line
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {

@@ -1,5 +1,9 @@
 // opticora-classroom --station NAME=URL ... [--stations FILE] [--port P]
 // [--listen ADDR]: the instructor's page of every bench in the room.
+//
+// [SECTION] Listening and stations
+// [SECTION] Command line
+
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -15,6 +19,10 @@
 #include "station_poll.h"
 #include "station_record.h"
 #include "lesson/lesson_store.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Listening and stations
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -52,6 +60,10 @@ bool gatherStations(const std::vector<std::string> &given, const std::string &fi
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Command line
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {

@@ -1,3 +1,8 @@
+// The room's stations: NAME=URL words and station files, checked.
+//
+// [SECTION] Names, hosts and ports
+// [SECTION] Stations - one station, a station file, the list as a whole
+
 #include "station_list.h"
 
 #include "platform/format_text.h"
@@ -10,10 +15,14 @@
 #include "platform/paths.h"
 #include "serve/serve_address.h"
 
+//-----------------------------------------------------------------------------
+// [SECTION] Names, hosts and ports
+//-----------------------------------------------------------------------------
+
 namespace {
 
 const char SCHEME[] = "http://";
-const size_t LINE_MAX = 4096;
+const size_t LINE_MAX = 4096;  // bytes: a station line is a name and an address; a longer one is refused
 
 bool tokenCharacter(char c)
 {
@@ -101,6 +110,10 @@ bool parseHostPort(const std::string &text, Station &station, std::string &error
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Stations
+//-----------------------------------------------------------------------------
 
 bool parseStation(const std::string &text, Station &station, std::string &error)
 {

@@ -1,3 +1,8 @@
+// The pollers: a thread per station fetching its state and plan, and a watchdog.
+//
+// [SECTION] Pollers
+// [SECTION] Starting, stopping and the tiles
+
 #include "station_poll.h"
 
 #include "station_fetch.h"
@@ -8,6 +13,10 @@
 #include <thread>
 
 #include <sys/socket.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Pollers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -26,7 +35,7 @@ std::vector<Poller> gPollers;       // fixed once the threads run
 std::vector<std::thread> gThreads;
 std::thread gWatchdog;
 PollTimes gTimes;
-const int WATCHDOG_MS = 100;
+const int WATCHDOG_MS = 100;  // a request past its time limit is cut within this
 
 long long wallMs()
 {
@@ -105,6 +114,10 @@ void watch()
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Starting, stopping and the tiles
+//-----------------------------------------------------------------------------
 
 long long pollClockMs()
 {

@@ -1,3 +1,8 @@
+// Recording the room: each station's event stream followed into the lesson store.
+//
+// [SECTION] Following a stream
+// [SECTION] Reading the stream and starting the recorders
+
 #include "station_record.h"
 
 #include "lesson/lesson_store.h"
@@ -12,6 +17,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Following a stream
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -122,6 +131,10 @@ void record(size_t index, Station station)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading the stream and starting the recorders
+//-----------------------------------------------------------------------------
 
 bool sseFeed(SseReader &reader, const char *bytes, size_t length,
              const std::function<void(const std::string &)> &onComment,

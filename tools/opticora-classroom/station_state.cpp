@@ -1,3 +1,8 @@
+// A station's state reply read into a tile, and the room's page data.
+//
+// [SECTION] Reading a reply's fields
+// [SECTION] Tiles - readings, their order, the room's JSON
+
 #include "station_state.h"
 
 #include <nlohmann/json.hpp>
@@ -6,10 +11,14 @@
 
 using json = nlohmann::json;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Reading a reply's fields
+//-----------------------------------------------------------------------------
+
 namespace {
 
-const size_t TEXT_MAX = 200;     // bytes of any text a tile shows
-const size_t CHECKS_MAX = 16;
+const size_t TEXT_MAX = 200;   // bytes of any text a tile shows
+const size_t CHECKS_MAX = 16;  // a bench has four checks; far more is no trainer's reply
 
 bool readText(const json &object, const char *key, std::string &text)
 {
@@ -91,6 +100,10 @@ int rank(const StationTile &tile)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tiles
+//-----------------------------------------------------------------------------
 
 StationReading readStateReply(const StationReply &reply)
 {

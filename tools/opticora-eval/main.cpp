@@ -1,6 +1,9 @@
 // opticora-eval: runs the trainer's frame update on a reference layout with
 // no marker in view and prints the set-up report of the last frame, the
 // results of an optional exposure, or the final state as JSON.
+//
+// [SECTION] Layout and options
+// [SECTION] Command line
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,10 @@
 #include "platform/palette.h"
 #include "platform/paths.h"
 #include "tools/opticora-eval/eval_options.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Layout and options
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -65,6 +72,10 @@ void loadFringes(const EvalOptions &o)
 }
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Command line
+//-----------------------------------------------------------------------------
 
 int main(int argc, char **argv)
 {
