@@ -1,3 +1,9 @@
+// Whether a display turn draws, and the camera frame a redraw shows.
+//
+// [SECTION] When a turn draws
+// [SECTION] The frame drawn again
+// [SECTION] Counts
+
 #include "app/frame_pacing.h"
 
 #include "platform/debug_output.h"
@@ -26,6 +32,10 @@ int firstReason()
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] When a turn draws
+// ---------------------------------------------------------------------------
 
 void wantFrameDrawn(FrameReason reason)
 {
@@ -61,6 +71,10 @@ bool frameDrawDue(long now)
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] The frame drawn again
+// ---------------------------------------------------------------------------
+
 const unsigned char *frameToDraw(const unsigned char *newFrame, size_t bytes)
 {
     if (gDrawUnpaced)
@@ -74,6 +88,10 @@ const unsigned char *frameToDraw(const unsigned char *newFrame, size_t bytes)
     // A frame of another size is no picture of this camera.
     return !gShown.empty() && gShown.size() == bytes ? gShown.data() : nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Counts
+// ---------------------------------------------------------------------------
 
 FramePacingCounts framePacingCounts()
 {

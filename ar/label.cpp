@@ -1,3 +1,10 @@
+// Detection stages 1-3: binarise the frame, label its dark regions, keep
+// those that may be a marker.
+//
+// [SECTION] Binarising
+// [SECTION] Labelling the runs
+// [SECTION] Regions
+
 #include "ar/label.h"
 
 #include <algorithm>
@@ -6,7 +13,7 @@
 #include <vector>
 
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core.hpp>
 
 #include "ar/detector_modes.h"
 #include "ar/param.h"
@@ -25,6 +32,10 @@ struct Accum {
 cv::Mat gBinary, gLabels;
 std::vector<Accum> gAccum;
 std::vector<ARRegion> gRegions;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Binarising
+// ---------------------------------------------------------------------------
 
 // One row of a full frame: 16 pixels at a time with OpenCV's portable SIMD.
 void binariseRow(const ARUint8 *src, ARUint8 *dst, int w, int limit)
@@ -76,6 +87,10 @@ void binarise(const ARUint8 *image, int xsize, int step, int w, int h, int thres
         for (int x = 0; x < w; x++) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = row[x];
     }
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Labelling the runs
+// ---------------------------------------------------------------------------
 
 // One stretch of dark pixels in a row, x in [begin, end).
 struct Run {
@@ -202,6 +217,10 @@ void writeLabels(int w, int h)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Regions
+// ---------------------------------------------------------------------------
 
 int arLabeling(const ARUint8 *image, int thresh, const ARRegion **regions)
 {

@@ -1,3 +1,8 @@
+// The virtual camera's band workers.
+//
+// [SECTION] Workers
+// [SECTION] A frame's bands
+
 #include "vcam/band_workers.h"
 
 #include <algorithm>
@@ -8,6 +13,10 @@
 #include <vector>
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Workers
+// ---------------------------------------------------------------------------
 
 // A job for every worker; each takes bands from next until none is left.
 struct BandJob {
@@ -64,6 +73,10 @@ void workerLoop()
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] A frame's bands
+// ---------------------------------------------------------------------------
 
 void vcamRunBands(int bands, void (*work)(int band, void *context), void *context)
 {
