@@ -1,9 +1,8 @@
 #include "app/startup.h"
 
 #include "app/frame_pacing.h"
-#include "app/frame_update.h"
+#include "app/live_view.h"
 #include "app/opencv_threads.h"
-#include "app/bench_serve.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "panel/recording.h"
@@ -14,6 +13,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/util.h"
+#include "state/frame_update.h"
 #include "video/video.h"
 #include "ar/video_problem.h"
 #include "video/video_record.h"
@@ -257,7 +257,7 @@ void displayFrame()
     drawScene();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
-    benchServeFrameDone();
+    liveViewFrameDone();
     scriptedRunFrameDone();
     windowScaleFrameDone();
 }
@@ -308,7 +308,7 @@ void cleanup()
     reportFramePacing();
     arVideoRecordStop();
     finishTrainingRun();
-    stopBenchServe();
+    stopLiveView();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)

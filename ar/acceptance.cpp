@@ -1,3 +1,8 @@
+// Sections: sampling a square (cells, the border's rings); the look (a view
+// of a square, the border's inner ring); the template comparison (cells,
+// then pixel by pixel, the frame's imaging); the context; decoding a grid
+// design; judging one square; the whole frame (second looks, one read an id,
+// what is remembered); the pose's corners and the reads' clarity.
 #include "ar/acceptance.h"
 
 #include <algorithm>
@@ -5,6 +10,7 @@
 #include <cstring>
 
 #include "ar/border_edges.h"
+#include "ar/grid_decode.h"
 #include "ar/param.h"
 #include "ar/pixel_view.h"
 #include "ar/read_templates.h"
@@ -13,27 +19,6 @@ int arAcceptanceMode = 1;
 
 namespace {
 
-const double SIDE_RATIO_MIN = 0.4;
-const double CORNER_COS_MAX = 0.906;  // cos 25 degrees
-const double CONTRAST_MIN = 24.0;     // grey levels between border and margin
-const double BORDER_SPREAD = 0.4;     // of the contrast: border samples above its dark level
-const double MARGIN_LEVEL = 0.55;     // of the contrast: each side's margin above the border
-const double PAPER_LEVEL = 0.5;       // of the contrast: the pattern area's light cells
-const double INNER_BORDER = 0.2;      // depth of the border's inner ring, of the side
-const double INNER_LEVEL = 0.5;       // of the contrast: its median above the dark level
-const double SCORE_MIN = 0.6;
-const double OWN_SCORE_MIN = 0.9;     // for a read the detector did not make
-// The runner-up's misfit (1 - score) must be MISFIT_CLEAR times the best's,
-// or MISFIT_RATIO times with the scores SCORE_MARGIN apart.
-const double MISFIT_CLEAR = 1.8;
-const double MISFIT_RATIO = 1.5;
-const double SCORE_MARGIN = 0.02;
-// The gap to the runner-up times the square's shortest side squared: what
-// the fewest pixels across a small blurred square can show.
-const double EVIDENCE_MIN = 1.5;
-const double GRID_GAP = 0.12;         // of the contrast: paper cells above ink cells
-const int REMEMBER_CALLS = 3;
-
 // The template blur levels a read's scale makes likely: a pixel's footprint
 // and a little lens blur.
 const double PSF_MIN = 0.4, PSF_MAX = 1.3;  // px
@@ -41,45 +26,17 @@ const double PIXEL_PSF_MIN = 0.25;        // px: the least blur a pixel's footpr
 
 const int RING = 8;  // samples per side of the border and margin rings
 
-struct Remembered {
-    int valid, age;
-    double cf;
-    double vertex[4][2];
-};
-Remembered gRemembered[AR_PATT_NUM_MAX];
-
-// Grey (mean of B, G, R) at a sub-pixel position, bilinear; -1 off the frame.
-double greyAt(const ARUint8 *image, double x, double y)
-{
-    const int w = arParam.xsize, h = arParam.ysize;
-    if (!(x >= 0.0 && y >= 0.0 && x <= w - 1.0 && y <= h - 1.0)) return -1.0;
-    const int x0 = std::min((int)x, w - 2), y0 = std::min((int)y, h - 2);
-    const double fx = x - x0, fy = y - y0;
-    const ARUint8 *p = image + ((size_t)y0 * w + x0) * 3;
-    const size_t row = (size_t)w * 3;
-    const double a = p[0] + p[1] + p[2], b = p[3] + p[4] + p[5];
-    const double c = p[row] + p[row + 1] + p[row + 2], d = p[row + 3] + p[row + 4] + p[row + 5];
-    return ((a + (b - a) * fx) * (1.0 - fy) + (c + (d - c) * fx) * fy) / 3.0;
-}
-
 double greyAtSquare(const ARUint8 *image, const ARSquareMap &map, double u, double v)
 {
     double x, y;
     arSquareMapApply(map, u, v, &x, &y);
-    return greyAt(image, x, y);
+    return arGreyAt(image, x, y);
 }
 
 double median(double *v, int n)
 {
     std::nth_element(v, v + n / 2, v + n);
     return v[n / 2];
-}
-
-double percentile(double *v, int n, double p)
-{
-    const int k = std::min(n - 1, (int)(p * n));
-    std::nth_element(v, v + k, v + n);
-    return v[k];
 }
 
 // The pattern area's 16 x 16 cells, each the mean of sub x sub bilinear
@@ -122,57 +79,46 @@ int sampleSide(const ARUint8 *image, const ARSquareMap &map, int s, double d, do
     return n;
 }
 
+// A view of a square: four corners apart, turning one way round.
 bool plausibleSquare(const double x[4], const double y[4], double *meanSide, double *shortestSide)
 {
-    double shortest = 1e300, longest = 0.0, sum = 0.0, turn = 0.0;
+    double sum = 0.0, turn = 0.0, shortest = 1e300;
     for (int i = 0; i < 4; i++) {
         const int j = (i + 1) % 4, k = (i + 3) % 4;
         const double ex = x[j] - x[i], ey = y[j] - y[i], fx = x[k] - x[i], fy = y[k] - y[i];
-        const double e = std::hypot(ex, ey), f = std::hypot(fx, fy);
-        if (e <= 0.0 || f <= 0.0) return false;
-        shortest = std::min(shortest, e);
-        longest = std::max(longest, e);
+        const double e = std::hypot(ex, ey);
+        if (e <= 0.0 || std::hypot(fx, fy) <= 0.0) return false;
         sum += e;
-        if (std::fabs((ex * fx + ey * fy) / (e * f)) > CORNER_COS_MAX) return false;
+        shortest = std::min(shortest, e);
         const double cross = ex * fy - ey * fx;
         if (i > 0 && (cross > 0.0) != (turn > 0.0)) return false;  // not convex
         turn = cross;
     }
     *meanSide = sum / 4.0;
     *shortestSide = shortest;
-    return shortest >= SIDE_RATIO_MIN * longest;
+    return true;
 }
 
-// The look of a printed marker: dark border, light margin, paper inside.
-// Fills dark and contrast for the cell checks.
-int judgeLook(const ARUint8 *image, const ARSquareMap &map, double side, const double *cells, double *dark,
-              double *contrast)
+// The border a quarter of the side deep, as ours is: other fiducials'
+// thinner frames show their code where ours is still ink. Its contrast is
+// taken against the margin round the square, which must be seen on three
+// sides at least.
+int judgeBorder(const ARAcceptParams &P, const ARUint8 *image, const ARSquareMap &map, double side)
 {
-    double border[4 * RING], inner[4 * RING], outside[4 * RING], sideLevel[4];
+    double border[4 * RING], inner[4 * RING], outside[4 * RING];
     int nb = 0, ni = 0, no = 0, sidesSeen = 0;
     // Outside: about a tenth of the side out, at least a pixel clear of the edge.
     const double out = -std::max(0.08, 1.2 / side);
     for (int s = 0; s < 4; s++) {
         nb += sampleSide(image, map, s, 0.125, border + nb);
-        ni += sampleSide(image, map, s, INNER_BORDER, inner + ni);
+        ni += sampleSide(image, map, s, P.borderInnerDepth, inner + ni);
         const int n = sampleSide(image, map, s, out, outside + no);
-        if (n >= RING / 2) sideLevel[sidesSeen++] = median(outside + no, n);
+        sidesSeen += n >= RING / 2;
         no += n;
     }
     if (nb < 2 * RING || sidesSeen < 3) return AR_READ_MARGIN;
-    *dark = median(border, nb);
-    const double paper = median(outside, no);
-    *contrast = paper - *dark;
-    if (*contrast < CONTRAST_MIN) return AR_READ_BORDER;
-    if (percentile(border, nb, 0.9) > *dark + BORDER_SPREAD * *contrast) return AR_READ_BORDER;
-    // The border is a quarter of the side: other fiducials' thinner frames
-    // show their code there.
-    if (ni > 0 && median(inner, ni) > *dark + INNER_LEVEL * *contrast) return AR_READ_BORDER;
-    for (int s = 0; s < sidesSeen; s++)
-        if (sideLevel[s] < *dark + MARGIN_LEVEL * *contrast) return AR_READ_MARGIN;
-    double inside[AR_PATT_CELLS];
-    std::copy(cells, cells + AR_PATT_CELLS, inside);
-    if (percentile(inside, AR_PATT_CELLS, 0.9) < *dark + PAPER_LEVEL * *contrast) return AR_READ_INTERIOR;
+    const double dark = median(border, nb), contrast = median(outside, no) - dark;
+    if (ni > 0 && median(inner, ni) > dark + P.borderInnerLevel * contrast) return AR_READ_BORDER;
     return AR_READ_ACCEPTED;
 }
 
@@ -185,47 +131,19 @@ float dot(const float *x, const float *t)
     return ((part[0] + part[4]) + (part[1] + part[5])) + ((part[2] + part[6]) + (part[3] + part[7]));
 }
 
-// Every paper cell of the design lighter than every ink cell, by a gap; each
-// cell read on its central quarter.
-bool cellsAgree(const double *cells, unsigned short ink, double contrast)
-{
-    double inkMax = -1e300, paperMin = 1e300;
-    for (int b = 0; b < 16; b++) {
-        const int r0 = (b / 4) * 4 + 1, c0 = (b % 4) * 4 + 1;
-        const double v = (cells[r0 * 16 + c0] + cells[r0 * 16 + c0 + 1] + cells[(r0 + 1) * 16 + c0] +
-                          cells[(r0 + 1) * 16 + c0 + 1]) / 4.0;
-        if (ink & (1u << b))
-            inkMax = std::max(inkMax, v);
-        else
-            paperMin = std::min(paperMin, v);
-    }
-    return paperMin - inkMax >= GRID_GAP * contrast;
-}
-
 // Small squares are compared pixel by pixel (ar/pixel_view.h).
-const double PIXELS_BELOW = 56.0;  // px, mean side
 const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself gives
 const int PIXEL_DOF = 4;           // fitted per comparison: offset, two gradients, gain
-const double LIKELIHOOD_MIN = 30.0;
-const double RESIDUAL_FIT_MIN = 0.95;  // score
-// Seen through a lens blur the print's finest detail is gone and what is left
-// fits the template closely; a looser fit is some other round dark thing.
-const double BLURRED_LENS = 0.75;       // px: the lens blur from which this holds
-const double BLURRED_FIT_MIN = 0.955;   // score, aligned
-// Compared pixel by pixel on fitted corners and blur, any print of the pattern
-// fits far better than the cells' floor asks; another fiducial's code seen
-// through a design of grid cells does not.
-const double PIXEL_FIT_MIN = 0.8;      // score, aligned
 
 // Best and runner-up over every active pattern and turn by score(k, h); kept
 // in check when better than what it holds.
 template <typename Score>
-void bestAt(Score score, ARReadCheck &check)
+void bestAt(const ARReadTemplate *templates, Score score, ARReadCheck &check)
 {
     double best = -1.0, second = -1.0;
     int id = -1, dir = -1;
     for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
-        if (!gReadTemplates[k].loaded || !gReadTemplates[k].active) continue;
+        if (!templates[k].loaded || !templates[k].active) continue;
         for (int h = 0; h < 4; h++) {
             const double s = score(k, h);
             if (s > best) {
@@ -263,9 +181,9 @@ double residualRatio(const ARReadCheck &c, double pixels)
 // The model's own misfit is part of the best's residual; and only a close fit
 // has a residual that can stand for noise at all (phantoms fit every pattern
 // loosely).
-bool clearOverResidual(const ARReadCheck &c, int pixels)
+bool clearOverResidual(const ARAcceptParams &P, const ARReadCheck &c, int pixels)
 {
-    return c.score >= RESIDUAL_FIT_MIN && residualRatio(c, pixels) >= LIKELIHOOD_MIN;
+    return c.score >= P.residualFitMin && residualRatio(c, pixels) >= P.likelihoodMin;
 }
 
 // How the frame was imaged, as its clear reads show it: the lens blur, and
@@ -287,22 +205,87 @@ struct ImagingEvidence {
 // pixel: its corners (fitted to the border's edges when it is small), its
 // cells and their reading. A second look starts from here.
 struct Looked {
-    double x[4], y[4], side, shortest, contrast;
+    double x[4], y[4], side, shortest;
     double cells[AR_PATT_CELLS];
     ARReadCheck cellsRead;  // the cells' best and runner-up
     ARSquareMap fine;       // the map the pixels are seen through
     bool small;             // to be compared pixel by pixel
 };
 
+struct Remembered {
+    int valid, age;
+    double cf;
+    double vertex[4][2];
+};
+
+const int READS_MAX = AR_SQUARE_MAX + AR_PATT_NUM_MAX;
+
+}  // namespace
+
+// Everything one caller's acceptance keeps: its thresholds, the verdicts it
+// remembers, its copy of the templates and code book, and its scratch.
+struct ARAcceptContext {
+    ARAcceptParams params;
+    Remembered remembered[AR_PATT_NUM_MAX];
+    ARReadTemplate templates[AR_PATT_NUM_MAX];
+    ARGridCode code;
+    bool grid[AR_PATT_NUM_MAX];  // the slot is decoded, not compared
+    ARPixelView view;
+    ARReadCheck own[READS_MAX];
+    ImagingEvidence evidence[READS_MAX];
+    Looked looked[READS_MAX];
+    bool compared[READS_MAX];
+};
+
+namespace {
+
+// The fitted corners, kept in the check for the pose (ideal pixels).
+void keepCorners(const ARBorderFit &fit, ARReadCheck &check)
+{
+    for (int i = 0; i < 4; i++)
+        arParamObserv2Ideal(arParam.dist_factor, fit.x[i], fit.y[i], &check.vertex[i][0], &check.vertex[i][1]);
+    check.refined = 1;
+}
+
+// A grid design's square, decoded (ar/grid_decode.h), a small one on the
+// corners its border's edges fit: true when the code names an id.
+bool decodeGrid(ARAcceptContext &ctx, const ARUint8 *image, const Looked &sq, ARReadCheck &check)
+{
+    const ARAcceptParams &P = ctx.params;
+    ARBorderFit fit;
+    ARGridRead read;
+    int slot, dir;
+    const bool small = sq.side < P.gridFitBelow;
+    if ((small ? arFitBorderEdges(image, sq.x, sq.y, &fit) : arGridSquareLevels(image, sq.x, sq.y, &fit)) < 0 ||
+        arGridReadCells(image, fit, P.gridLevelMargin, P.gridCertaintyZ, P.gridLeanZ, &read) < 0)
+        return false;
+    const int errors = arGridDecode(ctx.code, read, P.gridWrongMax, &slot, &dir);
+    if (errors < 0) return false;
+    check.verdict = AR_READ_ACCEPTED;
+    check.id = slot;
+    check.dir = dir;
+    check.errors = errors;
+    if (small) keepCorners(fit, check);
+    check.score = check.runnerUp = -1.0;
+    return true;
+}
+
 // The square's look; false when that settles the verdict (or only the look
 // is asked for). Else sq holds what reading it needs.
-bool look(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check, Looked &sq)
+bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadCheck &check,
+          Looked &sq)
 {
+    const ARAcceptParams &P = ctx.params;
     double *x = sq.x, *y = sq.y, &side = sq.side, &shortest = sq.shortest;
     for (int i = 0; i < 4; i++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[i][0], m.vertex[i][1], &x[i], &y[i]);
     ARSquareMap map;
     if (!plausibleSquare(x, y, &side, &shortest) || arSquareMapMake(x, y, &map) < 0) {
         check.verdict = AR_READ_SHAPE;
+        return false;
+    }
+    const bool decoded = !lookOnly && ctx.code.words > 0 && decodeGrid(ctx, image, sq, check);
+    if (decoded && check.id == m.id && check.dir == m.dir) {
+        check.score = m.cf;  // the detector's read, confirmed
         return false;
     }
     // Pattern cells are side / 32 px; sample each at about two points a pixel.
@@ -313,10 +296,6 @@ bool look(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChec
         check.verdict = AR_READ_MARGIN;
         return false;
     }
-    double dark = 0.0;
-    check.verdict = judgeLook(image, map, side, cells, &dark, &sq.contrast);
-    if (check.verdict != AR_READ_ACCEPTED || lookOnly) return false;
-
     float input[AR_PATT_CELLS];
     for (int i = 0; i < AR_PATT_CELLS; i++) input[i] = (float)(255.0 - cells[i]);
     arReadNormalise(input);
@@ -326,18 +305,27 @@ bool look(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChec
     int lo = 0, hi = AR_READ_LEVELS - 1;
     while (lo < AR_READ_LEVELS - 1 && AR_READ_LEVEL_SIGMA[lo + 1] <= PSF_MIN / cellPx) lo++;
     while (hi > lo && AR_READ_LEVEL_SIGMA[hi - 1] >= PSF_MAX / cellPx) hi--;
+    if (decoded) {
+        // Read otherwise than the detector did: its cf becomes the cells' match.
+        for (int l = lo; l <= hi; l++)
+            check.score = std::max(check.score, (double)dot(input, ctx.templates[check.id].level[l][check.dir]));
+        return false;
+    }
+    check.verdict = judgeBorder(P, image, map, side);
+    if (check.verdict != AR_READ_ACCEPTED || lookOnly) return false;
+
     check.score = check.runnerUp = -1.0;
     for (int l = lo; l <= hi; l++)
-        bestAt([&](int k, int h) { return (double)dot(input, gReadTemplates[k].level[l][h]); }, check);
+        bestAt(ctx.templates, [&](int k, int h) { return (double)dot(input, ctx.templates[k].level[l][h]); }, check);
     // Cells that already name one pattern clearly need no comparison pixel by pixel.
-    const bool clear = check.id == m.id && check.dir == m.dir && check.score >= SCORE_MIN &&
-                       1.0 - check.runnerUp >= MISFIT_CLEAR * (1.0 - check.score);
+    const bool clear = check.id == m.id && check.dir == m.dir && 1.0 - check.runnerUp >= P.misfitClear * (1.0 - check.score);
     // A small square is compared on the corners its border's edges give.
     ARBorderFit edges;
-    sq.small = !clear && side < PIXELS_BELOW && check.id >= 0;
+    sq.small = !clear && side < P.pixelsBelow && check.id >= 0;
     if (sq.small && arFitBorderEdges(image, x, y, &edges) == 0 && arSquareMapMake(edges.x, edges.y, &sq.fine) == 0) {
         std::copy(edges.x, edges.x + 4, x);
         std::copy(edges.y, edges.y + 4, y);
+        keepCorners(edges, check);
     } else {
         sq.fine = map;
     }
@@ -349,16 +337,20 @@ bool look(const ARUint8 *image, const ARMarkerInfo &m, bool lookOnly, ARReadChec
 // is small (under the frame's imaging when given; evidence, when given, gets
 // what the comparison shows of that): the verdict, the read and its match in
 // check. Returns the pixels compared, 0 for none.
-int readPattern(const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq, const Imaging *imaging,
-                ImagingEvidence *evidence, ARReadCheck &check)
+int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq,
+                const Imaging *imaging, ImagingEvidence *evidence, ARReadCheck &check)
 {
+    const ARAcceptParams &P = ctx.params;
+    const ARReadTemplate *templates = ctx.templates;
+    const ARReadShapes &shapes = arReadShapes();
+    ARPixelView &view = ctx.view;
     const double *x = sq.x, *y = sq.y, side = sq.side, shortest = sq.shortest, cellPx = side / 32.0;
     check = sq.cellsRead;
     double floorScore = -1.0;  // the score the floors judge: before any alignment
     int pixels = 0;
     double lensBlur = 0.0;  // px, of the pixel comparison
-    if (sq.small && arViewPixels(image, sq.fine, gPixelView)) {
-        pixels = gPixelView.n;
+    if (sq.small && arViewPixels(image, sq.fine, view)) {
+        pixels = view.n;
         // Pixel by pixel: the footprint at which the cells' best fits best
         // (under the frame's imaging when given), then every pattern and turn
         // at that footprint. The pixel's own footprint is part of the
@@ -372,7 +364,7 @@ int readPattern(const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq, c
         for (int l = plo; l <= std::max(plo, phi); l++) tried[footprints++] = l;
         for (int b = 0; b < AR_READ_MIP_COUNT; b++) tried[footprints++] = AR_READ_LEVELS + b;
         double fit = -2.0;
-        static float box[AR_VIEW_BOX_MAX];
+        float box[AR_VIEW_BOX_MAX];
         // What this comparison shows of the frame's imaging counts only if
         // the cells' best it is made on is the read.
         if (evidence) {
@@ -384,10 +376,10 @@ int readPattern(const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq, c
         for (int f = 0; f < footprints; f++) {
             const bool pyramid = tried[f] == 0 || tried[f] >= AR_READ_LEVELS, footprint = tried[f] < AR_READ_LEVELS;
             if (imaging && !(imaging->family == FAMILY_PYRAMID ? pyramid : footprint)) continue;
-            arFillBox(gPixelView, gReadTemplates[check.id].padded[tried[f]][check.dir], tried[f], box);
+            arFillBox(view, templates[check.id].padded[tried[f]][check.dir], tried[f], box);
             for (int b = 0; b < AR_LENS_LEVELS; b++) {
                 if (imaging && b != imaging->lens) continue;
-                const double s = arScoreBox(gPixelView, box, b);
+                const double s = arScoreBox(view, box, b);
                 if (s > fit) fit = s, level = tried[f], lens = b;
                 if (evidence) {
                     const double misfit = 1.0 - std::max(0.0, s) * std::max(0.0, s);
@@ -406,23 +398,23 @@ int readPattern(const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq, c
         int leads = 0;
         double rest = -1.0;
         auto seen = [&](const Lead &c) {
-            return c.k >= 0 ? gReadTemplates[c.k].padded[level][c.h] : gReadShapes[-1 - c.k][level];
+            return c.k >= 0 ? templates[c.k].padded[level][c.h] : shapes.padded[-1 - c.k][level];
         };
         auto offer = [&](Lead c) {
-            c.score = arScorePixels(gPixelView, seen(c), level, lens);
+            c.score = arScorePixels(view, seen(c), level, lens);
             for (int i = 0; i < leads; i++)
                 if (c.score > lead[i].score) std::swap(c, lead[i]);
             if (leads < ALIGN_CANDIDATES) lead[leads++] = c;
             else rest = std::max(rest, c.score);
         };
         for (int k = 0; k < AR_PATT_NUM_MAX; k++)
-            if (gReadTemplates[k].loaded && gReadTemplates[k].active)
+            if (templates[k].loaded && templates[k].active)
                 for (int h = 0; h < 4; h++) offer({0.0, k, h});
         for (int n = 0; n < AR_READ_SHAPES; n++) offer({0.0, -1 - n, 0});
         double plain[ALIGN_CANDIDATES];
         for (int i = 0; i < leads; i++) plain[i] = lead[i].score;
         for (int i = 0; i < leads; i++)
-            lead[i].score = arAlignedScore(image, x, y, side, seen(lead[i]), level, lens, lead[i].score);
+            lead[i].score = arAlignedScore(image, x, y, side, seen(lead[i]), level, lens, lead[i].score, view);
         for (int i = 0; i < leads; i++) {
             if (lead[i].score > check.score) {
                 check.runnerUp = std::max(check.runnerUp, check.score);
@@ -443,16 +435,16 @@ int readPattern(const ARUint8 *image, const ARMarkerInfo &m, const Looked &sq, c
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
-    if (check.id < 0 || floorScore < (own ? OWN_SCORE_MIN : SCORE_MIN) ||
-        (pixels > 0 && check.score < PIXEL_FIT_MIN) || (lensBlur >= BLURRED_LENS && check.score < BLURRED_FIT_MIN))
+    if (check.id < 0 || (own && floorScore < P.ownScoreMin) || (lensBlur >= P.blurredLens && check.score < P.blurredFitMin))
         check.verdict = AR_READ_WEAK;
-    else if (((1.0 - check.runnerUp < MISFIT_CLEAR * (1.0 - check.score) &&
-              (1.0 - check.runnerUp < MISFIT_RATIO * (1.0 - check.score) || check.score - check.runnerUp < SCORE_MARGIN)) ||
-             (check.score - check.runnerUp) * shortest * shortest < EVIDENCE_MIN) && !clearOverResidual(check, pixels))
+    else if (((1.0 - check.runnerUp < P.misfitClear * (1.0 - check.score) &&
+               (1.0 - check.runnerUp < P.misfitRatio * (1.0 - check.score) ||
+                check.score - check.runnerUp < P.scoreMargin)) ||
+              (check.score - check.runnerUp) * shortest * shortest < P.evidenceMin) &&
+             !clearOverResidual(P, check, pixels))
         check.verdict = AR_READ_AMBIGUOUS;
-    else if (gReadTemplates[check.id].grid &&
-             !cellsAgree(sq.cells, gReadTemplates[check.id].ink[check.dir], sq.contrast))
-        check.verdict = AR_READ_CELLS;
+    else if (ctx.grid[check.id])
+        check.verdict = AR_READ_CELLS;  // a grid design is named by its code alone
     return pixels;
 }
 
@@ -462,12 +454,8 @@ bool sameVertices(const Remembered &r, const ARMarkerInfo &m)
 }
 
 // The family and lens blur that leave the least misfit over the reads'
-// pixels together, as a likelihood; none from fewer than IMAGING_READS reads.
-const int IMAGING_READS = 3;
-// A second look must be clear on the misfit alone: the first found it unclear.
-const double IMAGING_CLEAR = 2.0;
-
-bool frameImaging(const ImagingEvidence *evidence, int count, Imaging *imaging)
+// pixels together, as a likelihood; none from fewer than reads.
+bool frameImaging(const ImagingEvidence *evidence, int count, int readsMin, Imaging *imaging)
 {
     double cost[FAMILIES][AR_LENS_LEVELS] = {};
     int reads = 0;
@@ -478,7 +466,7 @@ bool frameImaging(const ImagingEvidence *evidence, int count, Imaging *imaging)
         for (int f = 0; f < FAMILIES; f++)
             for (int b = 0; b < AR_LENS_LEVELS; b++) cost[f][b] += e.pixels * std::log(std::max(1e-6, e.misfit[f][b]));
     }
-    if (reads < IMAGING_READS) return false;
+    if (reads < readsMin) return false;
     *imaging = {0, 0};
     for (int f = 0; f < FAMILIES; f++)
         for (int b = 0; b < AR_LENS_LEVELS; b++)
@@ -486,34 +474,69 @@ bool frameImaging(const ImagingEvidence *evidence, int count, Imaging *imaging)
     return true;
 }
 
+// The acceptance of the trainer and the tools that hold no context of their own.
+ARAcceptContext *gDefaultContext = nullptr;
+
+ARAcceptContext &defaultContext()
+{
+    if (!gDefaultContext) gDefaultContext = arAcceptContextNew(ARAcceptParams());
+    return *gDefaultContext;
+}
+
 }  // namespace
 
 const char *arReadVerdictName(int verdict)
 {
-    static const char *const NAMES[AR_READ_VERDICT_COUNT] = {"accepted", "unmatched", "shape",     "border",
-                                                             "margin",   "interior",  "weak",      "ambiguous",
-                                                             "cells",    "duplicate"};
+    static const char *const NAMES[AR_READ_VERDICT_COUNT] = {"accepted", "unmatched", "shape", "border",   "margin",
+                                                             "weak",     "ambiguous", "cells", "duplicate"};
     return verdict >= 0 && verdict < AR_READ_VERDICT_COUNT ? NAMES[verdict] : "unknown";
 }
 
-int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check)
+ARAcceptContext *arAcceptContextNew(const ARAcceptParams &params)
 {
-    static ARReadCheck own[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-    static ImagingEvidence evidence[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-    static Looked looked[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-    static bool compared[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-    if (count > (int)(sizeof own / sizeof own[0])) count = (int)(sizeof own / sizeof own[0]);
-    if (!check) check = own;
+    ARAcceptContext *ctx = new ARAcceptContext();
+    ctx->params = params;
+    return ctx;
+}
+
+void arAcceptContextFree(ARAcceptContext *ctx)
+{
+    delete ctx;
+}
+
+ARAcceptParams &arAcceptContextParams(ARAcceptContext *ctx)
+{
+    return ctx->params;
+}
+
+const ARGridCode &arAcceptContextCode(const ARAcceptContext *ctx)
+{
+    return ctx->code;
+}
+
+int arAcceptMarkersWith(ARAcceptContext *ctx, const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check)
+{
+    const ARAcceptParams &P = ctx->params;
+    ImagingEvidence *evidence = ctx->evidence;
+    Looked *looked = ctx->looked;
+    bool *compared = ctx->compared;
+    if (count > READS_MAX) count = READS_MAX;
+    if (!check) check = ctx->own;
     for (int i = 0; i < count; i++) evidence[i].pixels = 0, compared[i] = false;
-    for (Remembered &r : gRemembered)
-        if (r.valid && ++r.age > REMEMBER_CALLS) r.valid = 0;
-    if (arAcceptanceMode) arReadRefreshTemplates();
+    for (Remembered &r : ctx->remembered)
+        if (r.valid && ++r.age > P.rememberCalls) r.valid = 0;
+    if (arAcceptanceMode) {
+        arReadRefreshTemplates(ctx->templates);
+        arGridCodeMake(P.gridFalseRate, P.gridCorrectMax, &ctx->code);
+        for (int k = 0; k < AR_PATT_NUM_MAX; k++) ctx->grid[k] = false;
+        for (int w = 0; w < ctx->code.words; w++) ctx->grid[ctx->code.slot[w]] = true;
+    }
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
-        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0};
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, -1, 0, {}};
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
-        const Remembered *r = m.id >= 0 ? &gRemembered[m.id] : nullptr;
+        const Remembered *r = m.id >= 0 ? &ctx->remembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
             // The detector repeats a read it lost: no evidence of its own in
             // this frame, so any fresh read of the id is clearer.
@@ -522,21 +545,21 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
         }
         c.verdict = AR_READ_ACCEPTED;
         c.id = -1;
-        if (look(image, m, r && r->valid && r->cf == m.cf, c, looked[i]))
-            compared[i] = readPattern(image, m, looked[i], nullptr, &evidence[i], c) > 0;
+        if (look(*ctx, image, m, r && r->valid && r->cf == m.cf, c, looked[i]))
+            compared[i] = readPattern(*ctx, image, m, looked[i], nullptr, &evidence[i], c) > 0;
         if (c.id < 0) c.id = m.id, c.dir = m.dir;  // judged by its look alone
         if (c.verdict != AR_READ_ACCEPTED) evidence[i].pixels = 0;
     }
     // The frame's imaging, from the reads accepted pixel by pixel; the small
     // squares left unclear are compared again under it alone.
     Imaging imaging;
-    if (arAcceptanceMode && frameImaging(evidence, count, &imaging))
+    if (arAcceptanceMode && frameImaging(evidence, count, P.imagingReads, &imaging))
         for (int i = 0; i < count; i++) {
             const bool unclear = check[i].verdict == AR_READ_AMBIGUOUS || check[i].verdict == AR_READ_WEAK;
             if (!compared[i] || !unclear) continue;
             ARReadCheck again;
-            readPattern(image, info[i], looked[i], &imaging, nullptr, again);
-            if (again.verdict == AR_READ_ACCEPTED && 1.0 - again.runnerUp >= IMAGING_CLEAR * (1.0 - again.score))
+            readPattern(*ctx, image, info[i], looked[i], &imaging, nullptr, again);
+            if (again.verdict == AR_READ_ACCEPTED && 1.0 - again.runnerUp >= P.imagingClear * (1.0 - again.score))
                 check[i] = again;
         }
     // One read per id: the clearest stays. Scores alone would let a small
@@ -569,7 +592,7 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
             m.cf = check[i].score;
         }
         accepted++;
-        Remembered &r = gRemembered[m.id];
+        Remembered &r = ctx->remembered[m.id];
         if (r.valid && r.cf == m.cf && sameVertices(r, m)) continue;
         r.valid = 1;
         r.age = 0;
@@ -579,12 +602,44 @@ int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadC
     return accepted;
 }
 
+void arAcceptContextReset(ARAcceptContext *ctx)
+{
+    for (Remembered &r : ctx->remembered) r.valid = 0;
+}
+
+int arAcceptMarkers(const ARUint8 *image, ARMarkerInfo *info, int count, ARReadCheck *check)
+{
+    return arAcceptMarkersWith(&defaultContext(), image, info, count, check);
+}
+
+int arUseRefinedCorners(const ARReadCheck &check, ARMarkerInfo *m)
+{
+    if (!check.refined || check.verdict != AR_READ_ACCEPTED || m->id < 0) return 0;
+    // Edge i runs from corner i to i + 1; its unit normal points into the square.
+    double line[4][3];
+    for (int i = 0; i < 4; i++) {
+        const double *a = check.vertex[i], *b = check.vertex[(i + 1) % 4], *c = check.vertex[(i + 2) % 4];
+        const double ex = b[0] - a[0], ey = b[1] - a[1], len = std::hypot(ex, ey);
+        if (len <= 0.0) return 0;
+        double *l = line[i];
+        l[0] = -ey / len, l[1] = ex / len;
+        if (l[0] * (c[0] - a[0]) + l[1] * (c[1] - a[1]) < 0.0) l[0] = -l[0], l[1] = -l[1];
+        l[2] = -(l[0] * a[0] + l[1] * a[1]);
+    }
+    std::memcpy(m->vertex, check.vertex, sizeof m->vertex);
+    std::memcpy(m->line, line, sizeof m->line);
+    return 1;
+}
+
 double arReadClarity(const ARReadCheck &check, int area)
 {
+    // A decoded read: the fewer cells corrected the clearer, then the larger
+    // square (an area is below AR_AREA_MAX).
+    if (check.errors >= 0) return (double)(AR_GRID_CELLS - check.errors) * AR_AREA_MAX + area;
     return residualRatio(check, area / 4.0);
 }
 
 void arAcceptMarkersReset()
 {
-    for (Remembered &r : gRemembered) r.valid = 0;
+    if (gDefaultContext) arAcceptContextReset(gDefaultContext);
 }

@@ -12,9 +12,12 @@
 struct ARBorderFit {
     double x[4], y[4];  // corners where the fitted edges meet (observed pixels)
     double sigma;       // the edges' Gaussian blur, px
+    double ink, paper;  // grey levels of the border and of the margin round it
 };
 
 // x, y: the square's corners in observed pixels, in order round it. 0 when the
-// edges fit; -1 when too few pixels lie across them or the fit does not settle
-// near the corners given.
+// edges fit; 1 when they fit but are sharper than the blur can be told (sigma
+// is then its least value); -1 when too few pixels lie across them or the fit
+// does not settle near the corners given. A large square is fitted on a subset
+// of its pixels.
 int arFitBorderEdges(const ARUint8 *image, const double x[4], const double y[4], ARBorderFit *fit);

@@ -76,11 +76,12 @@ int arDetectStill(const unsigned char *image, int w, int h, const ARParam &camer
         ARMarkerInfo *info;
         int count;
         if (arDetectMarker(pixels, thresh, &info, &count) < 0) return -1;
-        static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+        ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
         arAcceptMarkers(pixels, info, count, checks);
         const size_t before = reads.size();
         const double s = (double)w / size.width;
         for (int i = 0; i < count; i++) {
+            arUseRefinedCorners(checks[i], &info[i]);  // the pose on the border's fitted corners
             ARStillRead r;
             r.copyInfo = info[i];
             r.info = info[i];

@@ -5,8 +5,9 @@
 // copies halved in turn while the image is larger than that camera, so that a
 // marker filling a large photo is found too. A marker read on several copies
 // counts once, from the largest copy that reads it; of two reads of one id
-// the clearer stays (arReadClarity). An image of camera size is read as the
-// trainer reads a frame.
+// the clearer stays (arReadClarity). A read's corners are those its border's
+// edges fit where acceptance fitted them (arUseRefinedCorners), as the pose
+// wants them. An image of camera size is read as the trainer reads a frame.
 
 #include <vector>
 

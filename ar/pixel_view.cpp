@@ -5,8 +5,6 @@
 
 #include "ar/param.h"
 
-ARPixelView gPixelView;
-
 namespace {
 
 const int LENS_REACH = 4;  // px, 3 sigma of the widest
@@ -40,7 +38,7 @@ void addTaps(float *out, const float *a, const float *b, float weight, int w)
 // nearest first, so the sums are those of one pixel at a time to the bit.
 void lensPass(const float *in, float *out, int w, int h, bool alongRows, const float *weight, int radius)
 {
-    static float edged[AR_VIEW_BOX_MAX + 2 * LENS_REACH];  // one row and its repeated edge pixels
+    float edged[AR_VIEW_BOX_MAX + 2 * LENS_REACH];  // one row and its repeated edge pixels
     for (int j = 0; j < w * h; j++) out[j] = weight[0] * in[j];
     for (int y = 0; y < h; y++) {
         float *row = out + y * w;
@@ -57,6 +55,24 @@ void lensPass(const float *in, float *out, int w, int h, bool alongRows, const f
                 addTaps(row, in + std::max(0, y - k) * w, in + std::min(h - 1, y + k) * w, weight[k], w);
         }
     }
+}
+
+struct LensTaps {
+    float weight[AR_LENS_LEVELS][LENS_REACH + 1];
+    int radius[AR_LENS_LEVELS];
+};
+
+LensTaps makeLensTaps()
+{
+    LensTaps t = {};
+    for (int l = 1; l < AR_LENS_LEVELS; l++) {
+        t.radius[l] = std::min(LENS_REACH, (int)std::ceil(3.0 * AR_LENS_SIGMA[l]));
+        double sum = 0.0;
+        const double twoVariance = 2.0 * AR_LENS_SIGMA[l] * AR_LENS_SIGMA[l];
+        for (int k = 0; k <= t.radius[l]; k++) sum += (k ? 2.0 : 1.0) * std::exp(-k * k / twoVariance);
+        for (int k = 0; k <= t.radius[l]; k++) t.weight[l][k] = (float)(std::exp(-k * k / twoVariance) / sum);
+    }
+    return t;
 }
 
 }  // namespace
@@ -156,22 +172,14 @@ void arFillBox(const ARPixelView &pv, const float *padded, int f, float *box)
 
 double arScoreBox(const ARPixelView &pv, const float *filled, int lens)
 {
-    static float blurred[AR_VIEW_BOX_MAX], tmp[AR_VIEW_BOX_MAX];
-    static float weight[AR_LENS_LEVELS][LENS_REACH + 1];
-    static int radius[AR_LENS_LEVELS];
-    if (radius[AR_LENS_LEVELS - 1] == 0)
-        for (int l = 1; l < AR_LENS_LEVELS; l++) {
-            radius[l] = std::min(LENS_REACH, (int)std::ceil(3.0 * AR_LENS_SIGMA[l]));
-            double sum = 0.0;
-            const double twoVariance = 2.0 * AR_LENS_SIGMA[l] * AR_LENS_SIGMA[l];
-            for (int k = 0; k <= radius[l]; k++) sum += (k ? 2.0 : 1.0) * std::exp(-k * k / twoVariance);
-            for (int k = 0; k <= radius[l]; k++)
-                weight[l][k] = (float)(std::exp(-k * k / twoVariance) / sum);
-        }
+    // The lens levels' taps, made once (a function's static is made once
+    // whichever thread comes first).
+    static const LensTaps taps = makeLensTaps();
+    float blurred[AR_VIEW_BOX_MAX], tmp[AR_VIEW_BOX_MAX];
     const float *box = filled;
     if (lens > 0) {
-        lensPass(filled, tmp, pv.boxW, pv.boxH, true, weight[lens], radius[lens]);
-        lensPass(tmp, blurred, pv.boxW, pv.boxH, false, weight[lens], radius[lens]);
+        lensPass(filled, tmp, pv.boxW, pv.boxH, true, taps.weight[lens], taps.radius[lens]);
+        lensPass(tmp, blurred, pv.boxW, pv.boxH, false, taps.weight[lens], taps.radius[lens]);
         box = blurred;
     }
     float dot = 0.0f, power = 0.0f, along[3] = {0.0f, 0.0f, 0.0f};
@@ -189,13 +197,13 @@ double arScoreBox(const ARPixelView &pv, const float *filled, int lens)
 
 double arScorePixels(const ARPixelView &pv, const float *padded, int f, int lens)
 {
-    static float box[AR_VIEW_BOX_MAX];
+    float box[AR_VIEW_BOX_MAX];
     arFillBox(pv, padded, f, box);
     return arScoreBox(pv, box, lens);
 }
 
 double arAlignedScore(const ARUint8 *image, const double x[4], const double y[4], double side, const float *padded,
-                      int f, int lens, double start)
+                      int f, int lens, double start, ARPixelView &pv)
 {
     double cx = 0.0, cy = 0.0;
     for (int i = 0; i < 4; i++) cx += x[i] / 4, cy += y[i] / 4;
@@ -208,8 +216,8 @@ double arAlignedScore(const ARUint8 *image, const double x[4], const double y[4]
             ay[i] = cy + (y[i] - cy) * scale + q[1];
         }
         ARSquareMap map;
-        if (arSquareMapMake(ax, ay, &map) < 0 || !arViewPixels(image, map, gPixelView)) return -1.0;
-        return arScorePixels(gPixelView, padded, f, lens);
+        if (arSquareMapMake(ax, ay, &map) < 0 || !arViewPixels(image, map, pv)) return -1.0;
+        return arScorePixels(pv, padded, f, lens);
     };
     for (double step : ALIGN_STEPS)
         for (int sweep = 0; sweep < 2; sweep++) {

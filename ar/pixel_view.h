@@ -27,8 +27,6 @@ struct ARPixelView {
     float fx[1 + AR_READ_MIP_COUNT][AR_VIEW_BOX_MAX], fy[1 + AR_READ_MIP_COUNT][AR_VIEW_BOX_MAX];
 };
 
-extern ARPixelView gPixelView;
-
 // The pattern area's pixels of the square mapped by m and the box round them
 // that the lens blur reaches. False when the box is too large or too few
 // pixels lie in the area.
@@ -48,6 +46,6 @@ double arScorePixels(const ARPixelView &pv, const float *padded, int f, int lens
 // candidate is given the shift and scale of the corners that fit it
 // best before the candidates are compared, so none loses to a misplaced edge.
 // Its best score from start, the square's corners x, y (mean side side) being
-// shifted and scaled; gPixelView is left at the last view tried.
+// shifted and scaled; pv (the caller's scratch) is left at the last view tried.
 double arAlignedScore(const ARUint8 *image, const double x[4], const double y[4], double side, const float *padded,
-                      int f, int lens, double start);
+                      int f, int lens, double start, ARPixelView &pv);

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-ARReadTemplate gReadTemplates[AR_PATT_NUM_MAX];
-float gReadShapes[AR_READ_SHAPES][AR_READ_FOOTPRINTS][AR_READ_PADDED * AR_READ_PADDED];
-
 void arReadNormalise(float *v)
 {
     double mean = 0.0, gu = 0.0, gv = 0.0, power = 0.0;
@@ -51,30 +48,6 @@ void blurPass(const float *in, float *out, double sigma, int along, float ink)
             }
             out[r * AR_READ_PADDED + c] = (float)(acc / sum);
         }
-}
-
-// A two-level grid: every 4 x 4 block of cells uniform, the blocks at two levels.
-int findGrid(const float *grey, unsigned short *ink)
-{
-    float lo = grey[0], hi = grey[0];
-    for (int i = 0; i < AR_PATT_CELLS; i++) {
-        lo = std::min(lo, grey[i]);
-        hi = std::max(hi, grey[i]);
-    }
-    if (hi - lo < 1.0f) return 0;
-    const float tol = 0.1f * (hi - lo), mid = 0.5f * (hi + lo);
-    *ink = 0;
-    for (int b = 0; b < 16; b++) {
-        const int r0 = (b / 4) * 4, c0 = (b % 4) * 4;
-        const float first = grey[r0 * AR_PATT_SIZE_X + c0];
-        for (int r = r0; r < r0 + 4; r++)
-            for (int c = c0; c < c0 + 4; c++) {
-                const float v = grey[r * AR_PATT_SIZE_X + c];
-                if (std::fabs(v - first) > tol || (std::fabs(v - lo) > tol && std::fabs(v - hi) > tol)) return 0;
-            }
-        if (first > mid) *ink |= (unsigned short)(1u << b);
-    }
-    return 1;
 }
 
 // The padded frame as block means, AR_READ_PADDED / block to a row; the pixels read
@@ -122,19 +95,16 @@ void seeAtFootprints(const float *grey, float *const padded[AR_READ_FOOTPRINTS],
     for (int b = 0; b < AR_READ_MIP_COUNT; b++) blockMeans(frame, AR_READ_MIP_BLOCK[b], padded[AR_READ_LEVELS + b]);
 }
 
-void buildTemplates(int slot)
+void buildTemplates(int slot, ARReadTemplate &t)
 {
     const ARPattSlot &p = arPattSlots[slot];
-    ARReadTemplate &t = gReadTemplates[slot];
     t.loaded = p.loaded;
     t.active = p.active;
     std::memcpy(t.power, p.colorPow, sizeof t.power);
-    t.grid = 1;
     for (int h = 0; h < 4; h++) {
         float grey[AR_PATT_CELLS];
         for (int i = 0; i < AR_PATT_CELLS; i++)
             grey[i] = (p.color[h][3 * i] + p.color[h][3 * i + 1] + p.color[h][3 * i + 2]) / 3.0f;
-        t.grid = t.grid && findGrid(grey, &t.ink[h]);
         float *padded[AR_READ_FOOTPRINTS], *level[AR_READ_LEVELS];
         for (int f = 0; f < AR_READ_FOOTPRINTS; f++) padded[f] = t.padded[f][h];
         for (int l = 0; l < AR_READ_LEVELS; l++) level[l] = t.level[l][h];
@@ -145,30 +115,36 @@ void buildTemplates(int slot)
 // Cells: discs of paper in ink, the last all paper.
 const double SHAPE_RADIUS[AR_READ_SHAPES] = {3.0, 4.5, 6.0, 7.5, 99.0};
 
-void buildShapes()
+ARReadShapes *makeShapes()
 {
+    ARReadShapes *shapes = new ARReadShapes;
     for (int n = 0; n < AR_READ_SHAPES; n++) {
         float grey[AR_PATT_CELLS];
         for (int r = 0; r < AR_PATT_SIZE_Y; r++)
             for (int c = 0; c < AR_PATT_SIZE_X; c++)
                 grey[r * AR_PATT_SIZE_X + c] = std::hypot(r - 7.5, c - 7.5) <= SHAPE_RADIUS[n] ? 20.0f : 235.0f;
         float *padded[AR_READ_FOOTPRINTS];
-        for (int f = 0; f < AR_READ_FOOTPRINTS; f++) padded[f] = gReadShapes[n][f];
+        for (int f = 0; f < AR_READ_FOOTPRINTS; f++) padded[f] = shapes->padded[n][f];
         seeAtFootprints(grey, padded, nullptr);
     }
+    return shapes;
 }
 
 }  // namespace
 
-void arReadRefreshTemplates()
+const ARReadShapes &arReadShapes()
 {
-    static bool shapes = false;
-    if (!shapes) buildShapes(), shapes = true;
+    static const ARReadShapes *const shapes = makeShapes();  // kept for the process
+    return *shapes;
+}
+
+void arReadRefreshTemplates(ARReadTemplate templates[AR_PATT_NUM_MAX])
+{
     for (int k = 0; k < AR_PATT_NUM_MAX; k++) {
         const ARPattSlot &p = arPattSlots[k];
-        const ARReadTemplate &t = gReadTemplates[k];
+        ARReadTemplate &t = templates[k];
         if (t.loaded != p.loaded || t.active != p.active || std::memcmp(t.power, p.colorPow, sizeof t.power) != 0)
-            buildTemplates(k);
+            buildTemplates(k, t);
     }
 }
 

@@ -31,16 +31,17 @@ struct ARReadTemplate {
     float level[AR_READ_LEVELS][4][AR_PATT_CELLS];  // mean 0, norm 1, ink high
     // The same seen with its border, not normalised.
     float padded[AR_READ_FOOTPRINTS][4][AR_READ_PADDED * AR_READ_PADDED];
-    int grid;               // two-level 4 x 4 cells
-    unsigned short ink[4];  // bit 4 r + c: cell (r, c) is ink
 };
-extern ARReadTemplate gReadTemplates[AR_PATT_NUM_MAX];
 
 // Things that are no design: a bore in a dark block, a square of paper. A
 // read must name its pattern better than these too; blurred small, a letter
 // design and a light blob are otherwise alike.
 const int AR_READ_SHAPES = 5;
-extern float gReadShapes[AR_READ_SHAPES][AR_READ_FOOTPRINTS][AR_READ_PADDED * AR_READ_PADDED];
+struct ARReadShapes {
+    float padded[AR_READ_SHAPES][AR_READ_FOOTPRINTS][AR_READ_PADDED * AR_READ_PADDED];
+};
+// Made on the first call (by whichever thread comes first), then kept.
+const ARReadShapes &arReadShapes();
 
 // The grid a padded template of footprint f is held on: 0 the cells, 1 + b
 // pyramid block b (AR_READ_PADDED / AR_READ_MIP_BLOCK[b] entries to a row).
@@ -53,5 +54,5 @@ inline int arReadFootprintGrid(int f)
 // brighten towards one side, and that says nothing about the design.
 void arReadNormalise(float *v);
 
-// Templates follow the loaded patterns (a reload changes a slot's norms).
-void arReadRefreshTemplates();
+// The caller's templates follow the loaded patterns (a reload changes a slot's norms).
+void arReadRefreshTemplates(ARReadTemplate templates[AR_PATT_NUM_MAX]);

@@ -15,10 +15,12 @@ int benchDetectAndPose(unsigned char *bgr, ARMarkerInfo **info, double poses[][3
     int count = 0;
     arAcceptMarkersReset();
     if (arDetectMarker(bgr, 100, info, &count) < 0) return -1;
-    arAcceptMarkers(bgr, *info, count, nullptr);
+    static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    arAcceptMarkers(bgr, *info, count, checks);
     const double center[2] = {0.0, 0.0};
     for (int i = 0; i < count; i++) {
-        const ARMarkerInfo &m = (*info)[i];
+        ARMarkerInfo &m = (*info)[i];
+        arUseRefinedCorners(checks[i], &m);
         // Widths as printed: 29.3 mm, the reset marker (id 9) 80 mm.
         errors[i] = m.id >= 0 ? arGetTransMat(&m, center, m.id == 9 ? 80.0 : 29.3, poses[i]) : -1.0;
     }

@@ -6,7 +6,8 @@
 #include "ar/marker_info.h"
 
 // Detection with an empty history and the trainer's acceptance of its reads,
-// then arGetTransMat for each id >= 0.
+// then arGetTransMat for each id >= 0 on the corners its border fit
+// (arUseRefinedCorners), as the trainer's tracking poses them.
 // Returns the detections (owned by the detector) and their count.
 int benchDetectAndPose(unsigned char *bgr, ARMarkerInfo **info, double poses[][3][4], double *errors);
 // ArUco DICT_4X4_50 with default parameters; returns the markers found (-1 without ArUco).

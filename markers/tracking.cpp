@@ -166,8 +166,12 @@ void trackFrame()
         std::exit(0);
     }
     // A component drawn where there is none is the worst a frame can show:
-    // reads that do not clearly name a printed marker are dropped here.
-    arAcceptMarkers(image, info, count, nullptr);
+    // reads that do not clearly name a printed marker are dropped here. The
+    // poses are taken on the corners the border's edges fit.
+    static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    arAcceptMarkers(image, info, count, checks);
+    for (int i = 0; i < count; i++)
+        arUseRefinedCorners(checks[i], &info[i]);
 
     int detection[MARKER_COUNT];
     for (int i = 0; i < MARKER_COUNT; i++) {

@@ -49,18 +49,8 @@ int acceptedReads(const Frame &f)
 
 class AcceptanceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetAr();
-        useTestCamera();
-        for (int i = 0; i < MARKER_COUNT; i++)
-            ASSERT_EQ(arLoadPatt(arRepoFile(gMarkerObjects[i].m_pattName).c_str()), i);
-    }
-    void TearDown() override
-    {
-        resetAr();
-        arAcceptMarkersReset();
-    }
+    void SetUp() override { startWithTheTrainersPatterns(); }
+    void TearDown() override { resetAr(); }
 };
 
 // A 256 px grey design of the whole square (what is printed inside the paper margin).
@@ -178,7 +168,9 @@ TEST_F(AcceptanceTest, TwoSquaresOfOneIdKeepTheBetter)
 }
 
 // A small square can fit its pattern as well as a large one while barely
-// telling it from the others; the id stays with the square that tells them apart.
+// telling it from the others; the id stays with the square that tells them
+// apart. The trainer's designs are decoded: of two reads as clean (no cell
+// corrected), the larger square stays.
 TEST_F(AcceptanceTest, OfTwoSquaresOfOneIdTheClearerStays)
 {
     int side;
@@ -201,11 +193,52 @@ TEST_F(AcceptanceTest, OfTwoSquaresOfOneIdTheClearerStays)
     const Frame f = detectAndAccept(frame);
     ASSERT_EQ(f.raw, 2);
     const int l = f.info[0].pos[0] < 320.0 ? 0 : 1, s = 1 - l;
-    ASSERT_LT(f.checks[l].score, f.checks[s].score) << "the small one must fit better, or this shows nothing";
+    ASSERT_EQ(f.checks[l].errors, f.checks[s].errors) << "both read as clean, or the area does not decide";
     EXPECT_EQ(f.checks[l].verdict, AR_READ_ACCEPTED);
     EXPECT_EQ(f.info[l].id, 2);
     EXPECT_EQ(f.checks[s].verdict, AR_READ_DUPLICATE);
     EXPECT_EQ(f.info[s].id, -1);
+}
+
+// Our border is a quarter of the side deep; another kind of fiducial's frame
+// is thinner and shows its code where ours is still ink. A print of one of our
+// designs with the border's inner half paper is refused, a grid design as a
+// picture design: its code does not decode (the border's inner ring is part
+// of every codeword), and the border's inner ring is not ink.
+TEST_F(AcceptanceTest, AThinnerFrameRoundADesignIsRefused)
+{
+    ASSERT_EQ(arLoadPatt(arTestData("patt.hiro").c_str()), MARKER_COUNT);
+    const int cellPixels = 8;
+    struct Case {
+        std::string file;
+        int id, refusal;
+    } const cases[] = {{arRepoFile(gMarkerObjects[4].m_pattName), 4, AR_READ_BORDER},
+                 {arTestData("patt.hiro"), MARKER_COUNT, AR_READ_BORDER}};
+    for (const Case &c : cases) {
+        int side;
+        const std::vector<unsigned char> full = markerImage(c.file.c_str(), cellPixels, &side);
+        std::vector<unsigned char> thin = full;
+        // Image cells 4..7 and 24..27 (of 32) round the pattern: paper.
+        for (int y = 4 * cellPixels; y < 28 * cellPixels; y++)
+            for (int x = 4 * cellPixels; x < 28 * cellPixels; x++) {
+                const bool pattern = y >= 8 * cellPixels && y < 24 * cellPixels && x >= 8 * cellPixels && x < 24 * cellPixels;
+                if (!pattern) thin[y * side + x] = 235;
+            }
+        const std::vector<unsigned char> *images[] = {&full, &thin};
+        for (const std::vector<unsigned char> *image : images) {
+            MarkerPlacement m{image, side, 40.0, {}};
+            markerPose(0.0, 0.0, 500.0, 20.0, 10.0, m.pose);
+            std::vector<unsigned char> frame = renderFrame({m}, nullptr);
+            const Frame f = detectAndAccept(frame);
+            ASSERT_GE(f.count, 1) << c.file;
+            const bool refused = image == &thin;
+            EXPECT_EQ(f.checks[0].verdict, refused ? c.refusal : AR_READ_ACCEPTED) << c.file << (refused ? " thin" : "");
+            EXPECT_EQ(f.info[0].id, refused ? -1 : c.id) << c.file;
+            if (refused) {
+                EXPECT_LT(f.checks[0].errors, 0) << "no codeword: " << c.file;
+            }
+        }
+    }
 }
 
 TEST(AcceptanceNames, EveryVerdictHasAName)

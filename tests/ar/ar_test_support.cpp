@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/detector_modes.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/util.h"
+#include "markers/marker_table.h"
 #include "platform/paths.h"
 
 std::string arTestData(const char *name)
@@ -158,5 +161,14 @@ void resetAr()
     arPattReset();
     arDetectorModesReset();
     arDetectMarkerReset();
+    arAcceptMarkersReset();
     arUtilReset();
+}
+
+void startWithTheTrainersPatterns()
+{
+    resetAr();
+    useTestCamera();
+    for (int i = 0; i < MARKER_COUNT; i++)
+        ASSERT_EQ(arLoadPatt(arRepoFile(gMarkerObjects[i].m_pattName).c_str()), i);
 }

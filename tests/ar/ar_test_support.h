@@ -13,6 +13,10 @@ std::string arRepoFile(const char *path);  // a repository path in the system's 
 // Makes a 640 x 480 camera with f = 700 px and no lens distortion current.
 void useTestCamera();
 
+// Every ar/ global back to its start value, the test camera current and the
+// trainer's 25 patterns loaded as ids 0..24 (a fatal failure when one is not).
+void startWithTheTrainersPatterns();
+
 // The printed marker of a pattern file: black border of 25 %, orientation 0
 // of the file inside; grey, cellPixels per pattern cell (32 cells a side).
 std::vector<unsigned char> markerImage(const char *pattFile, int cellPixels, int *side);

@@ -19,16 +19,6 @@ port=$((20000 + $$ % 20000))
 state() { curl -s --max-time 5 "http://127.0.0.1:$port/state.json"; }
 bench() { state | jq -c ".bench$1"; }
 actions=0
-# A press, a move in steps (GLUT reports each as motion) and a release.
-drag() { # BUTTON X0 Y0 X1 Y1
-  xdotool mousemove --window "$wid" "$2" "$3"; sleep 0.2
-  xdotool mousedown "$1"; sleep 0.2
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$wid" $(($2 + ($4 - $2) * i / 8)) $(($3 + ($5 - $3) * i / 8)); sleep 0.05
-  done
-  sleep 0.2; xdotool mouseup "$1"; sleep 0.3
-  actions=$((actions + 1))
-}
 round() { printf '%.0f' "$1"; }
 part_of() { bench ".table[] | select(.element == $1)"; }
 # Waits until the tracker has the part where the table puts it (a frame or two).
@@ -36,11 +26,11 @@ settle() { sleep 0.6; }
 fail_details() { echo "--- table"; bench .table | jq -c '.[] | select(.onTable)'; echo "--- ghosts"; bench .ghosts; }
 
 start --serve "127.0.0.1:$port"
-expect "^Bench view: http://127.0.0.1:$port/"
+expect "^Bench view: http://127\.0\.0\.1:$port/"
 open_additions listbox Bench
 click $(place listbox Bench)
 click $(place item "Empty table")
-expect_debug "arVideoSwitchScene: Data\\Scenes\\empty-table.scene"
+expect_debug "$(literal 'arVideoSwitchScene: Data\Scenes\empty-table.scene')"
 open_table
 key g
 sleep 1
@@ -68,7 +58,7 @@ for round_no in 1 2 3 4 5 6 7 8; do
   [ "$round_no" = 1 ] && drag_shot=1 || drag_shot=0
   if [ $drag_shot = 1 ]; then
     # Held half-way, for the picture of a part being dragged with its place.
-    xdotool mousemove --window "$wid" $(round "$px") $(round "$py"); sleep 0.2
+    point $(round "$px") $(round "$py")
     xdotool mousedown 1; sleep 0.2
     xdotool mousemove --window "$wid" $(( ($(round "$px") + $(round "$gx")) / 2 )) $(( ($(round "$py") + $(round "$gy")) / 2 ))
     sleep 1; shoot dragged; xdotool mouseup 1; sleep 0.3
@@ -77,6 +67,7 @@ for round_no in 1 2 3 4 5 6 7 8; do
     read -r px py <<<"$(jq -r '.pixel | map(tostring) | join(" ")' <<<"$part")"
   fi
   drag 1 $(round "$px") $(round "$py") $(round "$gx") $(round "$gy")
+  actions=$((actions + 1))
   settle
   part=$(part_of "$element")
   # Half a degree a pixel, rightwards clockwise.
@@ -87,6 +78,7 @@ for round_no in 1 2 3 4 5 6 7 8; do
   [ $(($(round "$px") + turn)) -lt 5 ] && turn=$((turn + 720))
   if [ "$turn" != 0 ]; then
     drag 3 $(round "$px") $(round "$py") $(($(round "$px") + turn)) $(round "$py")
+    actions=$((actions + 1))
     settle
   fi
 done
@@ -106,16 +98,14 @@ click $(place button "Laser OFF")
 sleep 1
 shoot ready
 click $(place button "Laser ON")
-set_mark
-click $(place button "Shatter On")
-expect '^please input exposure time \[sec\]$'
+shutter
 expect_debug 'message box window "Exposure"' 20
-xdotool type --delay 100 2; sleep 0.2; xdotool key Return
+answer 2
 expect '^Set Exposure Time:2\[sec\]$'
 expect_debug 'message box window "Results"' 15
 shoot exposed
-xdotool key Return
-sleep 0.5
+key_here Return
+sleep 0.2
 
 # Saved, another bench, then the saved one again: the same table.
 table_before=$(bench '.table | map(select(.onTable) | {element, x: (.x * 10 | round), y: (.y * 10 | round), angle: (.angle * 10 | round)})')
@@ -123,14 +113,14 @@ open_additions listbox Bench
 open_table
 click $(place button "Save bench…")
 click $(place field "Bench name")
-xdotool type --delay 50 "my denisyuk"; xdotool key Return; sleep 0.5
-expect "^Bench saved: $work/state/opticora/benches/my denisyuk.scene$"
+answer "my denisyuk"; sleep 0.5
+expect "^$(literal "Bench saved: $work/state/opticora/benches/my denisyuk.scene")\$"
 click $(place listbox Bench)
 click $(place item "Denisyuk")
-expect_debug "arVideoSwitchScene: Data\\Scenes\\denisyuk.scene"
+expect_debug "$(literal 'arVideoSwitchScene: Data\Scenes\denisyuk.scene')"
 click $(place listbox Bench)
 click $(place item "my denisyuk")
-expect_debug "benches/my denisyuk.scene"
+expect_debug 'benches/my denisyuk\.scene'
 sleep 0.5
 table_after=$(bench '.table | map(select(.onTable) | {element, x: (.x * 10 | round), y: (.y * 10 | round), angle: (.angle * 10 | round)})')
 [ "$table_before" = "$table_after" ] || fail "opened again: $table_after, saved: $table_before"

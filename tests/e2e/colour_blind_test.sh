@@ -18,7 +18,7 @@ export OPTICORA_VIDEO=synthetic:Data/Scenes/transfer.scene
 pixels() {
   local name=$1 panel_x crop
   shift
-  panel_x=$(grep -F 'panel button "Exit" ' "$work/debug.log" | tail -1 | sed -E 's/.*at \(([0-9]+),.*/\1/')
+  read -r panel_x _ <<<"$(rect button Exit)"
   if [ "$1" = PANEL ]; then crop="+${panel_x}+0"; shift; else crop="$((panel_x - 8))x2000+0+0"; fi
   convert "$work/$name.png" -crop "$crop" +repage \
     -fx "(abs(r*255-$1)<24 && abs(g*255-$2)<24 && abs(b*255-$3)<24) ? 1 : 0" -format '%[fx:int(mean*w*h+0.5)]' info:

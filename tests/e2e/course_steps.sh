@@ -7,33 +7,26 @@
 #   expose METHOD SECONDS [SHOT]   "Shatter On", the time typed, the results box
 #   laser_on_ready SHOT            "Laser OFF" clicked, the Transfer bench ready
 #   state_is PYTHON-EXPRESSION     true of $work/state.json (s), else fail
-expect_ready() {
-  for _ in $(seq 150); do
-    since_mark | grep -A2 -F "The optical setup for $1 Hologram" | grep -q '^Ready to expose!!$' && return 0
-    sleep 0.1
-  done
-  fail "the $1 bench never reported Ready to expose!!"
-}
+ready_since_mark() { since_mark | grep -aA2 -E "The optical setup for $1 Hologram" | grep -q '^Ready to expose!!$'; }
+expect_ready() { wait_for 15 ready_since_mark "$1" || fail "the $1 bench never reported Ready to expose!!"; }
 bench() {   # chooses a bench in the panel's list
-  grep -qF 'panel listbox "Bench" ' "$work/debug.log" || open_additions listbox Bench
+  placed listbox Bench || open_additions listbox Bench
   click $(place listbox Bench)
   click $(place item "$1")
-  grep -q "arVideoSwitchScene: .*$2" "$work/debug.log" || fail "the bench list did not switch to $2"
+  file_has "$work/debug.log" "arVideoSwitchScene: .*$(literal "$2")" || fail "the bench list did not switch to $2"
   sleep 1
 }
 expose() {  # METHOD SECONDS [SHOT]: the shutter, the time typed into the prompt, the results box
-  set_mark   # the console and the boxes (the debugger output holds them)
-  click $(place button "Shatter On")
-  expect '^please input exposure time \[sec\]$'
+  shutter   # marked: the console and the boxes (the debugger output holds them)
   expect_debug 'message box window "Exposure"' 15
-  xdotool type --delay 100 "$2"; sleep 0.2; xdotool key Return
-  expect "^Set Exposure Time:$2\\[sec\\]\$"
-  expect_debug "[Results] The photography optical system of $1 Hologram" 15
+  answer "$2"
+  expect "^Set Exposure Time:$(literal "$2")\\[sec\\]\$"
+  expect_debug "$(literal "[Results] The photography optical system of $1 Hologram")" 15
   expect_debug 'message box window "Results"' 15
   sleep 0.5
   [ -n "${3:-}" ] && shoot "$3"
-  xdotool key Return
-  sleep 0.5
+  key_here Return
+  sleep 0.2
 }
 # The state the run left at its end (--state-out): JSON-EXPRESSION is true.
 state_is() {

@@ -21,7 +21,7 @@ unset OPTICORA_BATCH   # the prompt and the boxes in the window, as a trainee ha
 # red: with no object on the bench it is the master's reconstructed image.
 mascot_pixels() {
   local panel_x
-  panel_x=$(grep -F 'panel button "Exit" ' "$work/debug.log" | tail -1 | sed -E 's/.*at \(([0-9]+),.*/\1/')
+  read -r panel_x _ <<<"$(rect button Exit)"
   shoot "$1"
   convert "$work/$1.png" -crop "$((panel_x - 8))x480+0+0" +repage \
     -fx '(r>0.55 && r-g>0.2 && b-g>0.04) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
@@ -41,7 +41,7 @@ set_mark
 expect_ready Fresnel
 shoot fresnel
 expose Fresnel 1
-for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
+wait_for 5 test -s "$work/Fringes.txt"
 [ "$(wc -l <"$work/Fringes.txt")" -eq 6 ] || fail "Fringes.txt is not six lines"
 
 bench Transfer transfer.scene

@@ -34,9 +34,8 @@ echo 2 >&3
 expect '^Set Exposure Time:2\[sec\]$'
 expect '^入力された露光時間2$'
 expect '^現在の経過時間: '
-for _ in $(seq 100); do grep -q '^\[Results\] The photography optical system of Fresnel Hologram' "$work/err" && break; sleep 0.1; done
-grep -q '^\[Results\] The photography optical system of Fresnel Hologram' "$work/err" || fail "no results box"
-for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
+wait_for 10 file_has "$work/err" '^\[Results\] The photography optical system of Fresnel Hologram' || fail "no results box"
+wait_for 5 test -s "$work/Fringes.txt"
 [ "$(wc -l <"$work/Fringes.txt")" -eq 6 ] || fail "Fringes.txt is not six lines"
 sed -n '1p;3p;5p' "$work/Fringes.txt" | tr '\n' ' ' | grep -qx 'leftDiffractionAngle rightDiffractionAngle imageAngle ' \
   || fail "Fringes.txt labels: $(cat "$work/Fringes.txt")"
@@ -47,9 +46,9 @@ right=$(printf '%.3g' "$(sed -n 4p "$work/Fringes.txt")")
 set_mark
 key l
 expect '^leftDiffractionAngle$'
-expect "^${left//+/\\+}\$"
+expect "^$(literal "$left")\$"
 expect '^rightDiffractionAngle$'
-expect "^${right//+/\\+}\$"
+expect "^$(literal "$right")\$"
 
 stop
 echo "ok: laser button and Fresnel exposure"

@@ -16,19 +16,19 @@ fail_details() {
 }
 mkdir -p "$work/none"
 
+session_stdin=/dev/null
 run() {
   local name=$1
   shift
-  (cd "$work" && exec env OPTICORA_DEBUG_LOG="$work/$name.log" "$@" "$binary" --frames 150 --method 1 \
-    --layout-model 2 --state-out "$work/$name.json" </dev/null >"$work/$name.out" 2>"$work/$name.err") &
-  pid=$!
-  local wid
-  wid=$(find_window $pid '^Opticora$') || fail "$name: no window titled Opticora"
-  for _ in $(seq 100); do grep -qF 'panel button "Exit"' "$work/$name.log" 2>/dev/null && break; sleep 0.1; done
+  session_env=(env OPTICORA_DEBUG_LOG="$work/$name.log" "$@")
+  launch '^Opticora$' "$binary" --frames 150 --method 1 --layout-model 2 --state-out "$work/$name.json"
+  wait_for 10 file_has "$work/$name.log" 'panel button "Exit"'
   sleep 0.5
-  import -window "$wid" "$work/$name.png" 2>/dev/null || fail "$name: no screenshot"
+  picture "$name" || fail "$name: no screenshot"
   wait $pid
   pid=
+  mv "$work/out" "$work/$name.out"
+  mv "$work/err" "$work/$name.err"
   grep -vE '^(Xlib:| +after [0-9]+ requests)' "$work/$name.err" >"$work/$name.err.own"
   # Timing lines differ from run to run; everything else must not.
   grep -vE ' frames/s, |^per displayed frame: ' "$work/$name.out" >"$work/$name.console"

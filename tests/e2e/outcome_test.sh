@@ -14,27 +14,24 @@ fail_details() { echo "--- debug log (last lines)"; tail -30 "$work/debug.log"; 
 unset OPTICORA_BATCH
 session_stdin=/dev/null
 docs=${OPTICORA_DOCS:-}
+shots=$docs
 
-# The newest debugger line holding TEXT, after the mark.
-debug_line() { tail -n +$((dmark + 1)) "$work/debug.log" | grep -F -- "$1" | tail -1; }
+# The newest debugger line matching PATTERN, after the mark.
+debug_line() { debug_since_mark | grep -aE -- "$1" | tail -1; }
 # The window's picture once the Results box is up, as $work/NAME.png.
 results_shot() {
   expect_debug 'message box window "Results"'
   sleep 1.5
-  import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no picture of the window"
-  [ -n "$docs" ] && cp "$work/$1.png" "$docs/$1.png"
-  return 0
+  shoot "$1"
 }
 # An exposure of SECONDS typed into the prompt ("suggested": the time the
 # prompt suggests), up to its outcome.
 expose() {
   local seconds=$1
-  set_mark
-  click $(place button "Shatter On")
-  expect '^please input exposure time \[sec\]$'
+  shutter
   expect_debug 'message box window "Exposure"'
   [ "$seconds" = suggested ] && seconds=$(debug_line 'in about ' | sed -E 's/.*in about ([0-9.]+) s.*/\1/')
-  xdotool type --delay 80 "$seconds"; sleep 0.2; xdotool key Return
+  answer "$seconds"
   expect "^Set Exposure Time:"
   expect_debug 'exposure outcome: replay picture mean brightness' $((${seconds%.*} + 20))
 }
@@ -48,20 +45,17 @@ console_unchanged() {
 }
 
 start --serve 127.0.0.1:0
-url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/out" | cut -d' ' -f3)
-[ -n "$url" ] || fail "no 'Bench view:' line"
+url=$(printed_url "$work/out" "Bench view:" "$LOOPBACK_URL") || fail "no 'Bench view:' line"
 [ "$(curl -s -o /dev/null -w '%{http_code}' "${url}replay.png")" = 404 ] || fail "a replay picture before any exposure"
 # The Denisyuk bench: the prompt gives the irradiance and the time for 80 uJ/cm2.
-set_mark
-click $(place button "Shatter On")
-expect '^please input exposure time \[sec\]$'
+shutter
 expect_debug 'exposure prompt: at the plate: reference '
 expect_debug 'exposure prompt: 80 µJ/cm² in about '
 suggested=$(debug_line 'in about ' | sed -E 's/.*in about ([0-9.]+) s.*/\1/')
 debug_line 'Not ready' | grep -q . && fail "a ready bench is called not ready"
 sleep 1
-[ -n "$docs" ] && import -window "$wid" "$docs/outcome-prompt.png"
-xdotool key Escape
+[ -n "$docs" ] && shoot outcome-prompt
+key_here Escape
 expect '^Exposure cancelled'
 
 # The suggested time: well exposed, a bright picture.
@@ -70,7 +64,7 @@ debug_line 'µJ/cm² — ' | grep -q 'well exposed' || fail "the suggested time 
 results_shot outcome-good
 good=$(mean_brightness)
 console_unchanged
-xdotool key Return
+key_here Return
 sleep 1
 # The live view shows the same verdict, factors and picture.
 for _ in $(seq 20); do
@@ -94,7 +88,7 @@ results_shot outcome-tenth
 under=$(mean_brightness)
 awk "BEGIN { exit !($good > $under) }" || fail "the good hologram ($good) is not brighter than the under-exposed one ($under)"
 console_unchanged
-xdotool key Return
+key_here Return
 sleep 1
 # Four tenths: still under-exposed, a dim image between the two.
 expose "$(awk "BEGIN { printf \"%.2f\", $suggested * 0.4 }")"
@@ -102,42 +96,40 @@ debug_line 'µJ/cm² — ' | grep -q 'under-exposed' || fail "four tenths of the
 results_shot outcome-under
 dim=$(mean_brightness)
 awk "BEGIN { exit !($good > $dim && $dim > $under) }" || fail "brightness $good, $dim, $under not in the order of the dose"
-xdotool key Return
+key_here Return
 sleep 1
 
 # "Stop exposure" after about a second: the results of the time elapsed.
-set_mark
-click $(place button "Shatter On")
+shutter
 expect_debug 'message box window "Exposure"'
-xdotool type --delay 80 30; sleep 0.2; xdotool key Return
+answer 30
 expect '^Set Exposure Time:30\[sec\]$'
 expect_debug 'exposure status button "Stop exposure"'
 started=$(date +%s.%N)
 sleep 1
 click $(place "exposure status button" "Stop exposure")
-expect_debug '(stopped)'
+expect_debug '\(stopped\)'
 stopped=$(date +%s.%N)
-dose=$(debug_line '(stopped)' | sed -E 's/.*outcome: ([0-9.]+) µJ.*/\1/')
+dose=$(debug_line '\(stopped\)' | sed -E 's/.*outcome: ([0-9.]+) µJ.*/\1/')
 # The bench gives 18.9 uW/cm2: the dose is that times the second or so the light was on.
 awk -v d="$dose" -v t="$(awk "BEGIN { print $stopped - $started }")" 'BEGIN { exit !(d > 18.9 * 0.8 && d < 18.9 * (t + 0.5)) }' \
   || fail "a stop after about a second gave $dose uJ/cm2"
 expect_debug 'message box window "Results"'
 console_unchanged
-xdotool key Return
+key_here Return
 sleep 1
 rect button "Laser OFF" >/dev/null
 
 # The laser button during an exposure ends it the same way.
-set_mark
-click $(place button "Shatter On")
+shutter
 expect_debug 'message box window "Exposure"'
-xdotool type --delay 80 30; sleep 0.2; xdotool key Return
+answer 30
 expect '^Set Exposure Time:30\[sec\]$'
 sleep 1
 click $(place button "Laser ON (exposing)")
-expect_debug '(stopped)'
+expect_debug '\(stopped\)'
 expect_debug 'message box window "Results"'
-xdotool key Return
+key_here Return
 sleep 1
 rect button "Laser OFF" >/dev/null
 
@@ -148,7 +140,7 @@ set_mark
 click $(place button "Shatter On")
 expect_debug 'exposure prompt: Not ready: these checks fail'
 debug_line 'exposure prompt: ' | grep -q ' NG$' || fail "no failing check in the prompt"
-xdotool key Escape
+key_here Escape
 expect '^Exposure cancelled'
 stop
 
@@ -162,7 +154,7 @@ expose suggested
 debug_line 'exposure outcome: polarisation' | grep -q 'crossed' || fail "crossed polarisations not found: $(debug_line 'exposure outcome: polarisation')"
 results_shot outcome-crossed
 awk "BEGIN { exit !($(mean_brightness) < 0.01) }" || fail "crossed polarisations replay an image"
-xdotool key Return
+key_here Return
 sleep 1
 stop
 echo "outcome ok"

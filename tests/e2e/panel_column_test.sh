@@ -8,11 +8,6 @@ set -u
 binary=$1
 . "$(dirname "$0")/trainer_session.sh"
 
-# newest KIND NAME -> "x y w h" of the newest place logged for it.
-newest() {
-  grep -F "panel $1 \"$2\" " "$work/debug.log" | tail -1 |
-    sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/'
-}
 # inside WHAT X Y W H: the box lies in the window.
 inside() {
   [ -n "$2" ] && [ "$2" -ge "$panel_x" ] && [ "$3" -ge 0 ] && [ $(($2 + $4)) -le "$win_w" ] &&
@@ -23,32 +18,28 @@ inside() {
 CHECKS=("reference incidence" "object incidence" "object distance" "path difference")
 
 start
-read -r win_w win_h <<<"$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
+read -r win_w win_h <<<"$(window_size)"
 [ "$win_w $win_h" = "932 530" ] || fail "the default window is ${win_w}x${win_h}, want 932x530"
-for _ in $(seq 100); do
-  [ -n "$(newest check "${CHECKS[3]}")" ] && break
-  sleep 0.1
-done
-read -r panel_x _ <<<"$(newest button Exit)"
+wait_for 10 placed check "${CHECKS[3]}"
+read -r panel_x _ <<<"$(rect button Exit)"
 panel_x=$((panel_x - 2))   # the button's frame starts inside the window padding
-inside '"Exit"' $(newest button Exit)
-inside '"Checks"' $(newest header Checks)
-shoot() { timeout 20 import -window "$wid" "$work/shot.png" 2>/dev/null || fail "no picture of the window"; }
-shoot
+inside '"Exit"' $(rect button Exit)
+inside '"Checks"' $(rect header Checks)
+shoot shot
 for name in "${CHECKS[@]}"; do
-  read -r x y w h <<<"$(newest check "$name")"
+  read -r x y w h <<<"$(rect check "$name")"
   inside "the check row \"$name\"" "$x" "$y" "$w" "$h"
   # Painted: the verdict's letters stand out from the panel's background.
   convert "$work/shot.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray \
     -format '%[fx:standard_deviation]' info: | awk '{exit !($1 > 0.1)}' ||
     fail "the check row \"$name\" is not painted at ($x, $y)"
 done
-read -r x y w h <<<"$(newest header "Camera, bench and guides")"
+read -r x y w h <<<"$(rect header "Camera, bench and guides")"
 inside "the additions' header" "$x" "$y" "$w" "$h"
-read -r _ checks_y _ _ <<<"$(newest check "${CHECKS[3]}")"
+read -r _ checks_y _ _ <<<"$(rect check "${CHECKS[3]}")"
 [ "$y" -gt "$checks_y" ] || fail "the additions' header is above the Checks rows"
-grep -qF 'panel listbox "Bench" ' "$work/debug.log" && fail "the additions are open at start"
+placed listbox Bench && fail "the additions are open at start"
 open_additions listbox Bench
-inside '"Bench"' $(newest listbox Bench)
+inside '"Bench"' $(rect listbox Bench)
 stop
 echo "panel column ok"

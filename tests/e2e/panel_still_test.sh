@@ -18,7 +18,6 @@ frame_now() {
   done
   fail "key f printed no frame number"
 }
-debug_since_mark() { tail -n +$((dmark + 1)) "$work/debug.log"; }
 
 session_env=(env OPTICORA_VIDEO=synthetic:Data/Scenes/denisyuk-mirror-turning.scene)
 start

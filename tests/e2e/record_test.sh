@@ -21,10 +21,11 @@ lines=$(wc -l <"$work/cut.mkv.times")
 [ "$lines" -ge 30 ] || fail "after kill -9 the frame times hold $lines lines"
 tail -c 1 "$work/cut.mkv.times" | od -c | grep -q '\\n' || fail "the frame times end inside a line"
 # The replay reads the times as a recording's.
-(cd "$work" && OPTICORA_VIDEO="file:$work/cut.mkv" timeout 60 "$binary" --frames 20 </dev/null >"$work/replay.out" 2>&1)
-status=$?
-[ $status -eq 0 ] || { cat "$work/replay.out" | tail -5; fail "the replay ended with status $status"; }
-grep -q 'frame times are not' "$work/replay.out" && fail "the replay refused the times: $(grep 'frame times' "$work/replay.out")"
+session_env=(env "OPTICORA_VIDEO=file:$work/cut.mkv")
+session_stdin=/dev/null run_limit=60 run --frames 20
+[ $status -eq 0 ] || fail "the replay ended with status $status"
+grep -q 'frame times are not' "$work/out" "$work/err" &&
+  fail "the replay refused the times: $(grep -h 'frame times' "$work/out" "$work/err")"
 
 # The file size limit: the recording stops and says so, the trainer runs on.
 session_env=(prlimit --fsize=4000000 -- env "OPTICORA_VIDEO=$scene")

@@ -42,7 +42,7 @@ for n in 3 2 1; do expect "^reference bench: $n of 5 components to place: " 30; 
 expect '^reference bench: every component in place$' 30
 expect '^Ready to expose!!$' 10
 key q
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+wait_end 10
 pid=
 [ -s "$work/plan.svg" ] || fail "no plan written at exit"
 grep -q 'class="ghost"' "$work/plan.svg" && fail "the plan still shows a ghost"
@@ -59,7 +59,7 @@ for bench in denisyuk:0 fresnel:1 transfer:2; do
   expect '^reference bench: every component in place$' 20
   grep -aq '^reference bench: [0-9]* of' "$work/out" && fail "$scene: a ghost was shown: $(grep -a '^reference bench: [0-9]* of' "$work/out" | head -1)"
   key q
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  wait_end 10
   pid=
   grep -q 'class="ghost"' "$work/plan-$scene.svg" && fail "$scene: the plan shows a ghost"
 done

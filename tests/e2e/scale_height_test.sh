@@ -5,14 +5,11 @@
 #   scale_height_test.sh BINARY
 set -u
 binary=$1
-if [ -z "${SCALE_HEIGHT_TEST_SERVER:-}" ]; then
-  SCALE_HEIGHT_TEST_SERVER=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
 . "$(dirname "$0")/trainer_session.sh"
+own_display 1024x768 -- "$@"
 config=$work/Data/Opticora.ini
 rm "$config"; cp "$src/Data/Opticora.ini" "$config"
 
-size() { xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
 # rows_inside: every check row's newest place lies inside the window's height.
 rows_inside() {
   local name x y w h
@@ -24,22 +21,21 @@ rows_inside() {
 }
 
 start
-read -r w h <<<"$(size)"
+read -r w h <<<"$(window_size)"
 [ "$w $h" = "932 530" ] || fail "at 100 % the window is ${w}x$h"
 key ctrl+plus; key ctrl+plus; key ctrl+plus; key ctrl+plus   # 110, 125, 150 ... and one more
 key ctrl+minus
 expect '^UI scale 150 %$'
 sleep 1.5
-read -r w150 h150 <<<"$(size)"
+read -r w150 h150 <<<"$(window_size)"
 [ "$h150" -gt 530 ] || fail "at 150 % the window stayed $h150 px high"
 [ "$h150" -le 768 ] && [ "$w150" -le 1024 ] || fail "at 150 % the window ${w150}x$h150 is larger than the screen"
 sleep 1
 rows_inside "$w150" "$h150" "150 %"
 shoot scale-150-height
-[ -n "${shots:-}" ] && cp "$work/scale-150-height.png" "$shots/" 
 key ctrl+0
 sleep 1.5
-read -r w h <<<"$(size)"
+read -r w h <<<"$(window_size)"
 [ "$w $h" = "932 530" ] || fail "back at 100 % the window is ${w}x$h"
 stop
 
@@ -47,7 +43,7 @@ stop
 sed -i 's/^;UiScale=125$/UiScale=150/' "$config"
 start
 sleep 1.5
-read -r w h <<<"$(size)"
+read -r w h <<<"$(window_size)"
 [ "$h" -gt 530 ] && [ "$h" -le 768 ] && [ "$w" -le 1024 ] || fail "started at 150 % the window is ${w}x$h"
 rows_inside "$w" "$h" "a start at 150 %"
 stop

@@ -23,8 +23,7 @@ case $mode in
     kill -HUP $pid
     ;;
 esac
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "the signal did not end the trainer within 5 s"
+wait_end 5 || fail "the signal did not end the trainer within 5 s"
 wait $pid; status=$?; pid=
 [ $status -eq 0 ] || fail "exit status $status, want 0"
 grep -q 'cleanup start... - cleanup end...' "$work/out" || fail "the normal shutdown did not run"

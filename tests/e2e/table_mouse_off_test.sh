@@ -52,12 +52,9 @@ fi
 
 set_mark
 # A drag that starts on the part: the press pauses, the part stays.
-xdotool mousemove --window "$wid" $part_x $part_y; sleep 0.2
-xdotool mousedown 1; sleep 0.2
-for i in 1 2 3 4; do xdotool mousemove --window "$wid" $((part_x - 20 * i)) $((part_y + 10 * i)); sleep 0.05; done
-xdotool mouseup 1; sleep 0.5
+drag 1 $part_x $part_y $((part_x - 80)) $((part_y + 40)) 4; sleep 0.2
 hint=$(paused_hint)
-xdotool mousemove --window "$wid" $part_x $part_y; sleep 0.2
+point $part_x $part_y
 xdotool click 4; sleep 0.3
 xdotool click 3; sleep 0.5
 got=$(since_mark | grep -a '^mouse \|^Button:')

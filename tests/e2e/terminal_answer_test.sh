@@ -6,18 +6,17 @@
 set -u
 binary=$1
 . "$(dirname "$0")/trainer_session.sh"
-trainer=
-trap '[ -n "$trainer" ] && kill -9 $trainer 2>/dev/null; [ -n "$pid" ] && kill -9 $pid 2>/dev/null; exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
 
 export OPTICORA_DEBUG_LOG=$work/debug.log
 (cd "$work" && exec env -u OPTICORA_BATCH script -qfec "$binary" /dev/null <"$work/stdin" >"$work/out" 2>&1) &
 pid=$!
 exec 3>"$work/stdin"
-# script runs the trainer under a shell of its own: find it by its command line.
-for _ in $(seq 100); do trainer=$(pgrep -n -f "^$binary$"); [ -n "$trainer" ] && break; sleep 0.1; done
-[ -n "$trainer" ] || fail "the trainer did not start"
-wid=$(find_window "$trainer" '^Opticora$')
-[ -n "$wid" ] || fail "no window titled Opticora"
+# script runs the trainer under a shell of its own: find it by its command line
+# (and end it at exit: it is no job of this script).
+trainer_started() { trainer=$(pgrep -n -f "^$binary$"); [ -n "$trainer" ]; }
+wait_for 10 trainer_started || fail "the trainer did not start"
+session_pids+=("$trainer")
+wid=$(find_window "$trainer" '^Opticora$') || fail "no window titled Opticora"
 
 # The terminal's output is the console: expect reads it.
 expect 'Operation by a keyboard'

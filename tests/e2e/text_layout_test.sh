@@ -7,16 +7,14 @@
 #   text_layout_test.sh BINARY
 set -u
 binary=$1
-if [ -z "${TEXT_LAYOUT_TEST_SERVER:-}" ]; then
-  TEXT_LAYOUT_TEST_SERVER=1 exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash "$0" "$@"
-fi
 . "$(dirname "$0")/trainer_session.sh"
+own_display 1600x1200 -- "$@"
 config=$work/Data/Opticora.ini
 
 # check_places WHAT: the newest block of ghost places, and the panel's places, as required.
 check_places() {
   local width
-  width=$(xwininfo -id "$wid" | awk '/Width:/ {print $2}')
+  read -r width _ <<<"$(window_size)"
   # Each place as "KIND x y w h", then the line itself.
   sed -nE -e 's/^ghost labels in the video at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/V \1 \2 \3 \4 &/p' \
     -e 's/^ghost (label|legend|inset) .* at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/L \2 \3 \4 \5 &/p' \

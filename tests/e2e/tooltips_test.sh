@@ -10,11 +10,11 @@ binary=$1
 # hover KIND NAME TEXT [SHOT]: the pointer on the control, its tooltip
 # starting with TEXT (and the window's picture then).
 hover() {
-  xdotool mousemove --window "$wid" $(place "$1" "$2")
-  expect_debug "panel tooltip \"$3"
+  point $(place "$1" "$2")
+  expect_debug "$(literal "panel tooltip \"$3")"
   [ -n "${4:-}" ] && { sleep 0.5; shoot "$4"; }
-  xdotool mousemove --window "$wid" 100 100
-  sleep 0.3
+  point 100 100
+  sleep 0.1
 }
 
 start

@@ -7,11 +7,6 @@ binary=$1
 case_name=$2
 . "$(dirname "$0")/trainer_session.sh"
 
-run() {  # run the trainer in $work with a time limit; sets $status
-  (cd "$work" && timeout 120 "$binary" "$@" >"$work/out" 2>"$work/err")
-  status=$?
-}
-
 case $case_name in
   frames)
     data_without none
@@ -61,24 +56,21 @@ case $case_name in
     data_without none
     [ $case_name = model-box ] && rm "$work/Data/Mqo/Laser.mqo"
     [ $case_name = video-box ] && export OPTICORA_VIDEO="file:$work/no-such-clip.avi"
-    (cd "$work" && exec env -u OPTICORA_BATCH "$binary" </dev/null >"$work/out" 2>"$work/err") &
-    pid=$!
-    box=$(find_window $pid '^Error!$')
-    [ -n "$box" ] || { kill -9 $pid; fail "no window titled Error!"; }
+    session_stdin=/dev/null session_env=(env -u OPTICORA_BATCH)
+    launch '^Error!$' "$binary"
     colours=0
-    for _ in $(seq 30); do
-      import -window "$box" "$work/box.png" 2>/dev/null
+    box_painted() {
+      picture box
       colours=$(convert "$work/box.png" -format '%k' info: 2>/dev/null || echo 0)
-      [ "$colours" -gt 20 ] && break
-      sleep 0.1
-    done
+      [ "$colours" -gt 20 ]
+    }
+    wait_for 3 box_painted
     [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/box.png" "$OPTICORA_DOCS/dialogs-startup-$case_name.png"
-    [ "$colours" -gt 20 ] || { kill -9 $pid; fail "the box is not painted ($colours colours)"; }
+    [ "$colours" -gt 20 ] || fail "the box is not painted ($colours colours)"
     kill -0 $pid 2>/dev/null || fail "the trainer ended with the box up"
-    xdotool mousemove --window "$box" 2 2 key Return
-    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "Enter did not close the box"; }
-    wait $pid; status=$?
+    xdotool mousemove --window "$wid" 2 2 key Return
+    wait_end 10 || fail "Enter did not close the box"
+    wait $pid; status=$?; pid=
     [ $status -eq 0 ] || fail "exit status $status, want 0"
     [ $case_name = video-box ] && { grep -qx 'Video Device Error' "$work/out" || fail "no console line"; }
     grep -q '^\[Error!\]' "$work/err" && fail "the box went to the console as well"

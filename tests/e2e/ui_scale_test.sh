@@ -10,52 +10,35 @@
 set -u
 binary=$1
 shots=${2:-}
-if [ -z "${UI_SCALE_TEST_SERVER:-}" ]; then
-  UI_SCALE_TEST_SERVER=1 exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp -noreset" bash "$0" "$@"
-fi
+shot_prefix=ui-scale-
 . "$(dirname "$0")/trainer_session.sh"
+own_display 1600x1200 -noreset -- "$@"
 
 # The configuration as a file of the run, not a link into the sources.
 config=$work/Data/Opticora.ini
 rm "$config"; cp "$src/Data/Opticora.ini" "$config"
 cp "$config" "$work/original.ini"
 
-# The panel is the main window's widest child (the message box's is 1 px while hidden).
-panel_width() {
-  xwininfo -children -id "$wid" | awk '/^ +0x/ {split($0, a, /\) +/); split(a[2], g, /[x+]/);
-    if (g[1] + 0 > best) best = g[1] + 0} END {print best + 0}'
-}
-window_width() { xwininfo -id "$wid" | awk '/Width:/ {print $2}'; }
-window_height() { xwininfo -id "$wid" | awk '/Height:/ {print $2}'; }
+window_width() { local w; read -r w _ <<<"$(window_size)"; echo "$w"; }
+panel_is() { [ "$(panel_width)" -"$1" "$2" ]; }
 # Waits until the panel is wider (gt) or narrower (lt) than, or as wide as (eq), N.
-panel_becomes() {
-  for _ in $(seq 50); do
-    [ "$(panel_width)" -"$1" "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the panel is $(panel_width) px wide, want -$1 $2"
-}
-shoot() {
-  sleep 0.8   # the panel's settling frames
-  timeout 20 import -window "$wid" "$work/shot.png" 2>/dev/null || fail "no picture of the window"
-  [ -n "$shots" ] && cp "$work/shot.png" "$shots/ui-scale-$1.png"
-  return 0
-}
-newest() {
-  grep -F "panel $1 \"$2\" " "$work/debug.log" | tail -1 |
-    sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/'
-}
+panel_becomes() { wait_for 5 panel_is "$1" "$2" || fail "the panel is $(panel_width) px wide, want -$1 $2"; }
+scene_640() { [ $(($(window_width) - $(panel_width))) = 640 ]; }
+# The window as NAME.png once the panel's settling frames are drawn.
+settled_shot() { sleep 0.8; shoot "$1"; }
 # The height in pixels of the dark letters on the "Voice Advice" button in
-# shot.png (near the top: in the window at 200 % too).
+# NAME.png (near the top: in the window at 200 % too).
 advice_text_height() {
   local x y w h
-  read -r x y w h <<<"$(newest button "Voice Advice")"
-  convert "$work/shot.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -threshold 40% -negate \
+  read -r x y w h <<<"$(rect button "Voice Advice")"
+  convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -threshold 40% -negate \
     -bordercolor black -border 1 -trim -format '%h' info:
 }
-# The non-black rectangle left of the panel: "w h".
+# The non-black rectangle of NAME.png left of the panel: "w h".
 video_size() {
-  convert "$work/shot.png" -crop "$(($(window_width) - $(panel_width)))x$(window_height)+0+0" +repage \
+  local w h
+  read -r w h <<<"$(window_size)"
+  convert "$work/$1.png" -crop "$((w - $(panel_width)))x$h+0+0" +repage \
     -bordercolor black -border 1 -fuzz 3% -trim -format '%w %h' info:
 }
 ratio_at_least() {   # what, value, reference, factor
@@ -71,8 +54,8 @@ places() {
 start
 p100=$(panel_width); w100=$(window_width)
 [ "$w100" = $((640 + p100)) ] || fail "at 100 % the window is $w100 wide, want 640 + $p100"
-shoot 100
-t100=$(advice_text_height); echo "letters at 100 %: $t100 px"
+settled_shot 100
+t100=$(advice_text_height 100); echo "letters at 100 %: $t100 px"
 places100=$(places)
 
 set_mark; key ctrl+plus
@@ -80,11 +63,7 @@ expect '^UI scale 110 %$'
 panel_becomes gt "$p100"
 grep -qx 'UiScale=110' "$config" || fail "Ctrl+plus did not keep UiScale=110 in the configuration"
 grep -vx 'UiScale=110' "$config" | cmp -s - "$work/original.ini" || fail "keeping the scale changed other lines"
-for _ in $(seq 50); do
-  [ $(($(window_width) - $(panel_width))) = 640 ] && break
-  sleep 0.1
-done
-[ $(($(window_width) - $(panel_width))) = 640 ] ||
+wait_for 5 scene_640 ||
   fail "the window grew to $(window_width) with a $(panel_width) px panel: the scene is not 640 wide"
 
 set_mark; key ctrl+0
@@ -100,10 +79,10 @@ xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t19
 start
 p200=$(panel_width)
 ratio_at_least "the panel at 200 %" "$p200" "$p100" 1.8
-shoot 200
-t200=$(advice_text_height); echo "letters at 200 %: $t200 px, panel $p200 px (at 100 %: $p100)"
+settled_shot 200
+t200=$(advice_text_height 200); echo "letters at 200 %: $t200 px, panel $p200 px (at 100 %: $p100)"
 ratio_at_least 'the letters of "Voice Advice" at 200 %' "$t200" "$t100" 1.8
-read -r vw vh <<<"$(video_size)"
+read -r vw vh <<<"$(video_size 200)"
 awk -v w="$vw" -v h="$vh" 'BEGIN {e = (w / h) / (640 / 480) - 1; exit !(e < 0.01 && e > -0.01)}' ||
   fail "at 200 % the video is ${vw}x${vh}, not at the camera's 4:3"
 cmp -s "$config" "$work/original.ini" || fail "following the display wrote the configuration"

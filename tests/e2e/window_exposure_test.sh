@@ -22,7 +22,7 @@ painted() {   # CAPTION
     picture+=(-draw "rectangle $px,$py $((px + pw)),$((py + ph))")
   fi
   for _ in $(seq 30); do
-    import -window "$wid" "$work/shot.png" 2>/dev/null
+    picture shot
     colours=$(convert "$work/shot.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
     dark=$(convert "$work/shot.png" "${picture[@]}" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
       -fx 'u < 0.1 ? 1 : 0' -format '%[fx:mean]' info:)
@@ -56,11 +56,11 @@ painted "Exposure"
 [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/shot.png" "$OPTICORA_DOCS/dialogs-exposure-prompt.png"
 # An answer the console would refuse keeps the dialog open; then 2 and Enter.
 set_mark
-xdotool type --delay 100 abc; sleep 0.2; xdotool key Return; sleep 1
+answer abc; sleep 1
 expect_none 'Set Exposure Time|exposure cancelled'
 kill -0 $pid 2>/dev/null || fail "the trainer ended"
-xdotool key BackSpace BackSpace BackSpace
-xdotool type --delay 100 2; sleep 0.2; xdotool key Return
+key_here BackSpace BackSpace BackSpace
+answer 2
 expect '^Set Exposure Time:2\[sec\]$'
 expect '^現在の経過時間: '
 expect_debug 'exposure status "exposing: '
@@ -68,7 +68,7 @@ rect button "Laser ON (exposing)" >/dev/null
 # The progress bar's fill (the light look's amber) grows over the scene.
 bar=0
 for _ in $(seq 30); do
-  import -window "$wid" "$work/progress.png" 2>/dev/null
+  picture progress
   bar=$(convert "$work/progress.png" -crop 340x60+0+0 +repage -fx '(r>0.8 && g>0.55 && g<0.8 && b<0.2) ? 1 : 0' \
     -format '%[fx:int(mean*w*h)]' info:)
   [ "$bar" -gt 400 ] && break
@@ -80,21 +80,19 @@ set_mark
 expect_debug 'message box window "Results"'
 painted "Results"
 [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/shot.png" "$OPTICORA_DOCS/dialogs-results-box.png"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
+key_here Return
+wait_for 5 test -s "$work/Fringes.txt"
 [ "$(wc -l <"$work/Fringes.txt")" -eq 6 ] || fail "Fringes.txt is not six lines"
 rect button "Laser OFF" >/dev/null
 
 # Escape in the prompt, then its Cancel button: nothing is exposed.
 rm -f "$work/Fringes.txt"
 for how in escape cancel; do
-  set_mark
-  click $(place button "Shatter On")
-  expect '^please input exposure time \[sec\]$'
+  shutter
   expect_debug 'message box window "Exposure"'
   xdotool type --delay 100 3
   if [ $how = escape ]; then
-    xdotool key Escape
+    key_here Escape
   else
     click $(place "message box" "Exposure")
   fi

@@ -7,29 +7,25 @@
 set -u
 binary=$1
 . "$(dirname "$0")/trainer_session.sh"
+. "$(dirname "$0")/course_steps.sh"
 session_env=(env OPTICORA_TRAINING_LOG="$work/training.jsonl")
 
 # method_events: the methods of the training log's "method" events (changes
 # after the start, which is Denisyuk), in order.
 method_events() { grep -a '"event":"method"' "$work/training.jsonl" | sed -E 's/.*"method":([0-9-]+).*/\1/' | tr '\n' ' '; }
-choose_bench() {
-  click $(place listbox Bench)
-  sleep 0.3
-  click $(place item "$1")
-  sleep 1
-}
+fresnel_set() { [ "$(method_events)" = "1 " ]; }
 
 start
 fail_details() { echo "--- training log"; head -c 600 "$work/training.jsonl"; }
 open_additions listbox Bench
 set_mark
-choose_bench "Mirror turning"
+bench "Mirror turning" denisyuk-mirror-turning.scene
 sleep 1
-tail -n +$((dmark + 1)) "$work/debug.log" | grep -q '^notice ' && fail "a bench of no method gave a notice"
+debug_has '^notice ' && fail "a bench of no method gave a notice"
 [ -z "$(method_events)" ] || fail "a bench of no method changed the method: $(method_events)"
-choose_bench Fresnel
+bench Fresnel fresnel.scene
 expect_debug 'notice "Bench "Fresnel": hologram method set to Fresnel Hologram"'
-for _ in $(seq 30); do [ "$(method_events)" = "1 " ] && break; sleep 0.1; done
+wait_for 3 fresnel_set
 [ "$(method_events)" = "1 " ] || fail "the Fresnel bench did not set the Fresnel method: $(method_events)"
 shoot bench-sets-method
 click $(place button "Voice Advice")

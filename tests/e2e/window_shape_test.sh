@@ -28,17 +28,11 @@ args=()
 
 start "${args[@]}"
 
-geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
 screen_w=$(xwininfo -root | awk '/Width:/ {print $2}'); screen_h=$(xwininfo -root | awk '/Height:/ {print $2}')
 # A full-screen window reaches the screen's size a moment after it shows.
-for _ in $(seq 50); do
-  win_w=$(geometry "$wid" 'Width:'); win_h=$(geometry "$wid" 'Height:')
-  [ "$mode" != full ] || [ "$win_w" = "$screen_w" ] && break
-  sleep 0.1
-done
-# The panel is the main window's widest child (the message box's is 1 px while hidden).
-panel_w=$(xwininfo -children -id "$wid" | awk '/^ +0x/ {split($0, a, /\) +/); split(a[2], g, /[x+]/);
-  if (g[1] + 0 > best) best = g[1] + 0} END {print best + 0}')
+window_settled() { read -r win_w win_h <<<"$(window_size)"; [ "$mode" != full ] || [ "$win_w" = "$screen_w" ]; }
+wait_for 5 window_settled
+panel_w=$(panel_width)
 [ "$panel_w" -gt 100 ] || fail "no docked panel among the window's children"
 
 # The window once the last input has been drawn, in shot.png.

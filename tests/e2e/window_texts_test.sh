@@ -12,7 +12,7 @@ session_stdin=/dev/null
 # caption's band (its translucent black over the video, about 0.14) and its
 # letters.
 caption_pixels() {
-  import -window "$wid" "$work/shot.png" 2>/dev/null
+  picture shot
   convert "$work/shot.png" -crop 300x90+0+440 +repage -colorspace gray \
     -fx '(u < 0.2 || u > 0.95) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
@@ -20,31 +20,27 @@ caption_pixels() {
 start
 before=$(caption_pixels)
 click $(place radio "Fresnel Hologram")
-expect_debug 'caption "これからフレネルホログラムの光学系を構築していきます" / "Now we will build the optical set-up of a Fresnel hologram."'
+expect_debug 'caption "これからフレネルホログラムの光学系を構築していきます" / "Now we will build the optical set-up of a Fresnel hologram\."'
 shown=0
-for _ in $(seq 30); do
-  shown=$(caption_pixels)
-  [ "$shown" -gt $((before + 3000)) ] && break
-  sleep 0.1
-done
+caption_shown() { shown=$(caption_pixels); [ "$shown" -gt $((before + 3000)) ]; }
+wait_for 3 caption_shown
 [ "$shown" -gt $((before + 3000)) ] || fail "no caption over the scene ($before dark/light pixels before, $shown after)"
 [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/shot.png" "$OPTICORA_DOCS/dialogs-caption.png"
 
 # Key ?: the console help as before, and the overlay.
-xdotool mousemove --window "$wid" 100 100; sleep 0.2
-xdotool key question
+key question
 expect '^Keys:$'
 expect_debug 'help overlay open, '
 lines=$(grep -o 'help overlay open, [0-9]*' "$work/debug.log" | grep -o '[0-9]*$')
 [ "$lines" -ge 20 ] || fail "the help lists only $lines lines"
 sleep 0.5
-import -window "$wid" "$work/help.png" 2>/dev/null
+picture help
 [ -n "${OPTICORA_DOCS:-}" ] && cp "$work/help.png" "$OPTICORA_DOCS/dialogs-help.png"
 # Any key closes it and does nothing else: a would switch the annotation.
-xdotool key a
+key_here a
 expect_debug 'help overlay closed'
 sleep 0.5
 grep -q 'm_drawAnnotationFlg' "$work/out" && fail "the key that closed the help also acted"
-xdotool key a
+key_here a
 expect 'm_drawAnnotationFlg = 0'
 echo "window texts ok"

@@ -24,7 +24,7 @@ click $(place radio "Fresnel Hologram")
 set_mark
 expect_ready Fresnel
 expose Fresnel 1
-for _ in $(seq 50); do [ -s "$session_dir/Fringes.txt" ] && break; sleep 0.1; done
+wait_for 5 test -s "$session_dir/Fringes.txt"
 [ "$(wc -l <"$session_dir/Fringes.txt" 2>/dev/null)" = 6 ] || fail "no six-line Fringes.txt in the working directory"
 bench Transfer transfer.scene
 click $(place radio "Transfer Hologram")

@@ -4,69 +4,28 @@
 # panel writes to the debugger output.
 #   panel_e2e.sh HOST clicks|typing|box
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 host=$1
 mode=$2
-out=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$out"' EXIT
-
-fail() {
-    echo "FAIL ($mode): $*"
-    echo "--- host stdout (last lines)"; tail -25 "$out/stdout"
-    echo "--- host stderr"; cat "$out/stderr"
-    exit 1
-}
+. "$(dirname "$0")/../e2e/trainer_session.sh"
+fail_details() { echo "--- mode: $mode"; }
 
 # Message boxes must be drawn in the window here, so batch mode is off.
-export OPTICORA_DEBUG_LOG=$out/debug.log
-env -u OPTICORA_BATCH "$host" >"$out/stdout" 2>"$out/stderr" &
-pid=$!
-wid=$(find_window $pid '^Panel Host$')
-[ -n "$wid" ] || fail "no window titled Panel Host"
+export OPTICORA_DEBUG_LOG=$work/debug.log
+session_dir=$src session_env=(env -u OPTICORA_BATCH)
+launch '^Panel Host$' "$host"
 
-lines() { wc -l <"$out/stdout"; }
-mark=0
-set_mark() { mark=$(lines); }
-# Waits up to 5 s for a line matching the pattern after the mark.
-expect() {
-    for _ in $(seq 50); do
-        tail -n +$((mark + 1)) "$out/stdout" | grep -qE -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "expected a line matching: $1"
-}
-expect_none() {
-    tail -n +$((mark + 1)) "$out/stdout" | grep -qE -- "$1" && fail "unexpected line matching: $1"
-    return 0
-}
-count_since_mark() { tail -n +$((mark + 1)) "$out/stdout" | grep -cE -- "$1"; }
-
-# place KIND NAME -> "x y w h" of the newest entry in the debugger output.
-place() {
-    local entry
-    for _ in $(seq 50); do
-        entry=$(grep -F "$1 \"$2\" " "$out/debug.log" 2>/dev/null | tail -1)
-        [ -n "$entry" ] && break
-        sleep 0.1
-    done
-    [ -n "$entry" ] || fail "no place for $1 \"$2\""
-    sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry"
-}
-centre() { local x y w h; read -r x y w h <<<"$(place "$@")"; echo $((x + w / 2)) $((y + h / 2)); }
-point_at() { xdotool mousemove --window "$wid" "$@"; sleep 0.2; }
-slow_click() { point_at "$@"; xdotool mousedown 1 sleep 0.1 mouseup 1; sleep 0.2; }
-fast_click() { point_at "$@"; xdotool click 1; sleep 0.2; }
-key() { xdotool key "$@"; sleep 0.2; }
+count_since_mark() { since_mark | grep -cE -- "$1"; }
+# A press and release in one frame, which the panel must not lose.
+fast_click() { point "$@"; xdotool click 1; sleep 0.2; }
 
 # open_box KEY: asks the host for its box and waits until the box drew its
 # first frame (it logs its place then), however slow the machine: from then
 # on it is modal, so what follows reaches the box and not the host.
-boxes_opened() { grep -cF 'message box window "Host caption"' "$out/debug.log" 2>/dev/null || true; }
+boxes_opened() { grep -cF 'message box window "Host caption"' "$work/debug.log" 2>/dev/null || true; }
 open_box() {
     local before
     before=$(boxes_opened)
-    key "$1"
+    key_here "$1"
     for _ in $(seq 100); do
         [ "$(boxes_opened)" -gt "${before:-0}" ] && return 0
         sleep 0.1
@@ -78,30 +37,30 @@ open_box() {
 frames=
 frames_after() {
     for _ in $(seq 25); do
-        set_mark; key f
+        set_mark; key_here f
         expect '^frames'
-        frames=$(tail -n +$((mark + 1)) "$out/stdout" | sed -n 's/^frames //p' | tail -1)
+        frames=$(since_mark | sed -n 's/^frames //p' | tail -1)
         [ "$frames" -gt "$1" ] && return 0
     done
 }
 
 SCENE="100 100"   # a point on the scene, left of the panel
-point_at $SCENE
+point $SCENE
 # Every start value the panel shows or writes.
 expect 'state laserOn=0 label="Laser OFF" shutter=0 ol1NA=25 ol2NA=25 objectiveNA=0.25,0.25 '\
 'focal=80,110,90 method=0 model=0 color=0 panelText="" shown=1'
-panel_width=$(sed -n 's/^panel width //p' "$out/stdout")
+panel_width=$(sed -n 's/^panel width //p' "$work/out")
 
 case $mode in
 clicks)
-    set_mark; slow_click $(centre button "Laser OFF")
+    set_mark; click $(place button "Laser OFF")
     expect 'laserOn=1 label="Laser ON"'
-    set_mark; fast_click $(centre button "Laser ON")
+    set_mark; fast_click $(place button "Laser ON")
     expect 'laserOn=0 label="Laser OFF"'
     # Five quick clicks, each one counted.
     set_mark
-    xy=$(centre button "Laser OFF")
-    point_at $xy
+    xy=$(place button "Laser OFF")
+    point $xy
     for _ in 1 2 3 4 5; do xdotool click 1; sleep 0.15; done
     expect 'laserOn=1 label="Laser ON"'
     sleep 0.5
@@ -111,56 +70,55 @@ clicks)
     set_mark; fast_click $SCENE
     expect '^app mouse 0 0 100 100$'
     expect '^app mouse 0 1 100 100$'
-    set_mark; slow_click $(centre button "Shatter On")
+    set_mark; click $(place button "Shatter On")
     expect 'shutter=1'
     expect_none '^app mouse'
     # "GUI Hide", then key z shows the panel and gives back its area.
-    set_mark; slow_click $(centre button "GUI Hide")
+    set_mark; click $(place button "GUI Hide")
     expect 'shown=0'
-    point_at $SCENE
-    set_mark; key z
+    point $SCENE
+    set_mark; key_here z
     expect "^show viewport 0 0 $((640 - panel_width)) 530$"
     expect 'shown=1'
     # "Exit" ends the program with status 0.
     sleep 0.3
-    slow_click $(centre button "Exit")
-    for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $pid 2>/dev/null && fail '"Exit" did not end the program'
+    click $(place button "Exit")
+    wait_end 5 || fail '"Exit" did not end the program'
     wait $pid; status=$?; pid=
     [ $status -eq 0 ] || fail "\"Exit\" ended with status $status"
     ;;
 typing)
     set_mark
-    slow_click $(centre spinner "OL1NA = 0.")
-    key ctrl+a; xdotool type --delay 100 60; key Return
+    click $(place spinner "OL1NA = 0.")
+    key_here ctrl+a; xdotool type --delay 100 60; key_here Return
     expect 'ol1NA=50 ol2NA=25 objectiveNA=0.50,0.25'
     # Left by a click on the scene instead of Enter.
-    slow_click $(centre spinner "CL1FocalLenght[mm] : ")
-    key ctrl+a; xdotool type --delay 100 5
-    slow_click $SCENE
+    click $(place spinner "CL1FocalLenght[mm] : ")
+    key_here ctrl+a; xdotool type --delay 100 5
+    click $SCENE
     expect 'focal=10,110,90'
     expect_none '^app key (54|48|53|1|13)$'
     # A key on the panel while nothing is edited is the application's.
-    point_at $(centre button "Voice Advice")
-    set_mark; key j
+    point $(place button "Voice Advice")
+    set_mark; key_here j
     expect '^app key 106$'
     expect '^app key up 106$'
     # So are the releases, of letters and of arrows alike.
-    set_mark; key c
+    set_mark; key_here c
     expect '^app key up 99$'
-    set_mark; key Up
+    set_mark; key_here Up
     expect '^app special 101$'
     expect '^app special up 101$'
     # Keys typed into a text field stay there, even with the pointer on the scene.
     set_mark
-    slow_click $(centre field "exposure[uJ/cm2]: ")
-    key ctrl+a; xdotool type --delay 100 q1
-    point_at $SCENE
-    xdotool type --delay 100 x; key Return
+    click $(place field "exposure[uJ/cm2]: ")
+    key_here ctrl+a; xdotool type --delay 100 q1
+    point $SCENE
+    xdotool type --delay 100 x; key_here Return
     expect '^q1x$'
     expect 'panelText="q1x"'
     expect_none '^app key'
-    set_mark; key x
+    set_mark; key_here x
     expect '^app key 120$'
     expect '^hide viewport 0 0 640 530$'
     ;;
@@ -168,44 +126,44 @@ box)
     # Painted in full as it opens, with the pointer away from it and no input:
     # the fault was a black square until the pointer moved over the box. The
     # box is due in one redraw; the generous wait only spares a loaded machine.
-    point_at 5 5
+    point 5 5
     set_mark; open_box m
-    read -r bx by bw bh <<<"$(place "message box window" "Host caption")"
+    read -r bx by bw bh <<<"$(rect "message box window" "Host caption")"
     painted=
     for _ in $(seq 30); do
-        import -window "$wid" "$out/box.png" 2>/dev/null
-        colours=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
-        dark=$(convert "$out/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
+        picture box
+        colours=$(convert "$work/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -format '%k' info:)
+        dark=$(convert "$work/box.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace gray \
             -fx 'u < 0.1 ? 1 : 0' -format '%[fx:mean]' info:)
         [ "$colours" -gt 20 ] && awk "BEGIN { exit !($dark < 0.2) }" && { painted=1; break; }
         sleep 0.1
     done
     [ -n "$painted" ] || fail "the box is not painted: $colours colours, $dark dark in ${bw}x${bh}+${bx}+${by}"
     expect_none 'box closed'
-    key Return
+    key_here Return
     expect '^box closed after 0 frames and 0 idle turns$'
     # Dismissed by a quick click on OK; a click beside the box does nothing.
     set_mark; open_box m
     fast_click $SCENE
     sleep 0.5
     expect_none 'box closed|^app mouse'
-    fast_click $(centre "message box" "Host caption")
+    fast_click $(place "message box" "Host caption")
     expect '^box closed after 0 frames and 0 idle turns$'
     expect_none '^app mouse'
     # Asked for with the pointer on the panel, closed by Escape there.
-    point_at $(centre button "Voice Advice")
+    point $(place button "Voice Advice")
     set_mark; open_box m
-    key Escape
+    key_here Escape
     expect '^box closed'
     kill -0 $pid 2>/dev/null || fail "Escape in the box ended the program"
     # Asked for in the middle of a display turn, as the exposure's results are.
-    point_at $SCENE
-    set_mark; key r
-    place "message box" "Results" >/dev/null
-    key Return
+    point $SCENE
+    set_mark; key_here r
+    rect "message box" "Results" >/dev/null
+    key_here Return
     expect '^results box closed inside the display turn$'
     # The scene is drawn again afterwards.
-    point_at $SCENE
+    point $SCENE
     frames_after -1; first=$frames
     frames_after "$first"; second=$frames
     [ "$second" -gt "$first" ] ||

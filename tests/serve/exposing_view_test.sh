@@ -8,25 +8,19 @@
 set -u
 binary=$1 classroom=$(realpath "$2")
 . "$(dirname "$0")/../e2e/trainer_session.sh"
-. "$(dirname "$0")/../support/printed_url.sh"
 export OPTICORA_BATCH=1   # the prompt reads the console line
-room=
-trap '[ -n "$room" ] && kill $room 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 bench() { curl -sf --max-time 5 "${url}state.json" | jq -c "$1"; }
 
 start --serve 127.0.0.1:0
 url=$(printed_url "$work/out" "Bench view:") || fail "no 'Bench view:' line"
 "$classroom" --station "bench=$url" --port 0 >"$work/room.out" 2>"$work/room.err" &
-room=$!
 view=$(printed_url "$work/room.out" "Classroom view:") || fail "the classroom printed no view"
 for _ in $(seq 100); do [ "$(bench .bench.ready)" = true ] && break; sleep 0.1; done
 [ "$(bench .bench.ready)" = true ] || fail "the Denisyuk bench is not ready before the exposure"
 # No voice cue has played: the advice the page shows is the Checks' "Next:" line.
 bench .bench.advice.next | grep -q '^"Next: ' || fail "no Next advice before the first cue: $(bench .bench.advice)"
 
-set_mark
-click $(place button "Shatter On")
-expect '^please input exposure time \[sec\]$'
+shutter
 echo 8 >&3
 expect '^Set Exposure Time:8\[sec\]$'
 sleep 3
@@ -45,7 +39,7 @@ done
 echo "the classroom's tile: $tile"
 [ "$(jq -r .exposing <<<"$tile")" = true ] || fail "the classroom's tile does not say exposing: $tile"
 jq -r .exposureText <<<"$tile" | grep -qE '^Exposing — [0-9]+ s of 8$' || fail "the tile has no exposing text: $tile"
-for _ in $(seq 100); do grep -q '^\[Results\]' "$work/err" && break; sleep 0.1; done
+wait_for 10 file_has "$work/err" '^\[Results\]'
 [ "$(bench .bench.exposing)" = false ] || fail "still exposing after the results"
 stop
 echo "ok: exposing, ready and no failing check in the live view and the classroom during the countdown"

@@ -7,8 +7,7 @@ set -u
 binary=$1
 . "$(dirname "$0")/../e2e/trainer_session.sh"
 start --serve 127.0.0.1:0
-url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/out" | cut -d' ' -f3)
-[ -n "$url" ] || fail "no 'Bench view:' line"
+url=$(printed_url "$work/out" "Bench view:" "$LOOPBACK_URL") || fail "no 'Bench view:' line"
 age() { curl -s --max-time 5 -D - -o /dev/null "${url}state.json" | tr -d '\r' | sed -n 's/^X-Snapshot-Age-Ms: //Ip'; }
 [ "$(age)" -lt 1000 ] || fail "a fresh snapshot is $(age) ms old"
 xdotool windowunmap "$wid"

@@ -4,12 +4,8 @@
 # "port N is in use" (port sharing let them start and split the requests).
 #   port_in_use_test.sh TRAINER CLASSROOM
 set -u
-. "$(dirname "$0")/../support/printed_url.sh"
-trainer=$(realpath "$1") classroom=$(realpath "$2")
-work=$(mktemp -d)
-first=
-trap '[ -n "$first" ] && kill $first 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+binary=$(realpath "$1") classroom=$(realpath "$2")
+. "$(dirname "$0")/../e2e/trainer_session.sh"
 
 # Started from the build tree in an empty directory: it finds its page.
 mkdir -p "$work/empty"
@@ -27,11 +23,10 @@ status=$?
 grep -qF "opticora-classroom: cannot listen on 127.0.0.1 port $port: $want" "$work/second.err" ||
   fail "the second classroom said: $(cat "$work/second.err")"
 
-(cd "$(pwd)" && SDL_AUDIODRIVER=dummy OPTICORA_BATCH=1 OPTICORA_TRAINING_LOG=off timeout 60 "$trainer" \
-   --serve "127.0.0.1:$port" --frames 5 >"$work/trainer.out" 2>"$work/trainer.err")
-status=$?
+session_dir=$src
+SDL_AUDIODRIVER=dummy OPTICORA_BATCH=1 OPTICORA_TRAINING_LOG=off run_limit=60 run --serve "127.0.0.1:$port" --frames 5
 [ $status -eq 1 ] || fail "a trainer on port $port: status $status"
-grep -qF -- "--serve: cannot listen on 127.0.0.1 port $port: $want" "$work/trainer.err" ||
-  fail "the trainer said: $(cat "$work/trainer.err")"
+grep -qF -- "--serve: cannot listen on 127.0.0.1 port $port: $want" "$work/err" ||
+  fail "the trainer said: $(cat "$work/err")"
 kill -0 $first 2>/dev/null || fail "the first classroom ended"
 echo "ok: a classroom and a trainer on port $port (in use) end with status 1 and \"$want\""

@@ -6,40 +6,13 @@
 # pages' screenshots.
 #   serve_test.sh BINARY
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 binary=$1
-src=$(pwd)
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; exec 3>&- 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+. "$(dirname "$0")/../e2e/trainer_session.sh"
+fail_details() { [ -f "$work/probe.err" ] && { echo "--- page probe"; tail -10 "$work/probe.err"; }; }
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- stdout (last lines)"; tail -20 "$work/out"
-  echo "--- stderr"; tail -20 "$work/err"
-  [ -f "$work/probe.err" ] && { echo "--- page probe"; tail -10 "$work/probe.err"; }
-  exit 1
-}
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
-mkfifo "$work/stdin"
-export OPTICORA_DEBUG_LOG=$work/debug.log
-(cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/denisyuk.scene" exec "$binary" --laser-on \
-   --serve 127.0.0.1:0 --state-out "$work/state.json" <"$work/stdin" >"$work/out" 2>"$work/err") &
-pid=$!
-exec 3>"$work/stdin"
-
-wid=$(find_window $pid '^Opticora$')
-[ -n "$wid" ] || fail "no window titled Opticora"
-url=
-for _ in $(seq 100); do
-  url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/out" | cut -d' ' -f3)
-  [ -n "$url" ] && break
-  sleep 0.1
-done
-[ -n "$url" ] || fail "no 'Bench view:' line"
+session_env=(env "OPTICORA_VIDEO=synthetic:$src/Data/Scenes/denisyuk.scene")
+start --laser-on --serve 127.0.0.1:0 --state-out "$work/state.json"
+url=$(printed_url "$work/out" "Bench view:" "$LOOPBACK_URL") || fail "no 'Bench view:' line"
 
 get() { curl -sf --max-time 10 "$url$1"; }
 # The bench settles: ready, with the laser on.
@@ -85,13 +58,6 @@ if [ -n "${OPTICORA_SHOTS:-}" ]; then cp "$work/firefox.png" "$OPTICORA_SHOTS/se
 jq -e '.bench.checks | length == 4 and all(.ok)' "$work/live.json" >/dev/null || fail "the trainer's checks are not all OK"
 
 # The laser button pressed while the page is open: the page sees it within 1 s.
-place() {   # KIND NAME -> centre "x y" of the control, from the debugger output
-  local entry
-  entry=$(grep -F "panel $1 \"$2\" " "$work/debug.log" 2>/dev/null | tail -1)
-  [ -n "$entry" ] || fail "no place for $1 \"$2\""
-  sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' <<<"$entry" |
-    awk '{print $1 + int($3 / 2), $2 + int($4 / 2)}'
-}
 button=$(place button "Laser ON")
 shot=$work/bench.png
 probe --first 'document.getElementById("laser").textContent == "on"' --first-file "$work/page-open" \
@@ -101,7 +67,7 @@ probe_pid=$!
 # Once the open page shows the laser on, the click.
 for _ in $(seq 300); do [ -e "$work/page-open" ] && break; sleep 0.1; done
 [ -e "$work/page-open" ] || fail "the page never showed the laser on"
-xdotool mousemove --window "$wid" $button; sleep 0.2
+point $button
 clicked=$(date +%s%3N)
 xdotool mousedown 1 sleep 0.1 mouseup 1
 wait $probe_pid || fail "the open page never showed the laser off: $(cat "$work/probe.err")"
@@ -119,9 +85,8 @@ curl -sN --max-time 30 "${url}events" >"$work/events.txt" &
 stream=$!
 get state.json >"$work/live.json"
 sleep 0.5
-xdotool mousemove --window "$wid" 100 100; sleep 0.2; xdotool key q
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "the trainer did not end with a client connected"
+key q
+wait_end 10 || fail "the trainer did not end with a client connected"
 pid=
 wait $stream
 grep -q '"event":"laser","on":false' "$work/events.txt" || fail "the event stream has no laser event"
@@ -145,16 +110,10 @@ jq -e --slurpfile live "$work/live.json" '
 # Beyond the loopback: a token made for the run, printed once and nowhere
 # else, and nothing served without it.
 log=$work/training.jsonl
-(cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/denisyuk.scene" OPTICORA_TRAINING_LOG="$log" exec "$binary" \
-   --serve 0.0.0.0:0 --frames 100000 <"$work/stdin" >"$work/out2" 2>"$work/err2") &
-pid=$!
-line=
-for _ in $(seq 100); do
-  line=$(grep -aoE '^Bench view: http://0\.0\.0\.0:[0-9]+/\?token=[0-9a-f]{64}$' "$work/out2")
-  [ -n "$line" ] && break
-  sleep 0.1
-done
-[ -n "$line" ] || fail "no 'Bench view:' line with a token: $(grep -a 'Bench view' "$work/out2")"
+session_env+=("OPTICORA_TRAINING_LOG=$log")
+start --serve 0.0.0.0:0 --frames 100000
+line=$(printed_url "$work/out" "Bench view:" 'http://0\.0\.0\.0:[0-9]+/\?token=[0-9a-f]{64}') ||
+  fail "no 'Bench view:' line with a token: $(grep -a 'Bench view' "$work/out")"
 port=$(sed -E 's/.*:([0-9]+)\/.*/\1/' <<<"$line")
 token=${line##*=}
 for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/healthz?token=$token" && break; sleep 0.1; done
@@ -162,6 +121,6 @@ for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/healthz?tok
 [ "$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" "http://127.0.0.1:$port/healthz")" = 200 ] ||
   fail "refused with the token"
 kill $pid; wait $pid 2>/dev/null; pid=
-[ "$(grep -c "$token" "$work/out2")" = 1 ] || fail "the token is printed more than once"
-grep -rqs "$token" "$work/err2" "$log" "$work/debug.log" && fail "the token was written to a log"
+[ "$(grep -c "$token" "$work/out")" = 1 ] || fail "the token is printed more than once"
+grep -rqs "$token" "$work/err" "$log" "$work/debug.log" && fail "the token was written to a log"
 echo "ok: live bench view"

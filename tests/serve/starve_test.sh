@@ -12,12 +12,10 @@ holder=
 fail_details() {
   [ -n "$holder" ] && { echo "--- holder (last lines)"; tail -3 "$work/holder.out"; }
 }
-trap '[ -n "$holder" ] && kill $holder 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
 
 session_env=(prlimit --nofile=1024:1024 --)
 start --serve 127.0.0.1:0
-url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/out" | cut -d' ' -f3)
-[ -n "$url" ] || fail "no 'Bench view:' line"
+url=$(printed_url "$work/out" "Bench view:" "$LOOPBACK_URL") || fail "no 'Bench view:' line"
 port=${url##*:}
 port=${port%/}
 
@@ -36,8 +34,8 @@ done
 fresnel_prompt
 echo 1 >&3
 expect '^Set Exposure Time:1\[sec\]$'
-for _ in $(seq 100); do grep -q '^\[Results\] The photography optical system of Fresnel Hologram' "$work/err" && break; sleep 0.1; done
-for _ in $(seq 50); do [ -s "$work/Fringes.txt" ] && break; sleep 0.1; done
+wait_for 10 file_has "$work/err" '^\[Results\] The photography optical system of Fresnel Hologram'
+wait_for 5 test -s "$work/Fringes.txt"
 expect_none 'エラー'
 [ "$(wc -l <"$work/Fringes.txt" 2>/dev/null)" = 6 ] || fail "Fringes.txt not written: $(ls "$work")"
 curl -s --max-time 1 "${url}healthz" | grep -qx ok || fail "/healthz after the exposure"

@@ -8,25 +8,14 @@
 # OPTICORA_SHOTS=DIR keeps the page's screenshot.
 #   classroom_e2e.sh TRAINER CLASSROOM
 set -u
-. "$(dirname "$0")/../support/find_window.sh"
 trainer=$(realpath "$1") classroom=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-src=$(pwd)
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill $p 2>/dev/null; done; wait 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
+. "$here/../e2e/trainer_session.sh"
+fail_details() {
   for f in "$work"/*.err "$work"/classroom.out; do [ -s "$f" ] && { echo "--- $f"; tail -10 "$f"; }; done
   [ -f "$work/classroom.json" ] && { echo "--- classroom.json"; jq -c '.stations[] | [.name, .status, .detail]' "$work/classroom.json"; }
-  exit 1
 }
 now() { date +%s%3N; }
-
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
 
 # start_trainer NAME SCENE ADDRESS ARGS...: its pid in $started, its URL in $url
 start_trainer() {
@@ -36,15 +25,8 @@ start_trainer() {
   (cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/$scene" OPTICORA_DEBUG_LOG="$work/$name.debug" \
      exec "$trainer" --serve "$address" "$@" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err") &
   started=$!
-  pids+=($started)
   exec {fd}>"$work/$name.in"
-  url=
-  for _ in $(seq 150); do
-    url=$(grep -aoE '^Bench view: http://127\.0\.0\.1:[0-9]+/$' "$work/$name.out" | cut -d' ' -f3)
-    [ -n "$url" ] && return 0
-    sleep 0.1
-  done
-  fail "$name printed no 'Bench view:' line"
+  url=$(printed_url "$work/$name.out" "Bench view:" "$LOOPBACK_URL") || fail "$name printed no 'Bench view:' line"
 }
 
 # The first bench on the test's display: ready, laser on.
@@ -54,9 +36,7 @@ wid=$(find_window $pid_a '^Opticora$') || fail "no window of bench a"
 # The second on a display of its own: the Fresnel layout judged as Denisyuk,
 # not ready.
 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset 9>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "no second display"
+wait_for 10 test -s "$work/display" || fail "no second display"
 second=:$(cat "$work/display")
 DISPLAY=$second start_trainer b fresnel.scene 127.0.0.1:0 --method 0
 pid_b=$started url_b=$url
@@ -64,8 +44,7 @@ port_b=$(sed -E 's/.*:([0-9]+)\/$/\1/' <<<"$url_b")
 
 token=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')
 python3 "$here/stand_in_station.py" "$token" >"$work/stand-in.port" 2>"$work/stand-in.err" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/stand-in.port" ] && break; sleep 0.1; done
+wait_for 5 test -s "$work/stand-in.port"
 odd=http://127.0.0.1:$(cat "$work/stand-in.port")
 cat >"$work/room.txt" <<ROOM
 # benches of room 2
@@ -79,14 +58,7 @@ locked=$odd/locked/?token=$token
 ROOM
 "$classroom" --stations "$work/room.txt" --port 0 >"$work/classroom.out" 2>"$work/classroom.err" &
 pid_c=$!
-pids+=($pid_c)
-room=
-for _ in $(seq 50); do
-  room=$(sed -n 's/^Classroom view: \(http:\/\/127\.0\.0\.1:[0-9]*\/\)$/\1/p' "$work/classroom.out")
-  [ -n "$room" ] && break
-  sleep 0.1
-done
-[ -n "$room" ] || fail "no 'Classroom view:' line"
+room=$(printed_url "$work/classroom.out" "Classroom view:" "$LOOPBACK_URL") || fail "no 'Classroom view:' line"
 
 get() { curl -sf --max-time 5 "$1"; }
 # waitfor SECONDS JQ: classroom.json until it holds; the milliseconds taken in $took
@@ -161,17 +133,14 @@ jq -e --slurpfile room "$work/classroom.json" '
 [ -n "${OPTICORA_SHOTS:-}" ] && cp "$shot" "$OPTICORA_SHOTS/classroom-page.png"
 
 # The laser switched on Bench A's panel reaches its tile on the open page.
-button=$(grep -F 'panel button "Laser ON" ' "$work/a.debug" | tail -1 |
-  sed -E 's/.*at \((-?[0-9]+), (-?[0-9]+)\) size \(([0-9]+), ([0-9]+)\).*/\1 \2 \3 \4/' |
-  awk '{print $1 + int($3 / 2), $2 + int($4 / 2)}')
-[ -n "$button" ] || fail "no place of the laser button"
+button=$(place_log=$work/a.debug place button "Laser ON")
 laser_js="[...document.querySelectorAll('#tiles .tile')].find(t => t.dataset.name == 'Bench A').querySelector('.method').textContent"
 probe --first "$laser_js.endsWith('laser on')" --first-file "$work/page-open" --wait "$laser_js.endsWith('laser off')" \
   --print 'Date.now()' --timeout 20 >"$work/seen.txt" &
 probe_pid=$!
 for _ in $(seq 300); do [ -e "$work/page-open" ] && break; sleep 0.1; done
 [ -e "$work/page-open" ] || fail "the page never showed Bench A's laser on"
-xdotool mousemove --window "$wid" $button; sleep 0.2
+point $button
 clicked=$(now)
 xdotool mousedown 1 sleep 0.1 mouseup 1
 wait $probe_pid || fail "Bench A's tile never showed the laser off: $(tail -3 "$work/probe.err")"
@@ -200,20 +169,14 @@ probe --wait "[...document.querySelectorAll('#tiles .tile')].some(t => t.dataset
 # The stations' token is written nowhere; the classroom ends at once.
 grep -rqs "$token" "$work/classroom.out" "$work/classroom.err" "$work/classroom.json" && fail "a station's token was shown"
 kill -TERM $pid_c
-for _ in $(seq 50); do kill -0 $pid_c 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid_c 2>/dev/null && fail "the classroom did not end on SIGTERM"
+wait_end 5 $pid_c || fail "the classroom did not end on SIGTERM"
 wait $pid_c || fail "the classroom ended with status $?"
 
 # Beyond the loopback the page needs the token printed once at start.
 "$classroom" --station "x=$url_a" --listen 0.0.0.0 --port 0 >"$work/open.out" 2>"$work/open.err" &
 pid_o=$!
-pids+=($pid_o)
-line=
-for _ in $(seq 50); do
-  line=$(grep -aoE '^Classroom view: http://0\.0\.0\.0:[0-9]+/\?token=[0-9a-f]{64}$' "$work/open.out") && break
-  sleep 0.1
-done
-[ -n "$line" ] || fail "no 'Classroom view:' line with a token: $(cat "$work/open.out")"
+line=$(printed_url "$work/open.out" "Classroom view:" 'http://0\.0\.0\.0:[0-9]+/\?token=[0-9a-f]{64}') ||
+  fail "no 'Classroom view:' line with a token: $(cat "$work/open.out")"
 port=$(sed -E 's/.*:([0-9]+)\/.*/\1/' <<<"$line")
 secret=${line##*=}
 [ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/classroom.json")" = 401 ] || fail "served without the token"

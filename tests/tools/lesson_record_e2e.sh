@@ -8,39 +8,23 @@
 # opticora-report --room then writes the room's PDF and HTML.
 #   lesson_record_e2e.sh TRAINER CLASSROOM REPORT
 set -u
-. "$(dirname "$0")/../support/printed_url.sh"
-trainer=$(realpath "$1") classroom=$(realpath "$2") report=$(realpath "$3")
-src=$(pwd)
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill $p 2>/dev/null; done; wait 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  for f in "$work"/*.err "$work"/*.out; do [ -s "$f" ] && { echo "--- $f"; tail -10 "$f"; }; done
-  exit 1
-}
+binary=$(realpath "$1") classroom=$(realpath "$2") report=$(realpath "$3")
+. "$(dirname "$0")/../e2e/trainer_session.sh"
+fail_details() { for f in "$work"/classroom.* "$work"/report.*; do [ -s "$f" ] && { echo "--- $f"; tail -10 "$f"; }; done; }
 # query SQL: the first column of every row, one a line
 query() { python3 -c "import sqlite3, sys
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
 for row in db.execute(sys.argv[2]): print(row[0])" "$work/lesson.sqlite" "$1"; }
 events() { query "SELECT count(*) FROM events"; }
 
-mkdir -p "$work/Data"
-for f in "$src"/Data/*; do ln -s "$f" "$work/Data/"; done
-ln -s "$src/VedezAvizivoFont_grad.tga" "$work/"
-mkfifo "$work/trainer.in"
-(cd "$work" && OPTICORA_VIDEO="synthetic:$src/Data/Scenes/denisyuk-mirror-turning.scene" \
-   OPTICORA_TRAINING_LOG="$work/bench.jsonl" SDL_AUDIODRIVER=dummy \
-   exec "$trainer" --serve 127.0.0.1:0 --laser-on <"$work/trainer.in" >"$work/trainer.out" 2>"$work/trainer.err") &
-trainer_pid=$!
-pids+=($trainer_pid)
-exec 3>"$work/trainer.in"
-url=$(printed_url "$work/trainer.out" "Bench view:") || fail "the trainer printed no 'Bench view:' line"
+session_env=(env "OPTICORA_VIDEO=synthetic:$src/Data/Scenes/denisyuk-mirror-turning.scene"
+             "OPTICORA_TRAINING_LOG=$work/bench.jsonl" SDL_AUDIODRIVER=dummy)
+start --serve 127.0.0.1:0 --laser-on
+url=$(printed_url "$work/out" "Bench view:") || fail "the trainer printed no 'Bench view:' line"
 
 record() {
   "$classroom" --station "bench 1=$url" --port 0 --record "$work/lesson.sqlite" >>"$work/classroom.out" 2>>"$work/classroom.err" &
   classroom_pid=$!
-  pids+=($classroom_pid)
 }
 record
 for _ in $(seq 100); do [ "$(events 2>/dev/null || echo 0)" -gt 5 ] && break; sleep 0.1; done
@@ -56,8 +40,9 @@ sleep 2   # events the trainer streams while no classroom listens
 record
 for _ in $(seq 100); do [ "$(events)" -gt "$killed" ] && break; sleep 0.1; done
 sleep 2
-kill -TERM $trainer_pid
-wait $trainer_pid || fail "the trainer ended with status $?"
+kill -TERM $pid
+wait $pid || fail "the trainer ended with status $?"
+pid=
 sleep 2
 kill -TERM $classroom_pid
 wait $classroom_pid || fail "the classroom ended with status $?"

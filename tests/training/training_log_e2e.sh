@@ -11,13 +11,7 @@ binary=$trainer
 fail_details() { echo "--- log"; cut -c1-200 "$work/run.jsonl" 2>/dev/null; }
 log=$work/run.jsonl
 
-expect_line() {
-  for _ in $(seq 150); do
-    grep -qF -- "$1" "$log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no log line with $1"
-}
+expect_line() { wait_for 15 file_has "$log" "$1" || fail "no log line with $1"; }
 
 # A run driven by keys, then killed as a crash would end it.
 session_stdin=/dev/null OPTICORA_TRAINING_LOG=$log start
@@ -41,9 +35,7 @@ pages=$(pdfinfo "$work/run.pdf" | sed -n 's/^Pages: *//p')
 
 # A log under a plain file cannot be opened: one warning, the run goes on.
 echo x >"$work/blocker"
-(cd "$work" && OPTICORA_TRAINING_LOG=$work/blocker/run.jsonl timeout 120 "$trainer" --frames 20 </dev/null \
-  >"$work/out" 2>"$work/err")
-status=$?
+OPTICORA_TRAINING_LOG=$work/blocker/run.jsonl session_stdin=/dev/null run --frames 20
 [ $status -eq 0 ] || fail "exit status $status with an unwritable log"
 grep -q '^20 frames displayed' "$work/out" || fail "the run did not go on"
 warnings=$(grep -c '^training log:' "$work/err")

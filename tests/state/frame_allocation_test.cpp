@@ -6,7 +6,7 @@
 // detection with the labelling, acceptance, poses) in both processing modes
 // and with the debug image. The GL driver's and X11's allocations of the
 // drawing are theirs and are not run here.
-#include "app/frame_update.h"
+#include "state/frame_update.h"
 
 #include <atomic>
 #include <cstdlib>
