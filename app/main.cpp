@@ -1,5 +1,6 @@
 #include "app/diagnostics.h"
 #include "app/exposure_outcome.h"
+#include "app/frame_pacing.h"
 #include "app/input.h"
 #include "app/live_view.h"
 #include "app/scripted_run.h"
@@ -69,7 +70,46 @@ void frameTracked()
 {
     updateSteadyPoses(platform::clock() / 1000.0);
     vtableUpdate();
+    wantFrameDrawn(FRAME_CAMERA);
     redisplayMainWindow();
+}
+
+// Input on the scene shows its effect in the next display turn, not only
+// with the next camera frame.
+void sceneKey(unsigned char key, int x, int y)
+{
+    wantFrameDrawn(FRAME_INPUT);
+    windowKeyEvent(key, x, y);
+}
+
+void sceneKeyUp(unsigned char key, int x, int y)
+{
+    wantFrameDrawn(FRAME_INPUT);
+    keyUpEvent(key, x, y);
+}
+
+void sceneSpecialKey(int key, int x, int y)
+{
+    wantFrameDrawn(FRAME_INPUT);
+    windowSpecialKeyEvent(key, x, y);
+}
+
+void sceneSpecialKeyUp(int key, int x, int y)
+{
+    wantFrameDrawn(FRAME_INPUT);
+    specialKeyUpEvent(key, x, y);
+}
+
+void sceneMouse(int button, int state, int x, int y)
+{
+    wantFrameDrawn(FRAME_INPUT);
+    windowMouseEvent(button, state, x, y);
+}
+
+void sceneDrag(int x, int y)
+{
+    wantFrameDrawn(FRAME_INPUT);
+    tableMotion(x, y);
 }
 
 }  // namespace
@@ -120,20 +160,20 @@ int main(int argc, char **argv)
     std::printf("Press J Key to On / Off advice of the exposure result\n");
     std::printf("===================================================================\n");
 
-    glutKeyboardFunc(windowKeyEvent);
-    glutKeyboardUpFunc(keyUpEvent);
-    glutSpecialFunc(windowSpecialKeyEvent);
-    glutSpecialUpFunc(specialKeyUpEvent);
+    glutKeyboardFunc(sceneKey);
+    glutKeyboardUpFunc(sceneKeyUp);
+    glutSpecialFunc(sceneSpecialKey);
+    glutSpecialUpFunc(sceneSpecialKeyUp);
     glutJoystickFunc(joystickEvent, 10);
-    glutMouseFunc(windowMouseEvent);
-    glutMotionFunc(tableMotion);
+    glutMouseFunc(sceneMouse);
+    glutMotionFunc(sceneDrag);
     glutPassiveMotionFunc(ignoreMotion);
     glutDisplayFunc(displayFrame);
     glutVisibilityFunc(visibilityChanged);
     glutReshapeFunc(reshapeWindow);
 
-    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, windowKeyEvent, windowSpecialKeyEvent, windowMouseEvent, trackingTurn,
-                                    setSceneViewport, keyUpEvent, specialKeyUpEvent});
+    buildControlPanel(gMainWindow, {displayFrame, reshapeWindow, sceneKey, sceneSpecialKey, sceneMouse, trackingTurn,
+                                    setSceneViewport, sceneKeyUp, sceneSpecialKeyUp});
     applyStartSwitches();
     startWindowDialogs();
 

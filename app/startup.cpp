@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/frame_pacing.h"
 #include "app/live_view.h"
+#include "app/opencv_threads.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "panel/recording.h"
@@ -10,6 +12,7 @@
 #include "ar/gl.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "ar/util.h"
 #include "state/frame_update.h"
 #include "video/video.h"
 #include "ar/video_problem.h"
@@ -178,6 +181,7 @@ int setupScreen()
 int appInit(int argc, char **argv)
 {
     gScreenMode = parseScreenMode(argc, argv);
+    useOpenCvThreads();
     if (!setupVideo(gCameraParam.m_vconfName, gCameraParam.m_cparamName, &gCameraParam.m_cparam))
         return -1;
     if (!gRecordVideoPath.empty() &&
@@ -224,11 +228,20 @@ int appInit(int argc, char **argv)
 
 void displayFrame()
 {
+    if (!frameDrawDue(platform::clock())) {
+        // The scene asks for this turn at the end of every drawn frame; with
+        // nothing new since, it draws nothing: it waits as the tracking step
+        // does for a frame, and the picture on the screen stays as it is.
+        arUtilSleep(2);
+        return;
+    }
     glDrawBuffer(GL_BACK);
     glClear(GL_DEPTH_BUFFER_BIT);
     clearSceneBands();
 
-    ARUint8 *picture = (arDebug && arImage) ? arImage : gCurrentImage;
+    const size_t frameBytes = static_cast<size_t>(gCameraParam.m_xsize) * gCameraParam.m_ysize * AR_VIDEO_PIX_SIZE;
+    ARUint8 *cameraFrame = const_cast<ARUint8 *>(frameToDraw(gCurrentImage, frameBytes));
+    ARUint8 *picture = (arDebug && arImage) ? arImage : cameraFrame;
     if (picture)
         arglDispImageFrame(picture, arVideoFrameSerial(), &gCameraParam.m_cparam, 1.0, gArglSettings);
     // The renderer's threads fill in the video while the models are set up.
@@ -258,6 +271,7 @@ void displayFrame()
 
 void reshapeWindow(int, int)
 {
+    wantFrameDrawn(FRAME_WINDOW);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     autoSetViewport();
     glMatrixMode(GL_PROJECTION);
@@ -266,15 +280,27 @@ void reshapeWindow(int, int)
     glLoadIdentity();
 }
 
+// The tracking time of --frames counts the turns that took a frame: the
+// others wait for one.
 void trackingTurn()
 {
     long long start = scriptedRunNow();
     trackFrame();
-    scriptedRunAddTime(PHASE_TRACKING, scriptedRunNow() - start);
+    if (gCurrentImage)
+        scriptedRunAddTime(PHASE_TRACKING, scriptedRunNow() - start);
+    // A paused capture takes no frame: its turns wait as a turn without a
+    // frame does, instead of spinning a core.
+    if (cameraCaptureFlg == 0)
+        arUtilSleep(2);
+    // Input, the window and the timer want frames that no camera frame asked for.
+    const int window = gMainWindow > 0 ? gMainWindow : glutGetWindow();   // full screen: the game-mode window
+    if (window > 0 && frameDrawWaiting(platform::clock()))
+        glutPostWindowRedisplay(window);
 }
 
 void visibilityChanged(int state)
 {
+    wantFrameDrawn(FRAME_WINDOW);
     glutIdleFunc(state == GLUT_VISIBLE ? trackingTurn : nullptr);
 }
 
@@ -286,6 +312,7 @@ void cleanup()
     std::printf("cleanup start...");
     debugOutput("cleanup!");
     scriptedRunFinish();
+    reportFramePacing();
     arVideoRecordStop();
     finishTrainingRun();
     stopLiveView();

@@ -1,5 +1,6 @@
 #include "app/trainer_options.h"
 
+#include "app/frame_pacing.h"
 #include "app/input.h"
 #include "app/live_view.h"
 #include "app/scripted_run.h"
@@ -121,6 +122,8 @@ void buildApp(CLI::App &app)
                    "at exit, write the simulation state of the last frame as JSON")
         ->type_name("FILE");
     app.add_flag("--laser-on", gScriptedRun.laserOn, "start with the laser switched on");
+    app.add_flag("--unpaced", gDrawUnpaced,
+                 "draw on every turn of the loop, also between camera frames (for measuring frame rates)");
     app.add_option("--method", gScriptedRun.method, "start with hologram method N: 0 Denisyuk, 1 Fresnel, 2 Transfer")
         ->type_name("N")
         ->check(wholeIn(0, 2));

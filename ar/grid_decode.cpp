@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "ar/border_edges.h"
 #include "ar/param.h"
@@ -108,6 +107,7 @@ const int UNITS = 8;  // the marker's side in units: border 2, pattern 4, border
 // cells are under 2 px) and at most 3 (nine samples settle a large cell's
 // level far within its certainty; more cost time on every square).
 const int SUBS_MIN = 2, SUBS_MAX = 3;
+const int STEPS_MAX = AR_GRID_SIDE * SUBS_MAX;   // sample positions an axis, at most: the read's arrays
 // The residual of the cell model is never taken below this (of the contrast):
 // the print's own grain and the renderer's interpolation.
 const double NOISE_FLOOR = 0.02;
@@ -172,12 +172,12 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
     const int n = AR_GRID_CELLS, steps = AR_GRID_SIDE * subs;
     // The samples lie on a grid of steps positions an axis: the blur's
     // weights on each unit are those of the position alone.
-    std::vector<double> weights(steps * (UNITS + 2));
+    double weights[STEPS_MAX * (UNITS + 2)];
     for (int k = 0; k < steps; k++) unitWeights(1 + (k + 0.5) / subs, sigma, &weights[k * (UNITS + 2)]);
-    std::vector<double> ata(n * n, 0.0);
+    double ata[AR_GRID_CELLS * AR_GRID_CELLS] = {};
     double aty[AR_GRID_CELLS] = {};
     // Per axis position, the cells (0..5) the blur gives a weight.
-    std::vector<int> first(steps), last(steps);
+    int first[STEPS_MAX], last[STEPS_MAX];
     for (int k = 0; k < steps; k++) {
         const double *w = &weights[k * (UNITS + 2)];
         first[k] = 0, last[k] = AR_GRID_SIDE - 1;
@@ -188,7 +188,7 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
     struct Seen {
         double y, known;
     };
-    std::vector<Seen> seen(steps * steps);
+    Seen seen[STEPS_MAX * STEPS_MAX];
     for (int kv = 0; kv < steps; kv++)
         for (int ku = 0; ku < steps; ku++) {
             double x, y, ox, oy;
@@ -217,7 +217,7 @@ int arGridReadCells(const ARUint8 *image, const ARBorderFit &fit, double levelMa
         ata[p * n + p] += RIDGE;
         aty[p] += RIDGE * 0.5;
     }
-    if (!cholesky(ata.data(), n)) return -1;
+    if (!cholesky(ata, n)) return -1;
     double x[AR_GRID_CELLS];
     for (int i = 0; i < n; i++) {
         double s = aty[i];
@@ -267,7 +267,8 @@ int arGridSquareLevels(const ARUint8 *image, const double x[4], const double y[4
     ARSquareMap map;
     if (arSquareMapMake(ix, iy, &map) < 0) return -1;
     // Two samples a unit and axis over the outer ring and the pattern.
-    std::vector<double> ring, inside;
+    double ring[4 * UNITS * UNITS], inside[4 * UNITS * UNITS];
+    size_t rings = 0, insides = 0;
     for (int v = 0; v < 2 * UNITS; v++)
         for (int u = 0; u < 2 * UNITS; u++) {
             const double tu = (u + 0.5) / 2, tv = (v + 0.5) / 2;
@@ -279,14 +280,17 @@ int arGridSquareLevels(const ARUint8 *image, const double x[4], const double y[4
             arParamIdeal2Observ(arParam.dist_factor, px, py, &ox, &oy);
             const double g = arGreyAt(image, ox, oy);
             if (g < 0.0) return -1;
-            (outer ? ring : inside).push_back(g);
+            if (outer)
+                ring[rings++] = g;
+            else
+                inside[insides++] = g;
         }
-    std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
-    const size_t light = inside.size() * 9 / 10;
-    std::nth_element(inside.begin(), inside.begin() + light, inside.end());
+    std::nth_element(ring, ring + rings / 2, ring + rings);
+    const size_t light = insides * 9 / 10;
+    std::nth_element(inside, inside + light, inside + insides);
     for (int i = 0; i < 4; i++) fit->x[i] = x[i], fit->y[i] = y[i];
     fit->sigma = SHARP_SIGMA;
-    fit->ink = ring[ring.size() / 2];
+    fit->ink = ring[rings / 2];
     fit->paper = inside[light];
     return fit->paper - fit->ink >= CONTRAST_MIN ? 0 : -1;
 }

@@ -1,3 +1,10 @@
+// Detection stages 1-3: binarise the frame, label its dark regions, keep
+// those that may be a marker.
+//
+// [SECTION] Binarising
+// [SECTION] Labelling the runs
+// [SECTION] Regions
+
 #include "ar/label.h"
 
 #include <algorithm>
@@ -6,7 +13,7 @@
 #include <vector>
 
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core.hpp>
 
 #include "ar/detector_modes.h"
 #include "ar/param.h"
@@ -25,6 +32,10 @@ struct Accum {
 cv::Mat gBinary, gLabels;
 std::vector<Accum> gAccum;
 std::vector<ARRegion> gRegions;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Binarising
+// ---------------------------------------------------------------------------
 
 // One row of a full frame: 16 pixels at a time with OpenCV's portable SIMD.
 void binariseRow(const ARUint8 *src, ARUint8 *dst, int w, int limit)
@@ -77,15 +88,46 @@ void binarise(const ARUint8 *image, int xsize, int step, int w, int h, int thres
     }
 }
 
-// Area, sums, box and first pixel of every label from the runs of dark
-// pixels of each row (neighbours in a row share their label); light stretches
-// are skipped eight pixels at a time.
-void accumulate(int labels, int w, int h)
+// ---------------------------------------------------------------------------
+// [SECTION] Labelling the runs
+// ---------------------------------------------------------------------------
+
+// One stretch of dark pixels in a row, x in [begin, end).
+struct Run {
+    int y, begin, end;
+    int set;   // union-find entry, then the region's label
+};
+
+// Kept across calls so a steady frame size allocates nothing.
+std::vector<Run> gRuns, gLastRuns;
+std::vector<int> gParent;
+
+int findSet(int s)
 {
-    gAccum.assign(labels, Accum{0, 0, 0, 0, 0, 0, 0, 0, 0});
+    while (gParent[s] != s) {
+        gParent[s] = gParent[gParent[s]];
+        s = gParent[s];
+    }
+    return s;
+}
+
+// The smaller entry stays the root, so a region's root is its first run.
+void joinSets(int a, int b)
+{
+    a = findSet(a);
+    b = findSet(b);
+    if (a < b)
+        gParent[b] = a;
+    else if (b < a)
+        gParent[a] = b;
+}
+
+// The runs of every row; light stretches are skipped eight pixels at a time.
+void findRuns(int w, int h)
+{
+    gRuns.clear();
     for (int y = 1; y < h - 1; y++) {
         const ARUint8 *dark = gBinary.ptr(y);
-        const int *label = gLabels.ptr<int>(y);
         int x = 1;
         while (x < w - 1) {
             uint64_t word;
@@ -99,24 +141,86 @@ void accumulate(int labels, int w, int h)
             }
             const int start = x;
             while (dark[x]) x++;  // the last column is always light
-            Accum &a = gAccum[label[start]];
-            if (a.area == 0) {
-                a.startX = a.xmin = start;
-                a.xmax = x - 1;
-                a.startY = a.ymin = y;
-            }
-            const int len = x - start;
-            a.area += len;
-            a.sumX += (long)len * (start + x - 1) / 2;
-            a.sumY += (long)len * y;
-            if (start < a.xmin) a.xmin = start;
-            if (x - 1 > a.xmax) a.xmax = x - 1;
-            a.ymax = y;
+            gRuns.push_back(Run{y, start, x, static_cast<int>(gRuns.size())});
         }
     }
 }
 
+// 8-connected: a run touches a run of the row above that overlaps it or
+// ends one pixel before it begins (or begins one after it ends).
+void joinRuns()
+{
+    gParent.resize(gRuns.size());
+    for (size_t i = 0; i < gRuns.size(); i++) gParent[i] = static_cast<int>(i);
+    size_t above = 0;   // first run of the row above that may still touch
+    size_t rowStart = 0;
+    for (size_t i = 0; i < gRuns.size(); i++) {
+        const Run &r = gRuns[i];
+        if (i > 0 && gRuns[i - 1].y != r.y) {
+            // A new row: the row above is the one just finished, if adjacent.
+            above = rowStart;
+            rowStart = i;
+            if (gRuns[above].y != r.y - 1) above = rowStart;
+        }
+        for (size_t k = above; k < rowStart; k++) {
+            const Run &a = gRuns[k];
+            if (a.end < r.begin) {
+                above = k + 1;   // ends left of this run: left of the next ones too
+                continue;
+            }
+            if (a.begin > r.end) break;
+            joinSets(static_cast<int>(i), static_cast<int>(k));
+        }
+    }
+}
+
+// Labels 1, 2, ... in raster order of each region's first pixel; area, sums,
+// box and first pixel of each.
+int accumulate()
+{
+    int labels = 1;
+    for (size_t i = 0; i < gRuns.size(); i++) {
+        const int root = findSet(static_cast<int>(i));
+        gRuns[i].set = root == static_cast<int>(i) ? labels++ : gRuns[root].set;
+    }
+    gAccum.assign(labels, Accum{0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (const Run &r : gRuns) {
+        Accum &a = gAccum[r.set];
+        if (a.area == 0) {
+            a.startX = a.xmin = r.begin;
+            a.xmax = r.end - 1;
+            a.startY = a.ymin = r.y;
+        }
+        const int len = r.end - r.begin;
+        a.area += len;
+        a.sumX += (long)len * (r.begin + r.end - 1) / 2;
+        a.sumY += (long)len * r.y;
+        if (r.begin < a.xmin) a.xmin = r.begin;
+        if (r.end - 1 > a.xmax) a.xmax = r.end - 1;
+        a.ymax = r.y;
+    }
+    return labels;
+}
+
+// The label image: the last call's runs cleared, this call's written, so
+// the light pixels stay 0 without clearing the whole image.
+void writeLabels(int w, int h)
+{
+    if (gLabels.rows != h || gLabels.cols != w) {
+        gLabels.create(h, w, CV_32S);
+        gLabels.setTo(0);
+        gLastRuns.clear();
+    }
+    for (const Run &r : gLastRuns) std::fill(gLabels.ptr<int>(r.y) + r.begin, gLabels.ptr<int>(r.y) + r.end, 0);
+    for (const Run &r : gRuns) std::fill(gLabels.ptr<int>(r.y) + r.begin, gLabels.ptr<int>(r.y) + r.end, r.set);
+    gLastRuns.swap(gRuns);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Regions
+// ---------------------------------------------------------------------------
 
 int arLabeling(const ARUint8 *image, int thresh, const ARRegion **regions)
 {
@@ -128,9 +232,12 @@ int arLabeling(const ARUint8 *image, int thresh, const ARRegion **regions)
     ARUint8 *debug = arDebug ? arDebugImageBuffer((unsigned long)w * h * 3) : nullptr;
     binarise(image, xsize, step, w, h, thresh, debug);
 
-    // Labels only: OpenCV's statistics pass costs several times the labelling.
-    const int count = cv::connectedComponents(gBinary, gLabels, 8, CV_32S, cv::CCL_BBDT);
-    accumulate(count, w, h);
+    // Our own labelling of the runs: OpenCV's allocates its tables on every
+    // call, and its statistics pass costs several times the labelling.
+    findRuns(w, h);
+    joinRuns();
+    const int count = accumulate();
+    writeLabels(w, h);
     const int areaMin = AR_AREA_MIN / (step * step), areaMax = AR_AREA_MAX / (step * step);
     gRegions.clear();
     for (int label = 1; label < count; label++) {
@@ -150,11 +257,7 @@ int arLabeling(const ARUint8 *image, int thresh, const ARRegion **regions)
         r.startY = a.startY;
         gRegions.push_back(r);
     }
-    // Label numbers need not follow raster order (parallel labelling numbers
-    // by stripes); the output's order does.
-    std::sort(gRegions.begin(), gRegions.end(), [](const ARRegion &a, const ARRegion &b) {
-        return a.startY != b.startY ? a.startY < b.startY : a.startX < b.startX;
-    });
+    // Labels follow the raster order of the regions' first pixels: so does the output.
     *regions = gRegions.data();
     return (int)gRegions.size();
 }

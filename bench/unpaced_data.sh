@@ -10,3 +10,8 @@ unpaced_data() {
     sed 's|<paced>1</paced>|<paced>0</paced>|' "$1/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" \
         > "$2/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
 }
+
+# pinned CORE: the command prefix that runs on CORE ("0,1"), none for "all".
+pinned() {
+    [ "$1" = all ] || echo "taskset -c $1"
+}

@@ -3,6 +3,7 @@
 //   [SECTION] table and light   - the lit background, made once per camera pose
 //   [SECTION] frame             - markers, lens blur and sensor noise per frame
 #include "ar/pattern.h"
+#include "vcam/band_workers.h"
 #include "vcam/vcam_state.h"
 
 #include "platform/paths.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <opencv2/core/utility.hpp>
 
 namespace {
 
@@ -547,6 +547,31 @@ void finishRow(int band, int v, long frame, unsigned char *dest)
     }
 }
 
+// What both passes of a frame need to know of it.
+struct FrameJob {
+    long frame;
+    unsigned char *image;
+};
+
+void composeBand(int b, void *context)
+{
+    const FrameJob &job = *static_cast<const FrameJob *>(context);
+    int h = gVcam.param.ysize, stride = gVcam.param.xsize * 3;
+    int begin = bandBegin(b, h), end = bandBegin(b + 1, h);
+    size_t from = static_cast<size_t>(begin) * stride;
+    std::memcpy(gVcam.compose.data() + from, gVcam.background.data() + from, static_cast<size_t>(end - begin) * stride);
+    for (int m = 0; m < gVcam.scene.markerNum; m++) drawMarker(m, job.frame, begin, end);
+    if (gVcam.blurRadius > 0) blurRows(b);
+}
+
+void finishBand(int b, void *context)
+{
+    const FrameJob &job = *static_cast<const FrameJob *>(context);
+    int h = gVcam.param.ysize, stride = gVcam.param.xsize * 3;
+    for (int v = bandBegin(b, h); v < bandBegin(b + 1, h); v++)
+        finishRow(b, v, job.frame, job.image + static_cast<size_t>(v) * stride);
+}
+
 }  // namespace
 
 void vcamDrawFrame(long frame, unsigned char *image)
@@ -555,20 +580,7 @@ void vcamDrawFrame(long frame, unsigned char *image)
     // markers in the same order, and the horizontal blur stays in its row, so
     // the picture is the same however the bands are scheduled; the vertical
     // pass needs the neighbouring bands and comes after.
-    int h = gVcam.param.ysize, stride = gVcam.param.xsize * 3;
-    cv::parallel_for_(cv::Range(0, VCAM_BANDS), [&](const cv::Range &bands) {
-        for (int b = bands.start; b < bands.end; b++) {
-            int begin = bandBegin(b, h), end = bandBegin(b + 1, h);
-            size_t from = static_cast<size_t>(begin) * stride;
-            std::memcpy(gVcam.compose.data() + from, gVcam.background.data() + from,
-                        static_cast<size_t>(end - begin) * stride);
-            for (int m = 0; m < gVcam.scene.markerNum; m++) drawMarker(m, frame, begin, end);
-            if (gVcam.blurRadius > 0) blurRows(b);
-        }
-    });
-    cv::parallel_for_(cv::Range(0, VCAM_BANDS), [&](const cv::Range &bands) {
-        for (int b = bands.start; b < bands.end; b++)
-            for (int v = bandBegin(b, h); v < bandBegin(b + 1, h); v++)
-                finishRow(b, v, frame, image + static_cast<size_t>(v) * stride);
-    });
+    FrameJob job = {frame, image};
+    vcamRunBands(VCAM_BANDS, composeBand, &job);
+    vcamRunBands(VCAM_BANDS, finishBand, &job);
 }

@@ -22,9 +22,9 @@ unpaced_data "$root" "$work"
 rate() {
     scene=$1 core=$2
     shift 2
-    if [ "$core" = all ]; then pin=""; else pin="taskset -c $core"; fi
+    pin=$(pinned "$core")
     (cd "$work" && OPTICORA_VIDEO="synthetic:Data\\Scenes\\$scene.scene" OPTICORA_BATCH=1 SDL_AUDIODRIVER=dummy \
-        xvfb-run -a -s "-screen 0 1024x768x24" $pin "$binary" --frames "$frames" "$@" 2>/dev/null) |
+        xvfb-run -a -s "-screen 0 1024x768x24" $pin "$binary" --unpaced --frames "$frames" "$@" 2>/dev/null) |
         sed -n 's/^[0-9]* frames displayed, \([0-9.]*\) frames\/s.*/\1/p'
 }
 

@@ -8,12 +8,13 @@ binary=$1
 . "$(dirname "$0")/trainer_session.sh"
 export SDL_AUDIODRIVER=dummy
 session_stdin=/dev/null
-# Pixels of the scene's lower strip that are near black or near white: the
-# caption's dark band and its letters.
+# Pixels of the scene's lower strip that are dark or near white: the
+# caption's band (its translucent black over the video, about 0.14) and its
+# letters.
 caption_pixels() {
   picture shot
   convert "$work/shot.png" -crop 300x90+0+440 +repage -colorspace gray \
-    -fx '(u < 0.12 || u > 0.95) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
+    -fx '(u < 0.2 || u > 0.95) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
 
 start
