@@ -5,7 +5,8 @@
 // markers, found and wrong; and the time per frame beside OpenCV's ArUco
 // detector on the same frames, in this process.
 //
-//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--verbose]
+//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--one-score] [--verbose]
+//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--area] --calibrate RATE
 //     LAYOUTS frames per condition and set (default 50), N letter sets
 //     (seeds K..K+N-1, default 4 from 1; the marker-free frames, LAYOUTS x N
 //     per condition, are drawn from seed K and read with set K's letters), DIR
@@ -15,6 +16,11 @@
 //     integrates its area, instead of the virtual camera's one texture lookup a
 //     pixel: what the reader does on a camera's pixels and what on the
 //     renderer's own interpolation.
+//     --one-score decides template reads by their likelihood ratio alone
+//     (arAcceptOneScore), to measure it beside the rules.
+//     --calibrate prints, per size band, the least template likelihood ratio
+//     (ar/read_likelihood.h) that at most RATE of the squares compared on the
+//     marker-free frames of seeds K..K+N-1 reach, with either pattern set.
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +43,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
+#include "ar/read_likelihood.h"
 #include "ar/table_plane.h"
 #include "harness/bench_detect.h"
 #include "harness/identify_sets.h"
@@ -231,6 +238,59 @@ long scoreNegatives(std::vector<BenchFrame> &frames, const std::vector<std::vect
     return phantoms;
 }
 
+// Shortest side of a read, in observed pixels as the acceptance takes it.
+double shortestObserved(const ARMarkerInfo &m)
+{
+    double x[4], y[4], shortest = 1e300;
+    for (int k = 0; k < 4; k++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[k][0], m.vertex[k][1], &x[k], &y[k]);
+    for (int k = 0; k < 4; k++) shortest = std::min(shortest, std::hypot(x[(k + 1) % 4] - x[k], y[(k + 1) % 4] - y[k]));
+    return shortest;
+}
+
+// The threshold table: every template comparison on the marker-free frames of
+// the seeds, by band, whatever the acceptance then decided.
+int calibrate(int layouts, int sets, int firstSet, double rate)
+{
+    static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    std::vector<double> seen[AR_READ_BANDS];
+    for (int set = firstSet; set < firstSet + sets; set++)
+        for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+            std::vector<BenchFrame> frames;
+            std::vector<std::vector<int>> kind;
+            if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts, (unsigned)set, frames, kind)) return 1;
+            for (int p = 0; p < 2; p++) {
+                std::vector<LetterDesign> designs;
+                if (p == 0 ? !(makeLetterSet((unsigned)set, MARKER_COUNT, designs) && loadLetterPatterns(designs))
+                           : !loadBenchPatterns())
+                    return 1;
+                for (BenchFrame &f : frames) {
+                    ARMarkerInfo *info;
+                    const int count = readFrame(f.pixels.data(), &info, checks);
+                    for (int i = 0; i < count; i++)
+                        if (checks[i].errors < 0 && checks[i].likelihood > 0.0)
+                            seen[arReadBand(shortestObserved(info[i]))].push_back(checks[i].likelihood);
+                }
+            }
+        }
+    std::printf("marker-free frames of seeds %d..%d, %d layouts per seed and condition%s; rate %g\n\n", firstSet,
+                firstSet + sets - 1, layouts, identifySamples > 1 ? ", 4 x 4 samples a pixel" : "", rate);
+    std::printf("| band | squares compared | highest | least ratio kept |\n|---|---|---|---|\n");
+    for (int b = 0; b < AR_READ_BANDS; b++) {
+        std::vector<double> &v = seen[b];
+        std::sort(v.begin(), v.end(), std::greater<double>());
+        // At most rate of them pass: the first one not allowed sets the floor.
+        const size_t allowed = (size_t)(rate * v.size());
+        const double floor = allowed < v.size() ? v[allowed] : 0.0;
+        char band[24];
+        if (b + 1 < AR_READ_BANDS)
+            std::snprintf(band, sizeof band, "%.0f-%.0f px", AR_READ_BAND_FROM[b], AR_READ_BAND_FROM[b + 1]);
+        else
+            std::snprintf(band, sizeof band, ">= %.0f px", AR_READ_BAND_FROM[b]);
+        std::printf("| %s | %zu | %.1f | %.1f |\n", band, v.size(), v.empty() ? 0.0 : v[0], floor);
+    }
+    return 0;
+}
+
 template <typename F>
 double medianMs(F run, int frames)
 {
@@ -402,6 +462,7 @@ void printSummary(const char *condition, const Bucket *b)
 int main(int argc, char **argv)
 {
     int layouts = 50, sets = 4, firstSet = 1;
+    double rate = -1.0;
     std::string photos = sourceDir() + "/../shared/testdata/real-photos";
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--verbose") == 0) {
@@ -412,19 +473,26 @@ int main(int argc, char **argv)
             firstSet = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--area") == 0) {
             identifySamples = 4;
+        } else if (std::strcmp(argv[i], "--one-score") == 0) {
+            arAcceptOneScore = 1;
+        } else if (std::strcmp(argv[i], "--calibrate") == 0 && i + 1 < argc && std::atof(argv[i + 1]) > 0.0) {
+            rate = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--photos") == 0 && i + 1 < argc) {
             photos = argv[++i];
         } else if (std::atoi(argv[i]) > 0) {
             layouts = std::atoi(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--verbose]\n");
+            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--one-score] [--verbose]\n"
+                         "       ar-identify [LAYOUTS] [--sets N] [--first-set K] [--area] --calibrate RATE\n");
             return 1;
         }
     }
     cv::setNumThreads(1);
-    std::printf("%d letter sets of 25 designs (seeds %d..%d), %d layouts each per condition; edges = shortest side in px%s\n\n",
+    if (rate > 0.0) return calibrate(layouts, sets, firstSet, rate);
+    std::printf("%d letter sets of 25 designs (seeds %d..%d), %d layouts each per condition; edges = shortest side in px%s%s\n\n",
                 sets, firstSet, firstSet + sets - 1, layouts,
-                identifySamples > 1 ? "; rendered with 4 x 4 samples a pixel" : "");
+                identifySamples > 1 ? "; rendered with 4 x 4 samples a pixel" : "",
+                arAcceptOneScore ? "; template reads decided by the one score" : "");
     std::printf("| condition | edge | in view | found | wrong ids | flips > %.0f deg | misses: why |\n|---|---|---|---|---|---|---|\n",
                 FLIP_DEG);
     Bucket total[IDENTIFY_CONDITION_COUNT][BUCKETS];
