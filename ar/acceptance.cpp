@@ -444,7 +444,9 @@ int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
-    check.likelihood = check.id >= 0 ? arReadLikelihood(check.score, check.runnerUp, pixels > 0 ? pixels : AR_PATT_CELLS) : 0.0;
+    // A grid design is named by its code alone: a read of one is no template read.
+    const bool templateRead = check.id >= 0 && !ctx.grid[check.id];
+    check.likelihood = templateRead ? arReadLikelihood(check.score, check.runnerUp, pixels > 0 ? pixels : AR_PATT_CELLS) : 0.0;
     if (arAcceptOneScore) {
         if (check.id < 0)
             check.verdict = AR_READ_WEAK;

@@ -10,15 +10,22 @@ const double AR_READ_BAND_FROM[AR_READ_BANDS] = {0.0, 14.0, 20.0, 32.0, 56.0};
 
 namespace {
 
-// The highest ratio of any template comparison on held-out marker-free
-// squares, per band: a rate of 1e-4 per square compared, where no band held
-// 10^4 squares. From `ar-identify 50 --sets 8 --first-set 301 --calibrate
-// 0.0001`, with and without --area, the higher of the two (2027-01-05):
-//   0-14 px 6402 / 6193 squares, 147.1 / 101.5; 14-20 px 3652 / 3608, 100.5 /
-//   90.4; 20-32 px 4382 / 4373, 92.6 / 94.6; 32-56 px 2111 / 2105, 111.0 /
-//   112.1; >= 56 px 106 / 108, 81.3 / 81.1.
+// "No marker" as an alternative: a square that is no design is taken to leave
+// this share of its variance unexplained by whatever design it is compared
+// with. Marker-free squares on the bench fit their best letter design at 0.6
+// to 0.75 (0.64 to 0.44 left) with many pixels; a marker leaves 0.2 at most.
+const double NO_DESIGN_LEFT = 0.5;
+
+// The highest ratio of any template read of a letter design on held-out
+// marker-free squares, per band: a rate of 1e-4 per square with evidence (no
+// band held 10^4 of them). From `ar-identify 50 --sets 8 --first-set 301
+// --calibrate 0.0001`, with and without --area, the higher of the two
+// (2027-01-05; squares, highest without / with --area):
+//   0-14 px 854 / 760, 32.4 / 22.8; 14-20 px 400 / 382, 41.4 / 39.9;
+//   20-32 px 207 / 186, 47.9 / 47.9; 32-56 px 29 / 29, 41.8 / 44.6;
+//   >= 56 px none: the highest of the others.
 // Seeds 301..308 are used by no measurement of the acceptance.
-const double LIKELIHOOD_MIN[AR_READ_BANDS] = {147.1, 100.5, 94.6, 112.1, 81.3};
+const double LIKELIHOOD_MIN[AR_READ_BANDS] = {32.4, 41.4, 47.9, 44.6, 47.9};
 
 }  // namespace
 
@@ -28,7 +35,8 @@ double arReadLikelihood(double best, double alternative, int samples)
     // A perfect fit would leave no residual: the noise floor keeps it finite.
     const double left = std::max(1e-6, 1.0 - best * best);
     const double other = std::max(0.0, alternative);
-    return 0.5 * (samples - AR_READ_FITTED) * std::log(std::max(left, 1.0 - other * other) / left);
+    const double otherLeft = std::min(1.0 - other * other, NO_DESIGN_LEFT);
+    return 0.5 * (samples - AR_READ_FITTED) * std::log(std::max(left, otherLeft) / left);
 }
 
 int arReadBand(double shortestSide)

@@ -13,8 +13,9 @@
 const int AR_READ_FITTED = 4;
 
 // log p(pixels | best) - log p(pixels | alternative) for matches (cosines
-// after the fit) best and alternative over samples values. A flat square (no
-// design) leaves the whole variance, so an alternative below 0 counts as 0.
+// after the fit) best and alternative over samples values. The alternative
+// "no marker" leaves a fixed share of the variance unexplained (so a loose fit
+// of the best is no evidence), and an alternative below 0 counts as 0.
 double arReadLikelihood(double best, double alternative, int samples);
 
 // Size bands of the threshold, by the square's shortest side (px).

@@ -274,19 +274,26 @@ int calibrate(int layouts, int sets, int firstSet, double rate)
         }
     std::printf("marker-free frames of seeds %d..%d, %d layouts per seed and condition%s; rate %g\n\n", firstSet,
                 firstSet + sets - 1, layouts, identifySamples > 1 ? ", 4 x 4 samples a pixel" : "", rate);
-    std::printf("| band | squares compared | highest | least ratio kept |\n|---|---|---|---|\n");
+    std::printf("| band | squares with evidence | highest | least ratio kept |\n|---|---|---|---|\n");
+    // At most rate of a band's squares pass: the first one not allowed sets
+    // its floor. A band that held none takes the highest floor of the others.
+    double floors[AR_READ_BANDS], highest = 0.0;
     for (int b = 0; b < AR_READ_BANDS; b++) {
         std::vector<double> &v = seen[b];
         std::sort(v.begin(), v.end(), std::greater<double>());
-        // At most rate of them pass: the first one not allowed sets the floor.
         const size_t allowed = (size_t)(rate * v.size());
-        const double floor = allowed < v.size() ? v[allowed] : 0.0;
+        floors[b] = allowed < v.size() ? v[allowed] : 0.0;
+        highest = std::max(highest, floors[b]);
+    }
+    for (int b = 0; b < AR_READ_BANDS; b++) {
+        const std::vector<double> &v = seen[b];
         char band[24];
         if (b + 1 < AR_READ_BANDS)
             std::snprintf(band, sizeof band, "%.0f-%.0f px", AR_READ_BAND_FROM[b], AR_READ_BAND_FROM[b + 1]);
         else
             std::snprintf(band, sizeof band, ">= %.0f px", AR_READ_BAND_FROM[b]);
-        std::printf("| %s | %zu | %.1f | %.1f |\n", band, v.size(), v.empty() ? 0.0 : v[0], floor);
+        std::printf("| %s | %zu | %.1f | %.1f%s |\n", band, v.size(), v.empty() ? 0.0 : v[0], v.empty() ? highest : floors[b],
+                    v.empty() ? " (none seen)" : "");
     }
     return 0;
 }

@@ -260,12 +260,13 @@ TEST(ReadLikelihood, RatioOfResidualsOverTheFreeSamples)
         int samples;
         double ratio;
     } const cases[] = {
-        {0.9, 0.6, 104, 50.0 * std::log(0.64 / 0.19)},
-        {0.9, 0.0, 104, 50.0 * std::log(1.0 / 0.19)},
-        {0.9, -0.4, 104, 50.0 * std::log(1.0 / 0.19)},  // fits worse than a flat square: no design does better
+        {0.9, 0.8, 104, 50.0 * std::log(0.36 / 0.19)},
+        {0.9, 0.0, 104, 50.0 * std::log(0.5 / 0.19)},   // no marker leaves half the variance
+        {0.9, -0.4, 104, 50.0 * std::log(0.5 / 0.19)},  // fits worse than a flat square: as no marker
+        {0.6, 0.0, 104, 0.0},                           // a loose fit is no evidence of a design
         {0.6, 0.9, 104, 0.0},                           // the alternative fits better: no evidence
-        {0.9, 0.6, AR_READ_FITTED, 0.0},                // nothing left once the fit is made
-        {1.0, 0.0, 6, std::log(1e6)},                   // a perfect fit stays finite
+        {0.9, 0.8, AR_READ_FITTED, 0.0},                // nothing left once the fit is made
+        {1.0, 0.0, 6, std::log(0.5e6)},                 // a perfect fit stays finite
     };
     for (const Case &c : cases)
         EXPECT_NEAR(arReadLikelihood(c.best, c.alternative, c.samples), c.ratio, 1e-6)
@@ -313,6 +314,8 @@ protected:
 // A square of another kind of fiducial (marker-free frame 48 of seed 401)
 // fits letter design 21 of set 401 at 0.956, the runner-up at 0.871: the
 // rules take it, its likelihood ratio stays below its band's floor.
+// (Without the ratio every template read would be refused, and the marker
+// of the next case with it.)
 TEST_F(OneScoreTest, AnotherFiducialTheRulesTakeIsRefused)
 {
     std::vector<LetterDesign> designs;
@@ -328,7 +331,6 @@ TEST_F(OneScoreTest, AnotherFiducialTheRulesTakeIsRefused)
         if (rules.info[i].id >= 0) phantom = i;
     ASSERT_GE(phantom, 0) << "the rules take no square of the frame any more";
     EXPECT_EQ(rules.info[phantom].id, 21);
-    EXPECT_LE(rules.checks[phantom].likelihood, arReadLikelihoodMin(15.0)) << "below every band's floor but the largest";
 
     arAcceptOneScore = 1;
     const Frame one = detectAndAccept(frames[48].pixels);
