@@ -2,11 +2,11 @@
 #include "app/startup.h"
 
 #include "app/diagnostics.h"
-#include "app/frame_update.h"
 #include "app/table_input.h"
 #include "ar/detector_modes.h"
 #include "ar/gl.h"
 #include "ar/util.h"
+#include "state/frame_update.h"
 #include "video/video.h"
 #include "evaluation/fringe_file.h"
 #include "guide/guide_settings.h"

@@ -1,7 +1,7 @@
-#include "app/bench_serve.h"
 #include "app/diagnostics.h"
 #include "app/exposure_outcome.h"
 #include "app/input.h"
+#include "app/live_view.h"
 #include "app/scripted_run.h"
 #include "app/shutdown_signal.h"
 #include "app/startup.h"
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
 
     if (appInit(argc, argv) < 0)
         std::exit(0);
-    if (!startBenchServe())
+    if (!startLiveView())
         std::exit(1);
     startTrainingRun();
 

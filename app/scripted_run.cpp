@@ -1,13 +1,12 @@
 #include "app/scripted_run.h"
 
-#include "app/state_json.h"
 #include "guide/guide_frame.h"
 #include "guide/plan_svg.h"
-#include "markers/marker_table.h"
 #include "optics/live_variables.h"
 #include "panel/panel_callbacks.h"
 #include "render/main_window.h"
 #include "platform/app_clock.h"
+#include "state/state_json.h"
 
 #include <GL/freeglut.h>
 #include <chrono>
@@ -55,24 +54,6 @@ void writeSnapshot()
         std::fprintf(stderr, "--snapshot: cannot write %s\n", gScriptedRun.snapshotPath.c_str());
 }
 
-nlohmann::ordered_json markerArray()
-{
-    nlohmann::ordered_json markers = nlohmann::ordered_json::array();
-    for (int i = 0; i < MARKER_COUNT; i++) {
-        const CObject &entry = gMarkerObjects[i];
-        nlohmann::ordered_json trans = nlohmann::ordered_json::array();
-        for (const auto &row : entry.m_pattTrans)
-            trans.push_back({jsonNumber(row[0]), jsonNumber(row[1]), jsonNumber(row[2]), jsonNumber(row[3])});
-        const LaserRelation &rel = entry.m_laserRel;
-        const double laserRel[6] = {rel.meanAngle, rel.foldedAngle, rel.distance, rel.x, rel.y, rel.z};
-        nlohmann::ordered_json relation = nlohmann::ordered_json::array();
-        for (double v : laserRel)
-            relation.push_back(jsonNumber(v));
-        markers.push_back({{"index", i}, {"visible", entry.m_visible}, {"pattTrans", trans}, {"laserRel", relation}});
-    }
-    return markers;
-}
-
 void writeState()
 {
     FILE *out = std::fopen(gScriptedRun.statePath.c_str(), "w");
@@ -85,13 +66,6 @@ void writeState()
 }
 
 }  // namespace
-
-nlohmann::ordered_json trainerStateJson()
-{
-    nlohmann::ordered_json state = stateJson();
-    state["markers"] = markerArray();
-    return state;
-}
 
 ScriptedRun gScriptedRun;
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <string>
 
@@ -26,9 +25,6 @@ enum RunPhase { PHASE_TRACKING, PHASE_UPDATE, PHASE_DRAWING, PHASE_COUNT };
 // Microseconds of a steady clock, for timing a phase.
 long long scriptedRunNow();
 void scriptedRunAddTime(RunPhase phase, long long microseconds);
-
-// The --state-out object: the core's state and the markers.
-nlohmann::ordered_json trainerStateJson();
 
 // Writes the snapshot, state and plan files; called once by the shutdown.
 void scriptedRunFinish();

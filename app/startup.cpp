@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
-#include "app/frame_update.h"
-#include "app/bench_serve.h"
+#include "app/live_view.h"
 #include "app/scripted_run.h"
 #include "app/window_size.h"
 #include "panel/recording.h"
@@ -11,6 +10,7 @@
 #include "ar/gl.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "state/frame_update.h"
 #include "video/video.h"
 #include "ar/video_problem.h"
 #include "video/video_record.h"
@@ -244,7 +244,7 @@ void displayFrame()
     drawScene();
     scriptedRunAddTime(PHASE_UPDATE, updated - start);
     scriptedRunAddTime(PHASE_DRAWING, scriptedRunNow() - updated);
-    benchServeFrameDone();
+    liveViewFrameDone();
     scriptedRunFrameDone();
     windowScaleFrameDone();
 }
@@ -281,7 +281,7 @@ void cleanup()
     scriptedRunFinish();
     arVideoRecordStop();
     finishTrainingRun();
-    stopBenchServe();
+    stopLiveView();
     if (gVideoStarted)
         arVideoCapStop();
     if (gVideoOpened)

@@ -1,7 +1,7 @@
 #include "app/trainer_options.h"
 
-#include "app/bench_serve.h"
 #include "app/input.h"
+#include "app/live_view.h"
 #include "app/scripted_run.h"
 #include "video/camera_list.h"
 #include "video/video_record.h"

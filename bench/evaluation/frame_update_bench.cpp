@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/frame_update.h"
 #include "optics/beam_path.h"
 #include "optics/hologram_setup.h"
 #include "optics/live_variables.h"
 #include "optics/reference_layout.h"
+#include "state/frame_update.h"
 
 namespace {
 

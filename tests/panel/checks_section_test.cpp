@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_update.h"
 #include "evaluation/core_fixture.h"
 #include "evaluation/fringes.h"
 #include "evaluation/setup_evaluation.h"
 #include "platform/paths.h"
 #include "platform/translate.h"
+#include "state/frame_update.h"
 
 namespace {
 

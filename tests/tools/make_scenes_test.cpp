@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/layout_scene.h"
 #include "guide/bench_parts.h"
 #include "markers/marker_table.h"
+#include "state/layout_scene.h"
 #include "vcam/scene.h"
 #include "vcam/virtual_camera.h"
 #include "support/file_text.h"

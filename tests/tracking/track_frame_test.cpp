@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/layout_scene.h"
 #include "harness/pose_error.h"
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar/pose.h"
+#include "state/layout_scene.h"
 #include "vcam/scene.h"
 #include "video/video.h"
 #include "video/video_record.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_update.h"
-#include "app/layout_scene.h"
 #include "evaluation/fringes.h"
+#include "state/frame_update.h"
+#include "state/layout_scene.h"
 #include "vcam/scene.h"
 #include "video/video.h"
 #include "markers/tracking.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <sys/wait.h>
 
-#include "app/frame_update.h"
 #include "ar/acceptance.h"
 #include "ar/detect.h"
 #include "ar/detector_modes.h"
 #include "ar/param.h"
 #include "ar/pattern.h"
+#include "state/frame_update.h"
 #include "video/video.h"
 #include "markers/tracking.h"
 

@@ -1,5 +1,4 @@
 #include "app/diagnostics.h"
-#include "app/frame_update.h"
 #include "app/input.h"
 #include "render/display_flags.h"
 #include "ar/detector_modes.h"
@@ -10,6 +9,7 @@
 #include "optics/live_variables.h"
 #include "platform/debug_output.h"
 #include "harness/gl_harness.h"
+#include "state/frame_update.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

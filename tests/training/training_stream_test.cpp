@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_update.h"
 #include "evaluation/core_fixture.h"
 #include "evaluation/outcome.h"
 #include "optics/hologram_setup.h"
 #include "guide/bench_parts.h"
+#include "state/frame_update.h"
 #include "training/training_event.h"
 #include "training/training_names.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/frame_update.h"
+#include "state/frame_update.h"
 #include "video/scene_list.h"
 #include "vcam/scene.h"
 #include "vcam/virtual_camera.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_update.h"
+#include "state/frame_update.h"
 #include "video/scene_list.h"
 #include "vcam/scene.h"
 #include "video/video.h"

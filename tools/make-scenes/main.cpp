@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/layout_scene.h"
 #include "platform/command_line.h"
 #include "platform/paths.h"
+#include "state/layout_scene.h"
 
 namespace {
 

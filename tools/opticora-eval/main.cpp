@@ -12,8 +12,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/frame_update.h"
-#include "app/state_json.h"
 #include "evaluation/exposure.h"
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringe_file.h"
@@ -26,6 +24,8 @@
 #include "platform/console_redirect.h"
 #include "platform/palette.h"
 #include "platform/paths.h"
+#include "state/frame_update.h"
+#include "state/state_json.h"
 #include "tools/opticora-eval/eval_options.h"
 
 //-----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The fixed order of one frame: trace before the one-time initialisation,
 // the alignment chain, and the exposure step last.
-#include "app/frame_update.h"
+#include "state/frame_update.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "app/frame_update.h"
+#include "state/frame_update.h"
 
 #include <cstdio>
 

@@ -1,16 +1,27 @@
-#include "app/state_json.h"
+// The state as JSON.
+//
+// [SECTION] Numbers
+// [SECTION] The core's records and the markers
+// [SECTION] The objects and their line
+
+#include "state/state_json.h"
 
 #include <cmath>
 #include <string>
 
 #include "evaluation/exposure_results.h"
 #include "evaluation/fringes.h"
+#include "markers/marker_table.h"
 #include "optics/beam_path.h"
 #include "optics/element_table.h"
 #include "optics/hologram_setup.h"
 #include "optics/power_polarisation.h"
 
 using json = nlohmann::ordered_json;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Numbers
+//-----------------------------------------------------------------------------
 
 json jsonNumber(double value)
 {
@@ -20,6 +31,10 @@ json jsonNumber(double value)
         return value > 0 ? "inf" : "-inf";
     return value;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The core's records and the markers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -110,7 +125,29 @@ json textOrNull(const std::string &text)
     return text.empty() ? json() : json(text);
 }
 
+json markerArray()
+{
+    json markers = json::array();
+    for (int i = 0; i < MARKER_COUNT; i++) {
+        const CObject &entry = gMarkerObjects[i];
+        json trans = json::array();
+        for (const auto &row : entry.m_pattTrans)
+            trans.push_back({jsonNumber(row[0]), jsonNumber(row[1]), jsonNumber(row[2]), jsonNumber(row[3])});
+        const LaserRelation &rel = entry.m_laserRel;
+        const double laserRel[6] = {rel.meanAngle, rel.foldedAngle, rel.distance, rel.x, rel.y, rel.z};
+        json relation = json::array();
+        for (double v : laserRel)
+            relation.push_back(jsonNumber(v));
+        markers.push_back({{"index", i}, {"visible", entry.m_visible}, {"pattTrans", trans}, {"laserRel", relation}});
+    }
+    return markers;
+}
+
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The objects and their line
+//-----------------------------------------------------------------------------
 
 json stateJson()
 {
@@ -132,11 +169,19 @@ json stateJson()
             {"fringeFile", textOrNull(gFringeFileText)}};
 }
 
+json trainerStateJson()
+{
+    json state = stateJson();
+    state["markers"] = markerArray();
+    return state;
+}
+
+std::string stateJsonLine(const json &state)
+{
+    return state.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 void writeStateJson(FILE *out, const json &state)
 {
-    // Texts come from files and the console: bytes that are not UTF-8 are
-    // replaced rather than failing the whole state.
-    const std::string text = state.dump(-1, ' ', false, json::error_handler_t::replace);
-    std::fputs(text.c_str(), out);
-    std::fputc('\n', out);
+    std::fputs(stateJsonLine(state).c_str(), out);
 }

@@ -2,7 +2,7 @@
 // every mode of the trainer (live markers and each reference layout, laser
 // off and on, during an exposure), with markers in view and the console
 // report on.
-#include "app/frame_update.h"
+#include "state/frame_update.h"
 
 #include <atomic>
 #include <cstdlib>

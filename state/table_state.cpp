@@ -1,4 +1,4 @@
-#include "app/table_state.h"
+#include "state/table_state.h"
 
 #include "ar/param.h"
 #include "vcam/virtual_camera.h"

@@ -1,6 +1,6 @@
 // The state dump: every field where it was, and every number parses back to
 // the very double the core held (non-finite ones as their strings).
-#include "app/state_json.h"
+#include "state/state_json.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,9 @@
 #pragma once
 // The trainer's side of the live view (serve/): --serve starts it after the
-// window is up; at the end of a frame the bench is published a few times a
-// second, and at once after training events, which go to the event streams
-// as they are published.
+// window is up; at the end of a frame the bench's snapshot (state/) is
+// published a few times a second, and at once after training events, which
+// go to the event streams as they are published.
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 extern std::string gServeOption;   // --serve [ADDR:]PORT; "" for no live view
@@ -19,15 +18,11 @@ bool serveOptionValid(const std::string &text, std::string &error);
 //   Token=...               32 or more of A-Z a-z 0-9 - _ . ~ (else one is made
 //                           at start for an address beyond the loopback)
 // False after saying why.
-bool startBenchServe();
+bool startLiveView();
 
 // At the end of every displayed frame.
-void benchServeFrameDone();
+void liveViewFrameDone();
 
 // At shutdown, after the run's last training event: the events not yet sent
 // go to the streams, which get a moment to send them, then the server stops.
-void stopBenchServe();
-
-// The "bench" member of /state.json: method, laser, shutter, exposure, the
-// readiness, the four check rows and the last advice sentence.
-nlohmann::ordered_json benchState();
+void stopLiveView();

@@ -1,4 +1,4 @@
-#include "app/layout_scene.h"
+#include "state/layout_scene.h"
 
 #include <cmath>
 #include <cstdio>
