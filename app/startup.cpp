@@ -107,7 +107,14 @@ int setupVideo(const char *vconfName, const char *cparamName, ARParam *cparam)
         startupError(N_("Error: Load of Camera Parameter was wrong."));
         return 0;
     }
-    arParamChangeSize(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize, cparam);
+    // A camera file of another size is scaled and cropped to the frames, or
+    // refused; the console says which.
+    if (arParamFit(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize).kind != AR_FIT_AS_IS)
+        std::printf("%s\n", arParamFitText(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize).c_str());
+    if (arParamChangeSize(&wparam, gCameraParam.m_xsize, gCameraParam.m_ysize, cparam) < 0) {
+        startupError(N_("Error: Load of Camera Parameter was wrong."));
+        return 0;
+    }
     arInitCparam(cparam);
     std::printf("*** Camera Parameter ***\n");
     arParamDisp(cparam);

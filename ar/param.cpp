@@ -1,5 +1,6 @@
 #include "ar/param.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -127,22 +128,86 @@ int arParamSave(const char *filename, int n, const ARParam *param, ...)
     return result;
 }
 
+ARParamFit arParamFit(const ARParam *source, int xsize, int ysize)
+{
+    ARParamFit fit = {AR_FIT_REFUSED, 0.0, 0.0, 0.0, 0.0};
+    if (!source || source->xsize <= 0 || source->ysize <= 0 || xsize <= 0 || ysize <= 0) return fit;
+    fit.scale = std::max((double)xsize / source->xsize, (double)ysize / source->ysize);
+    const double w = source->xsize * fit.scale, h = source->ysize * fit.scale;
+    fit.kept = std::min(xsize / w, ysize / h);
+    if (fit.kept < AR_FIT_KEPT_MIN) return fit;
+    fit.cropX = (w - xsize) / 2.0;
+    fit.cropY = (h - ysize) / 2.0;
+    // Rounding the scale leaves a crop of a few hundredths of a pixel on
+    // sizes of one aspect; that is no crop.
+    const bool cropped = std::max(fit.cropX, fit.cropY) >= 0.05;
+    fit.kind = cropped ? AR_FIT_CROPPED : fit.scale == 1.0 ? AR_FIT_AS_IS : AR_FIT_SCALED;
+    return fit;
+}
+
+namespace {
+
+// "120" or "1573.3".
+std::string pixels(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, std::fabs(v - std::round(v)) < 0.05 ? "%.0f" : "%.1f", v);
+    return text;
+}
+
+}  // namespace
+
+std::string arParamFitText(const ARParam *source, int xsize, int ysize)
+{
+    const ARParamFit fit = arParamFit(source, xsize, ysize);
+    char text[320];
+    const int fw = source ? source->xsize : 0, fh = source ? source->ysize : 0;
+    char scaled[96];
+    std::snprintf(scaled, sizeof scaled, "scaled by %.4g to %sx%s", fit.scale, pixels(fw * fit.scale).c_str(),
+                  pixels(fh * fit.scale).c_str());
+    switch (fit.kind) {
+    case AR_FIT_AS_IS:
+        std::snprintf(text, sizeof text, "camera file of %dx%d used as is", fw, fh);
+        break;
+    case AR_FIT_SCALED:
+        std::snprintf(text, sizeof text, "camera file of %dx%d %s", fw, fh, scaled);
+        break;
+    case AR_FIT_CROPPED: {
+        const bool rows = fit.cropY > fit.cropX;
+        std::snprintf(text, sizeof text, "camera file of %dx%d %s and cropped to %dx%d (%s %s cut at the %s)", fw, fh,
+                      scaled, xsize, ysize, pixels(rows ? fit.cropY : fit.cropX).c_str(), rows ? "rows" : "columns",
+                      rows ? "top and at the bottom" : "left and at the right");
+        break;
+    }
+    default:
+        if (fit.scale > 0.0)
+            std::snprintf(text, sizeof text,
+                          "camera file of %dx%d refused for an image of %dx%d: cropped to that aspect it would keep "
+                          "%.0f %% of its %s (at least %.0f %%); use a camera file made for this aspect",
+                          fw, fh, xsize, ysize, 100.0 * fit.kept, xsize * fh > ysize * fw ? "height" : "width",
+                          100.0 * AR_FIT_KEPT_MIN);
+        else
+            std::snprintf(text, sizeof text, "camera file of %dx%d cannot serve an image of %dx%d", fw, fh, xsize, ysize);
+    }
+    return text;
+}
+
 int arParamChangeSize(const ARParam *source, int xsize, int ysize, ARParam *newparam)
 {
-    if (!source || !newparam || source->xsize <= 0 || xsize <= 0 || ysize <= 0) return -1;
-    const double scale = (double)xsize / (double)source->xsize;
+    const ARParamFit fit = arParamFit(source, xsize, ysize);
+    if (fit.kind == AR_FIT_REFUSED || !newparam) return -1;
+    // Image pixel = scale * record pixel - crop: applied to the projection's
+    // rows and to the distortion centre; the distortion factor goes with the
+    // squared radius, the scale term is a ratio and stays.
+    const double s = fit.scale, crop[2] = {fit.cropX, fit.cropY};
     ARParam out = *source;
     out.xsize = xsize;
     out.ysize = ysize;
-    for (int i = 0; i < 4; i++) {
-        out.mat[0][i] = source->mat[0][i] * scale;
-        out.mat[1][i] = source->mat[1][i] * scale;
-        out.mat[2][i] = source->mat[2][i];
-    }
-    out.dist_factor[0] = source->dist_factor[0] * scale;
-    out.dist_factor[1] = source->dist_factor[1] * scale;
-    out.dist_factor[2] = source->dist_factor[2] / (scale * scale);
-    out.dist_factor[3] = source->dist_factor[3];
+    for (int r = 0; r < 2; r++)
+        for (int i = 0; i < 4; i++) out.mat[r][i] = source->mat[r][i] * s - crop[r] * source->mat[2][i];
+    out.dist_factor[0] = source->dist_factor[0] * s - fit.cropX;
+    out.dist_factor[1] = source->dist_factor[1] * s - fit.cropY;
+    out.dist_factor[2] = source->dist_factor[2] / (s * s);
     *newparam = out;
     return 0;
 }

@@ -2,6 +2,8 @@
 // Camera parameters in the 136-byte big-endian record of ARToolKit 2.x files,
 // so calibrations made for that toolkit load unchanged.
 
+#include <string>
+
 struct ARParam {
     int xsize, ysize;        // image size in pixels
     double mat[3][4];        // projection K*[I|0]
@@ -16,8 +18,30 @@ int arParamLoad(const char *filename, int n, ARParam *param, ...);
 // Writes n records. 0 or -1.
 int arParamSave(const char *filename, int n, const ARParam *param, ...);
 
-// Rescale to another image size (the x ratio is used for both axes). Returns 0,
-// or -1 for a non-positive size (source or target).
+// How a record made for one image size serves another: scaled alike on both
+// axes until it covers the image, then cut to it about its centre, as a
+// camera's other modes cut its sensor. Never stretched, so the lens model is
+// only used inside the field it was calibrated on.
+enum ARParamFitKind { AR_FIT_AS_IS, AR_FIT_SCALED, AR_FIT_CROPPED, AR_FIT_REFUSED };
+struct ARParamFit {
+    int kind;             // ARParamFitKind
+    double scale;         // image pixels per pixel of the record
+    double cropX, cropY;  // pixels of the scaled record cut off at each side: left and right, top and bottom
+    double kept;          // the smaller kept share of the scaled record's width or height, 0..1
+};
+// Refused below this kept share: a phone held upright films its 16:9
+// landscape field as 9:16, which keeps 0.32 of a 16:9 record's width (0.42
+// of a 4:3 one's); under a quarter is a strip cut from a picture or a
+// panorama, whose view the record does not describe.
+#define AR_FIT_KEPT_MIN 0.25
+// The fit of source to an image of xsize x ysize; refused too when a size is
+// not positive.
+ARParamFit arParamFit(const ARParam *source, int xsize, int ysize);
+// One line naming both sizes: what the fit does, or why it is refused.
+std::string arParamFitText(const ARParam *source, int xsize, int ysize);
+
+// The record fitted to another image size (arParamFit). 0, or -1 when the fit
+// is refused (newparam untouched).
 int arParamChangeSize(const ARParam *source, int xsize, int ysize, ARParam *newparam);
 
 // Make param the current parameters of detection, line fitting and pose; the

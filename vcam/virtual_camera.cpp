@@ -215,7 +215,10 @@ int vcamOpen(const Scene *scene)
         videoProblem("Virtual camera: camera parameter file \"%s\" has no image size\n", s.cparamName);
         return -1;
     }
-    arParamChangeSize(&loaded, s.xsize, s.ysize, &gVcam.param);
+    if (arParamChangeSize(&loaded, s.xsize, s.ysize, &gVcam.param) < 0) {
+        videoProblem("Virtual camera: \"%s\": %s\n", s.cparamName, arParamFitText(&loaded, s.xsize, s.ysize).c_str());
+        return -1;
+    }
 
     size_t pixels = static_cast<size_t>(s.xsize) * s.ysize;
     gVcam.mapX.assign(pixels, 0.0f);

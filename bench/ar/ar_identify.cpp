@@ -3,31 +3,23 @@
 // flips by edge length and condition; on rendered marker-free frames and on
 // real marker-free photographs, the phantom reads; on real photographs with
 // markers, found and wrong; and the time per frame beside OpenCV's ArUco
-// detector on the same frames, in this process.
+// detector on the same frames, in this process. Its goal rows are held
+// against the committed baseline (bench/ar/baseline.tsv,
+// harness/identify_baseline.h); a row worse beyond its noise fails the run.
 //
-//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--one-score] [--verbose]
-//   ar-identify [LAYOUTS] [--sets N] [--first-set K] [--area] --calibrate RATE
-//     LAYOUTS frames per condition and set (default 50), N letter sets
-//     (seeds K..K+N-1, default 4 from 1; the marker-free frames, LAYOUTS x N
-//     per condition, are drawn from seed K and read with set K's letters), DIR
-//     the real photographs (default ../shared/testdata/real-photos beside the
-//     source tree; skipped when absent).
-//     --area renders the sets with 4 x 4 samples over each pixel, as a sensor
-//     integrates its area, instead of the virtual camera's one texture lookup a
-//     pixel: what the reader does on a camera's pixels and what on the
-//     renderer's own interpolation.
-//     --one-score decides template reads by their likelihood ratio alone
-//     (arAcceptOneScore), to measure it beside the rules.
-//     --calibrate prints, per size band, the least template likelihood ratio
-//     (ar/read_likelihood.h) that at most RATE of the squares compared on the
-//     marker-free frames of seeds K..K+N-1 reach, with either pattern set.
+// The seeds are drawn afresh each run unless given, so that no figure can be
+// tuned to the sets it is read on; each run prints its seeds to repeat it.
+// ar-identify --help lists the options.
+//
+// [SECTION] Rendered frames: letters and marker-free
+// [SECTION] Real photographs
+// [SECTION] Tables and goal rows
+// [SECTION] The run
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,13 +38,19 @@
 #include "ar/read_likelihood.h"
 #include "ar/table_plane.h"
 #include "harness/bench_detect.h"
+#include "harness/identify_baseline.h"
 #include "harness/identify_sets.h"
-#include "platform/paths.h"
 #include "harness/pose_error.h"
+#include "platform/command_line.h"
+#include "platform/paths.h"
 
 namespace {
 
 bool gVerbose = false;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Rendered frames: letters and marker-free
+//-----------------------------------------------------------------------------
 
 const int BUCKETS = 6;
 const double BUCKET_FROM[BUCKETS + 1] = {12.0, 14.0, 15.0, 20.0, 30.0, 60.0, 1e9};
@@ -249,31 +247,32 @@ double shortestObserved(const ARMarkerInfo &m)
 
 // The threshold table: every template comparison on the marker-free frames of
 // the seeds, by band, whatever the acceptance then decided.
-int calibrate(int layouts, int sets, int firstSet, double rate)
+int calibrate(int layouts, const std::vector<SeedRange> &ranges, double rate)
 {
     static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
     std::vector<double> seen[AR_READ_BANDS];
-    for (int set = firstSet; set < firstSet + sets; set++)
-        for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
-            std::vector<BenchFrame> frames;
-            std::vector<std::vector<int>> kind;
-            if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts, (unsigned)set, frames, kind)) return 1;
-            for (int p = 0; p < 2; p++) {
-                std::vector<LetterDesign> designs;
-                if (p == 0 ? !(makeLetterSet((unsigned)set, MARKER_COUNT, designs) && loadLetterPatterns(designs))
-                           : !loadBenchPatterns())
-                    return 1;
-                for (BenchFrame &f : frames) {
-                    ARMarkerInfo *info;
-                    const int count = readFrame(f.pixels.data(), &info, checks);
-                    for (int i = 0; i < count; i++)
-                        if (checks[i].errors < 0 && checks[i].likelihood > 0.0)
-                            seen[arReadBand(shortestObserved(info[i]))].push_back(checks[i].likelihood);
+    for (const SeedRange &range : ranges)
+        for (unsigned set = range.first; set <= range.last; set++)
+            for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+                std::vector<BenchFrame> frames;
+                std::vector<std::vector<int>> kind;
+                if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts, set, frames, kind)) return 1;
+                for (int p = 0; p < 2; p++) {
+                    std::vector<LetterDesign> designs;
+                    if (p == 0 ? !(makeLetterSet(set, MARKER_COUNT, designs) && loadLetterPatterns(designs))
+                               : !loadBenchPatterns())
+                        return 1;
+                    for (BenchFrame &f : frames) {
+                        ARMarkerInfo *info;
+                        const int count = readFrame(f.pixels.data(), &info, checks);
+                        for (int i = 0; i < count; i++)
+                            if (checks[i].errors < 0 && checks[i].likelihood > 0.0)
+                                seen[arReadBand(shortestObserved(info[i]))].push_back(checks[i].likelihood);
+                    }
                 }
             }
-        }
-    std::printf("marker-free frames of seeds %d..%d, %d layouts per seed and condition%s; rate %g\n\n", firstSet,
-                firstSet + sets - 1, layouts, identifySamples > 1 ? ", 4 x 4 samples a pixel" : "", rate);
+    std::printf("marker-free frames of seeds %s, %d layouts per seed and condition%s; rate %g\n\n",
+                seedRangesText(ranges).c_str(), layouts, identifySamples > 1 ? ", 4 x 4 samples a pixel" : "", rate);
     std::printf("| band | squares with evidence | highest | least ratio kept |\n|---|---|---|---|\n");
     // At most rate of a band's squares pass: the first one not allowed sets
     // its floor. A band that held none takes the highest floor of the others.
@@ -298,21 +297,31 @@ int calibrate(int layouts, int sets, int firstSet, double rate)
     return 0;
 }
 
+// Median ms per frame of each way of reading, taken in turn frame by frame:
+// a machine shared with other work slows all of them alike, and none runs
+// on caches the one before warmed.
 template <typename F>
-double medianMs(F run, int frames)
+std::vector<double> medianMs(F run, int ways, int frames)
 {
-    std::vector<double> ms;
+    std::vector<std::vector<double>> ms(ways);
     for (int rep = 0; rep < 3; rep++)
-        for (int i = 0; i < frames; i++) {
-            const auto t0 = std::chrono::steady_clock::now();
-            run(i);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? NAN : ms[ms.size() / 2];
+        for (int i = 0; i < frames; i++)
+            for (int w = 0; w < ways; w++) {
+                const auto t0 = std::chrono::steady_clock::now();
+                run(w, i);
+                ms[w].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+    std::vector<double> median;
+    for (std::vector<double> &m : ms) {
+        std::sort(m.begin(), m.end());
+        median.push_back(m.empty() ? NAN : m[m.size() / 2]);
+    }
+    return median;
 }
 
-// ---- real photographs --------------------------------------------------------
+//-----------------------------------------------------------------------------
+// [SECTION] Real photographs
+//-----------------------------------------------------------------------------
 
 struct PhotoScore {
     long found = 0, missed = 0, wrong = 0, hardFound = 0, hard = 0;
@@ -423,6 +432,56 @@ bool scorePhotos(const std::string &dir, PhotoScore &s)
     return true;
 }
 
+// Every marker not marked hard found, none wrong, no phantom with either
+// pattern set.
+bool photosPass(const PhotoScore &s)
+{
+    return s.missed == 0 && s.wrong == 0 && s.phantoms == 0 && s.phantoms25 == 0;
+}
+
+void printPhotos(const std::string &dir, const PhotoScore &ps)
+{
+    std::printf("\n| real photographs | found (not hard) | missed | wrong ids | hard found | phantoms, set's patterns | phantoms, "
+                "trainer's 25 |\n|---|---|---|---|---|---|---|\n");
+    std::printf("| %s | %ld of %ld | %ld | %ld | %ld of %ld | %ld in %ld of %ld photos | %ld in %ld photos |\n", dir.c_str(),
+                ps.found, ps.found + ps.missed + ps.wrong, ps.missed, ps.wrong, ps.hardFound, ps.hard, ps.phantoms,
+                ps.phantomImages, ps.negatives, ps.phantoms25, ps.phantomImages25);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tables and goal rows
+//-----------------------------------------------------------------------------
+
+// One seed range's counts.
+struct RangeTally {
+    Bucket letters[IDENTIFY_CONDITION_COUNT][BUCKETS];
+    long frames[IDENTIFY_CONDITION_COUNT] = {};                          // marker-free
+    long phantoms[IDENTIFY_CONDITION_COUNT][2] = {};                     // with the letters, with the trainer's 25
+    long withOne[IDENTIFY_CONDITION_COUNT][2] = {};                      // frames with a phantom
+    long byKind[IDENTIFY_CONDITION_COUNT][2][NEG_KIND_COUNT + 1] = {};  // phantoms by what they sit on
+};
+
+void addTally(RangeTally &to, const RangeTally &t)
+{
+    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+        for (int k = 0; k < BUCKETS; k++) {
+            Bucket &b = to.letters[c][k];
+            const Bucket &o = t.letters[c][k];
+            b.inView += o.inView;
+            b.found += o.found;
+            b.wrong += o.wrong;
+            b.flips += o.flips;
+            for (int v = 0; v <= AR_READ_VERDICT_COUNT; v++) b.why[v] += o.why[v];
+        }
+        to.frames[c] += t.frames[c];
+        for (int p = 0; p < 2; p++) {
+            to.phantoms[c][p] += t.phantoms[c][p];
+            to.withOne[c][p] += t.withOne[c][p];
+            for (int k = 0; k <= NEG_KIND_COUNT; k++) to.byKind[c][p][k] += t.byKind[c][p][k];
+        }
+    }
+}
+
 void printBuckets(const char *condition, const Bucket *b)
 {
     for (int k = 0; k < BUCKETS; k++) {
@@ -442,138 +501,411 @@ void printBuckets(const char *condition, const Bucket *b)
     }
 }
 
-void printSummary(const char *condition, const Bucket *b)
-{
+// The goal figures of one condition.
+struct Summary {
     long in20 = 0, f20 = 0, in14 = 0, f14 = 0, w20 = 0, w12 = 0, in12 = 0, flips15 = 0;
+};
+
+Summary summarise(const Bucket *b)
+{
+    Summary s;
     for (int k = 0; k < BUCKETS; k++) {
         if (BUCKET_FROM[k] >= 20.0) {
-            in20 += b[k].inView;
-            f20 += b[k].found;
-            w20 += b[k].wrong;
+            s.in20 += b[k].inView;
+            s.f20 += b[k].found;
+            s.w20 += b[k].wrong;
         } else {
-            w12 += b[k].wrong;
-            in12 += b[k].inView;
+            s.w12 += b[k].wrong;
+            s.in12 += b[k].inView;
         }
         if (BUCKET_FROM[k] >= 14.0 && BUCKET_FROM[k] < 20.0) {
-            in14 += b[k].inView;
-            f14 += b[k].found;
+            s.in14 += b[k].inView;
+            s.f14 += b[k].found;
         }
-        if (BUCKET_FROM[k] >= 15.0) flips15 += b[k].flips;
+        if (BUCKET_FROM[k] >= 15.0) s.flips15 += b[k].flips;
     }
-    std::printf("| %s | %.2f %% of %ld | %.2f %% of %ld | %ld | %ld of %ld | %ld |\n", condition, 100.0 * f20 / std::max(1L, in20),
-                in20, 100.0 * f14 / std::max(1L, in14), in14, w20, w12, in12, flips15);
+    return s;
+}
+
+void printSummary(const char *condition, const Bucket *b)
+{
+    const Summary s = summarise(b);
+    std::printf("| %s | %.2f %% of %ld | %.2f %% of %ld | %ld | %ld of %ld | %ld |\n", condition,
+                100.0 * s.f20 / std::max(1L, s.in20), s.in20, 100.0 * s.f14 / std::max(1L, s.in14), s.in14, s.w20, s.w12,
+                s.in12, s.flips15);
+}
+
+void printNegatives(const RangeTally &t, const std::string &letters, bool withLetters)
+{
+    std::printf("\n| marker-free rendered frames | patterns | frames | phantom reads | frames with one |");
+    for (int k = 0; k < NEG_KIND_COUNT; k++) std::printf(" on %s |", NEGATIVE_KIND_NAMES[k]);
+    std::printf(" on the table |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++)
+        for (int p = withLetters ? 0 : 1; p < 2; p++) {
+            std::printf("| %s | %s | %ld | %ld | %ld |", IDENTIFY_CONDITIONS[c].name, p ? "trainer's 25" : letters.c_str(),
+                        t.frames[c], t.phantoms[c][p], t.withOne[c][p]);
+            for (int k = 0; k <= NEG_KIND_COUNT; k++) std::printf(" %ld |", t.byKind[c][p][k]);
+            std::printf("\n");
+        }
+}
+
+// The goal rows of one range's counts (in every range the same rows).
+std::vector<BaselineRow> goalRows(const RangeTally &t, const std::string &rendering, bool withLetters)
+{
+    std::vector<BaselineRow> rows;
+    auto add = [&](const std::string &name, long bad, long of) {
+        BaselineRow r;
+        r.rendering = rendering;
+        r.name = name;
+        r.bad = (double)bad;
+        r.of = of;
+        rows.push_back(r);
+    };
+    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+        const std::string n = std::string(IDENTIFY_CONDITIONS[c].name) + ": ";
+        const Summary s = summarise(t.letters[c]);
+        add(n + "missed, edge >= 20 px", s.in20 - s.f20, s.in20);
+        add(n + "missed, 14-20 px", s.in14 - s.f14, s.in14);
+        add(n + "wrong ids, edge >= 20 px", s.w20, s.in20);
+        add(n + "wrong ids, 12-20 px", s.w12, s.in12);
+        add(n + "phantoms, trainer's 25", t.phantoms[c][1], t.frames[c]);
+        if (withLetters) add(n + "phantoms, letters", t.phantoms[c][0], t.frames[c]);
+    }
+    return rows;
+}
+
+std::vector<BaselineRow> photoRows(const PhotoScore &s)
+{
+    const long markers = s.found + s.missed + s.wrong;
+    const struct {
+        const char *name;
+        long bad, of;
+    } rows[] = {
+        {"missed, not hard", s.missed, markers},
+        {"wrong ids", s.wrong, markers},
+        {"phantoms, set's patterns", s.phantoms, s.negatives},
+        {"phantoms, trainer's 25", s.phantoms25, s.negatives},
+    };
+    std::vector<BaselineRow> out;
+    for (const auto &r : rows) {
+        BaselineRow b;
+        b.rendering = "photos";
+        b.name = r.name;
+        b.noise = NOISE_NONE;
+        b.bad = b.worstBad = (double)r.bad;
+        b.of = b.worstOf = r.of;
+        out.push_back(b);
+    }
+    return out;
+}
+
+// Each seed range's goal figures, when there are several.
+void printRanges(const std::vector<SeedRange> &ranges, const std::vector<RangeTally> &tallies, bool withLetters)
+{
+    std::printf("\n| seeds | condition | found, edge >= 20 px | found, 14-20 px | wrong ids >= 20 px | wrong ids 12-20 px | "
+                "phantoms, trainer's 25 |%s\n|---|---|---|---|---|---|---|%s\n",
+                withLetters ? " phantoms, letters |" : "", withLetters ? "---|" : "");
+    for (size_t r = 0; r < ranges.size(); r++)
+        for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+            const Summary s = summarise(tallies[r].letters[c]);
+            std::printf("| %u-%u | %s | %.2f %% of %ld | %.2f %% of %ld | %ld | %ld of %ld | %ld in %ld frames |",
+                        ranges[r].first, ranges[r].last, IDENTIFY_CONDITIONS[c].name, 100.0 * s.f20 / std::max(1L, s.in20),
+                        s.in20, 100.0 * s.f14 / std::max(1L, s.in14), s.in14, s.w20, s.w12, s.in12,
+                        tallies[r].phantoms[c][1], tallies[r].frames[c]);
+            if (withLetters) std::printf(" %ld |", tallies[r].phantoms[c][0]);
+            std::printf("\n");
+        }
+}
+
+std::string countText(double bad, long of, int noise)
+{
+    char text[64];
+    if (noise == NOISE_TIME)
+        std::snprintf(text, sizeof text, "%.3f", bad);
+    else
+        std::snprintf(text, sizeof text, "%.0f of %ld", bad, of);
+    return text;
+}
+
+// This run's rows against the baseline's; the number worse beyond the noise.
+int compareRows(const std::vector<BaselineRow> &rows, const std::vector<BaselineRow> &baseline, const std::string &path)
+{
+    std::printf("\n| against %s | this run | baseline, pooled | its worst range | verdict |\n|---|---|---|---|---|\n",
+                path.c_str());
+    int worse = 0;
+    for (const BaselineRow &r : rows) {
+        const BaselineRow *b = findRow(baseline, r.rendering, r.name);
+        std::string verdict = "not in the baseline";
+        if (b) {
+            const BaselineVerdict v = compareToBaseline(r, *b);
+            char p[32];
+            std::snprintf(p, sizeof p, " (p = %.1e)", v.p);
+            verdict = !v.compared ? "not compared (other chances)"
+                      : v.worse   ? std::string("**worse**") + (r.noise == NOISE_SEEDS ? p : "")
+                                  : "ok";
+            worse += v.worse;
+        }
+        std::printf("| %s, %s | %s | %s | %s | %s |\n", r.rendering.c_str(), r.name.c_str(),
+                    countText(r.bad, r.of, r.noise).c_str(), b ? countText(b->bad, b->of, b->noise).c_str() : "",
+                    b && b->noise != NOISE_NONE ? countText(b->worstBad, b->worstOf, b->noise).c_str() : "",
+                    verdict.c_str());
+    }
+    return worse;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] The run
+//-----------------------------------------------------------------------------
+
+struct Options {
+    int layouts = 50;
+    int sets = 4;  // seeds of a drawn range
+    std::string seeds;
+    bool area = false, quick = false, photosOnly = false, writeBaseline = false, oneScore = false;
+    double calibrate = 0.0;  // the rate of a calibration run
+    std::string photos = sourceDir() + "/../shared/testdata/real-photos";
+    std::string baseline = sourceDir() + "/bench/ar/baseline.tsv";
+};
+
+// The status ctest takes for a skipped test (SKIP_RETURN_CODE).
+const int SKIPPED = 77;
+// The quick form: one letter set and its marker-free frames, 320 frames.
+const int QUICK_LAYOUTS = 80;
+
+// Letter sets and marker-free frames of one range, scored into t.
+bool scoreRange(const SeedRange &range, int layouts, bool withLetters, RangeTally &t)
+{
+    const unsigned sets = range.last - range.first + 1;
+    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+        for (unsigned set = range.first; set - range.first < sets; set++) {
+            std::vector<LetterDesign> designs;
+            std::vector<BenchFrame> frames;
+            if (!makeLetterSet(set, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
+                !makeLetterFrames(designs, IDENTIFY_CONDITIONS[c], layouts, set, frames)) {
+                std::fprintf(stderr, "ar-identify: cannot make letter set %u\n", set);
+                return false;
+            }
+            scoreLetters(frames, t.letters[c]);
+        }
+        // Drawn from the range's first seed, read with that set's letters.
+        std::vector<BenchFrame> frames;
+        std::vector<std::vector<int>> kind;
+        if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts * (int)sets, range.first, frames, kind)) return false;
+        t.frames[c] = (long)frames.size();
+        for (int p = withLetters ? 0 : 1; p < 2; p++) {
+            std::vector<LetterDesign> designs;
+            if (p == 0 ? !(makeLetterSet(range.first, MARKER_COUNT, designs) && loadLetterPatterns(designs))
+                       : !loadBenchPatterns())
+                return false;
+            t.phantoms[c][p] = scoreNegatives(frames, kind, t.byKind[c][p], &t.withOne[c][p]);
+        }
+    }
+    return true;
+}
+
+// The times of detection, acceptance and poses on a range's first set's
+// frames, with and without the acceptance, beside ArUco's detector, printed;
+// row is the goal row of the first. False when the frames cannot be made.
+bool timeRow(const SeedRange &range, int layouts, const std::string &rendering, BaselineRow &row)
+{
+    std::vector<LetterDesign> designs;
+    std::vector<BenchFrame> again;
+    row.rendering = rendering;
+    row.name = "time / ArUco, detection + acceptance + poses";
+    row.noise = NOISE_TIME;
+    row.of = row.worstOf = 1;
+    if (!makeLetterSet(range.first, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
+        !makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], layouts, range.first, again)) {
+        std::fprintf(stderr, "ar-identify: cannot make letter set %u\n", range.first);
+        return false;
+    }
+    static ARMarkerInfo *info;
+    static double poses[AR_SQUARE_MAX + AR_PATT_NUM_MAX][3][4], errors[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    const std::vector<double> ms = medianMs(
+        [&](int way, int i) {
+            if (way == 2) {
+                benchAruco(again[i].pixels.data(), 640, 480);
+                return;
+            }
+            arAcceptanceMode = way == 0;
+            benchDetectAndPose(again[i].pixels.data(), &info, poses, errors);
+            arAcceptanceMode = 1;
+        },
+        3, (int)again.size());
+    const char *const ways[3] = {"detection + acceptance + poses", "detection + poses, acceptance off",
+                                 "OpenCV ArUco 4x4 detector, same frames"};
+    for (int w = 0; w < 3; w++)
+        std::printf("| %u-%u | %s | %.3f | %.3f |\n", range.first, range.last, ways[w], ms[w], ms[w] / ms[2]);
+    row.bad = row.worstBad = ms[0] / ms[2];
+    return true;
+}
+
+// --real-photos: the photographs alone, failing unless every marker not
+// marked hard is found, none wrong, no phantom with either pattern set.
+int photosRun(const Options &o)
+{
+    if (!std::filesystem::exists(o.photos + "/truth.json")) {
+        std::printf("(no real photographs at %s: skipped)\n", o.photos.c_str());
+        return SKIPPED;
+    }
+    PhotoScore ps;
+    if (!scorePhotos(o.photos, ps)) {
+        std::fprintf(stderr, "ar-identify: cannot read the photographs in %s\n", o.photos.c_str());
+        return 1;
+    }
+    printPhotos(o.photos, ps);
+    if (photosPass(ps)) return 0;
+    std::printf("\nFAILED: every marker not marked hard found, none wrong, no phantom with either pattern set "
+                "(--verbose names them)\n");
+    return 1;
+}
+
+int parseOptions(int argc, char **argv, Options &o)
+{
+    CLI::App app;
+    commandLineInit(app, "ar-identify",
+                    "Measures marker identification on rendered letter-marker and marker-free sets drawn\n"
+                    "from fresh seeds (printed; --seeds repeats a run) and on the real photographs when\n"
+                    "present, and holds the goal rows against the committed baseline: a row worse beyond\n"
+                    "its noise ends the run with status 1.");
+    app.add_option("LAYOUTS", o.layouts, "frames per condition and letter set (default 50; --quick 80)")
+        ->check(wholeIn(1, 100000));
+    app.add_option("--seeds", o.seeds, "letter-set seeds, ranges inclusive (default: one range of --sets drawn at random)")
+        ->type_name("A-B[,C-D...]")
+        ->check(textCheck("A-B[,C-D...] with 1 <= A <= B <= 4294967295", [](const std::string &text) {
+            std::vector<SeedRange> ranges;
+            return parseSeedRanges(text, ranges);
+        }));
+    CLI::Option *sets = app.add_option("--sets", o.sets, "seeds of the range drawn (default 4; --quick 1)")
+                            ->check(wholeIn(1, 1000));
+    app.get_option("--seeds")->excludes(sets);
+    app.add_flag("--area", o.area,
+                 "render with 4 x 4 samples over each pixel, as a sensor integrates its area, instead of the\n"
+                 "virtual camera's one texture lookup a pixel");
+    app.add_flag("--quick", o.quick,
+                 "the smoke test: one fresh letter set and its marker-free frames, no photographs, no\n"
+                 "baseline; fails on any wrong id at 20 px or more and on any phantom with the trainer's\n"
+                 "25 patterns");
+    app.add_flag("--real-photos", o.photosOnly,
+                 "the photographs alone; fails unless every marker not marked hard is found, none wrong,\n"
+                 "no phantom with either pattern set (status 77 when they are absent)");
+    app.add_option("--photos", o.photos, "the real photographs (default ../shared/testdata/real-photos beside the source)")
+        ->type_name("DIR");
+    app.add_option("--baseline", o.baseline, "the baseline table (default bench/ar/baseline.tsv)")->type_name("FILE");
+    app.add_flag("--write-baseline", o.writeBaseline, "write this run's goal rows into the baseline instead of comparing");
+    app.add_flag("--one-score", o.oneScore,
+                 "decide template reads by their likelihood ratio alone (ar/read_likelihood.h), to measure\n"
+                 "it beside the rules")
+        ->excludes("--write-baseline");
+    app.add_option("--calibrate", o.calibrate,
+                   "print, per size band, the least template likelihood ratio that at most RATE of the\n"
+                   "squares with evidence on the seeds' marker-free frames reach, with either pattern set")
+        ->type_name("RATE")
+        ->check(CLI::Range(1e-9, 1.0))
+        ->excludes("--quick")
+        ->excludes("--write-baseline")
+        ->excludes("--real-photos");
+    app.add_flag("--verbose", gVerbose, "every found, missed, wrong and phantom read on standard error");
+    app.get_option("--quick")->excludes("--write-baseline")->excludes("--real-photos");
+    const int status = commandLineParse(app, argc, argv);
+    if (status >= 0) return status;
+    if (o.quick && app.count("LAYOUTS") == 0) o.layouts = QUICK_LAYOUTS;
+    if (o.quick && app.count("--sets") == 0) o.sets = 1;
+    return -1;
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    int layouts = 50, sets = 4, firstSet = 1;
-    double rate = -1.0;
-    std::string photos = sourceDir() + "/../shared/testdata/real-photos";
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--verbose") == 0) {
-            gVerbose = true;
-        } else if (std::strcmp(argv[i], "--sets") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
-            sets = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--first-set") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
-            firstSet = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--area") == 0) {
-            identifySamples = 4;
-        } else if (std::strcmp(argv[i], "--one-score") == 0) {
-            arAcceptOneScore = 1;
-        } else if (std::strcmp(argv[i], "--calibrate") == 0 && i + 1 < argc && std::atof(argv[i + 1]) > 0.0) {
-            rate = std::atof(argv[++i]);
-        } else if (std::strcmp(argv[i], "--photos") == 0 && i + 1 < argc) {
-            photos = argv[++i];
-        } else if (std::atoi(argv[i]) > 0) {
-            layouts = std::atoi(argv[i]);
-        } else {
-            std::fprintf(stderr, "usage: ar-identify [LAYOUTS] [--sets N] [--first-set K] [--photos DIR] [--area] [--one-score] [--verbose]\n"
-                         "       ar-identify [LAYOUTS] [--sets N] [--first-set K] [--area] --calibrate RATE\n");
-            return 1;
-        }
-    }
+    Options o;
+    const int parsed = parseOptions(argc, argv, o);
+    if (parsed >= 0) return parsed;
     cv::setNumThreads(1);
-    if (rate > 0.0) return calibrate(layouts, sets, firstSet, rate);
-    std::printf("%d letter sets of 25 designs (seeds %d..%d), %d layouts each per condition; edges = shortest side in px%s%s\n\n",
-                sets, firstSet, firstSet + sets - 1, layouts,
-                identifySamples > 1 ? "; rendered with 4 x 4 samples a pixel" : "",
-                arAcceptOneScore ? "; template reads decided by the one score" : "");
+    if (o.photosOnly) return photosRun(o);
+
+    std::vector<SeedRange> ranges;
+    if (o.seeds.empty())
+        ranges.push_back(drawSeedRange(o.sets));
+    else
+        parseSeedRanges(o.seeds, ranges);
+    identifySamples = o.area ? 4 : 1;
+    if (o.calibrate > 0.0) return calibrate(o.layouts, ranges, o.calibrate);
+    arAcceptOneScore = o.oneScore;
+    const std::string rendering = o.area ? "area" : "pixel";
+    const std::string seeds = seedRangesText(ranges);
+    long setCount = 0;
+    for (const SeedRange &r : ranges) setCount += r.last - r.first + 1;
+    std::printf("%ld letter set%s of 25 designs (seeds %s%s), %d layouts each per condition; edges = shortest side in px%s%s\n"
+                "(repeat with --seeds %s%s)\n\n",
+                setCount, setCount == 1 ? "" : "s", seeds.c_str(), o.seeds.empty() ? ", drawn at random" : "", o.layouts,
+                o.area ? "; rendered with 4 x 4 samples a pixel" : "",
+                o.oneScore ? "; template reads decided by the one score" : "", seeds.c_str(), o.quick ? " --quick" : "");
+
+    const bool withLetters = !o.quick;
+    std::vector<RangeTally> tallies(ranges.size());
+    RangeTally all;
+    std::vector<std::vector<BaselineRow>> perRange;
+    for (size_t r = 0; r < ranges.size(); r++) {
+        if (!scoreRange(ranges[r], o.layouts, withLetters, tallies[r])) return 1;
+        addTally(all, tallies[r]);
+        perRange.push_back(goalRows(tallies[r], rendering, withLetters));
+    }
     std::printf("| condition | edge | in view | found | wrong ids | flips > %.0f deg | misses: why |\n|---|---|---|---|---|---|---|\n",
                 FLIP_DEG);
-    Bucket total[IDENTIFY_CONDITION_COUNT][BUCKETS];
-    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
-        for (int set = firstSet; set < firstSet + sets; set++) {
-            std::vector<LetterDesign> designs;
-            std::vector<BenchFrame> frames;
-            if (!makeLetterSet((unsigned)set, MARKER_COUNT, designs) || !loadLetterPatterns(designs) ||
-                !makeLetterFrames(designs, IDENTIFY_CONDITIONS[c], layouts, (unsigned)set, frames)) {
-                std::fprintf(stderr, "ar-identify: cannot make letter set %d\n", set);
-                return 1;
-            }
-            scoreLetters(frames, total[c]);
-        }
-        printBuckets(IDENTIFY_CONDITIONS[c].name, total[c]);
-    }
+    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) printBuckets(IDENTIFY_CONDITIONS[c].name, all.letters[c]);
     std::printf("\n| condition | found, edge >= 20 px | found, 14-20 px | wrong ids >= 20 px | wrong ids 12-20 px | flips > 15 px |\n"
                 "|---|---|---|---|---|---|\n");
-    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) printSummary(IDENTIFY_CONDITIONS[c].name, total[c]);
+    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) printSummary(IDENTIFY_CONDITIONS[c].name, all.letters[c]);
+    printNegatives(all, ranges.size() == 1 ? "letters, set " + std::to_string(ranges[0].first) : "letters, each range's first set",
+                   withLetters);
+    if (ranges.size() > 1) printRanges(ranges, tallies, withLetters);
 
-    std::printf("\n| marker-free rendered frames | patterns | frames | phantom reads | frames with one |");
-    for (int k = 0; k < NEG_KIND_COUNT; k++) std::printf(" on %s |", NEGATIVE_KIND_NAMES[k]);
-    std::printf(" on the table |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
-        std::vector<BenchFrame> frames;
-        std::vector<std::vector<int>> kind;
-        // Drawn from the first set's seed, with that set's letters.
-        if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts * sets, (unsigned)firstSet, frames, kind)) return 1;
-        for (int p = 0; p < 2; p++) {
-            std::vector<LetterDesign> designs;
-            if (p == 0 ? !(makeLetterSet((unsigned)firstSet, MARKER_COUNT, designs) && loadLetterPatterns(designs))
-                       : !loadBenchPatterns())
-                return 1;
-            long byKind[NEG_KIND_COUNT + 1] = {}, withOne = 0;
-            const long n = scoreNegatives(frames, kind, byKind, &withOne);
-            const std::string letters = "letters, set " + std::to_string(firstSet);
-            std::printf("| %s | %s | %zu | %ld | %ld |", IDENTIFY_CONDITIONS[c].name, p ? "trainer's 25" : letters.c_str(),
-                        frames.size(), n, withOne);
-            for (int k = 0; k <= NEG_KIND_COUNT; k++) std::printf(" %ld |", byKind[k]);
-            std::printf("\n");
+    if (o.quick) {
+        long wrong20 = 0, phantoms = 0;
+        for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+            wrong20 += summarise(all.letters[c]).w20;
+            phantoms += all.phantoms[c][1];
         }
+        std::printf("\nquick gate (seeds %s): %ld wrong id%s at 20 px or more, %ld phantom%s with the trainer's 25: %s\n",
+                    seeds.c_str(), wrong20, wrong20 == 1 ? "" : "s", phantoms, phantoms == 1 ? "" : "s",
+                    wrong20 == 0 && phantoms == 0 ? "passed" : "FAILED");
+        return wrong20 == 0 && phantoms == 0 ? 0 : 1;
     }
 
-    PhotoScore ps;
-    if (std::filesystem::exists(photos + "/truth.json")) {
-        if (!scorePhotos(photos, ps)) {
-            std::fprintf(stderr, "ar-identify: cannot read the photographs in %s\n", photos.c_str());
+    std::vector<BaselineRow> rows = poolRanges(perRange, ranges);
+    if (std::filesystem::exists(o.photos + "/truth.json")) {
+        PhotoScore ps;
+        if (!scorePhotos(o.photos, ps)) {
+            std::fprintf(stderr, "ar-identify: cannot read the photographs in %s\n", o.photos.c_str());
             return 1;
         }
-        std::printf("\n| real photographs | found (not hard) | missed | wrong ids | hard found | phantoms, set's patterns | phantoms, "
-                    "trainer's 25 |\n|---|---|---|---|---|---|---|\n");
-        std::printf("| %s | %ld of %ld | %ld | %ld | %ld of %ld | %ld in %ld of %ld photos | %ld in %ld photos |\n",
-                    photos.c_str(), ps.found, ps.found + ps.missed + ps.wrong, ps.missed, ps.wrong, ps.hardFound, ps.hard,
-                    ps.phantoms, ps.phantomImages, ps.negatives, ps.phantoms25, ps.phantomImages25);
+        printPhotos(o.photos, ps);
+        for (const BaselineRow &r : photoRows(ps)) rows.push_back(r);
     } else {
-        std::printf("\n(no real photographs at %s: skipped)\n", photos.c_str());
+        std::printf("\n(no real photographs at %s: skipped)\n", o.photos.c_str());
     }
-
-    // Time per frame on the first set's sigma-3 frames.
-    std::vector<LetterDesign> designs;
-    if (!makeLetterSet(1u, MARKER_COUNT, designs) || !loadLetterPatterns(designs)) return 1;
-    std::vector<BenchFrame> again;
-    makeLetterFrames(designs, IDENTIFY_CONDITIONS[0], layouts, 1u, again);
-    static ARMarkerInfo *info;
-    static double poses[AR_SQUARE_MAX + AR_PATT_NUM_MAX][3][4], errors[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
-    const int n = (int)again.size();
-    const double withMs = medianMs([&](int i) { benchDetectAndPose(again[i].pixels.data(), &info, poses, errors); }, n);
-    arAcceptanceMode = 0;
-    const double withoutMs = medianMs([&](int i) { benchDetectAndPose(again[i].pixels.data(), &info, poses, errors); }, n);
-    arAcceptanceMode = 1;
-    const double arucoMs = medianMs([&](int i) { benchAruco(again[i].pixels.data(), 640, 480); }, n);
-    std::printf("\n| time per 640x480 frame (median, one thread) | ms | / ArUco |\n|---|---|---|\n");
-    std::printf("| detection + acceptance + poses | %.3f | %.3f |\n", withMs, withMs / arucoMs);
-    std::printf("| detection + poses, acceptance off | %.3f | %.3f |\n", withoutMs, withoutMs / arucoMs);
-    std::printf("| OpenCV ArUco 4x4 detector, same frames | %.3f | 1 |\n", arucoMs);
-    return 0;
+    std::printf("\n| seeds | time per 640x480 frame (median, one thread) | ms | / ArUco |\n|---|---|---|---|\n");
+    std::vector<std::vector<BaselineRow>> times(ranges.size(), std::vector<BaselineRow>(1));
+    for (size_t r = 0; r < ranges.size(); r++)
+        if (!timeRow(ranges[r], o.layouts, rendering, times[r][0])) return 1;
+    rows.push_back(poolRanges(times, ranges)[0]);
+    std::string problem;
+    if (o.writeBaseline) {
+        if (!writeBaseline(o.baseline, rows, problem)) {
+            std::fprintf(stderr, "ar-identify: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("\n%zu goal rows written to %s\n", rows.size(), o.baseline.c_str());
+        return 0;
+    }
+    std::vector<BaselineRow> baseline;
+    if (!readBaseline(o.baseline, baseline, problem)) {
+        std::fprintf(stderr, "ar-identify: %s\n", problem.c_str());
+        return 1;
+    }
+    const int worse = compareRows(rows, baseline, o.baseline);
+    std::printf("\n%d goal row%s worse than the baseline beyond the noise (seeds %s)\n", worse, worse == 1 ? "" : "s",
+                seeds.c_str());
+    return worse > 0 ? 1 : 0;
 }

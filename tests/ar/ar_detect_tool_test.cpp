@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "ar_test_support.h"
+#include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -114,6 +115,55 @@ TEST(ArDetectToolTest, WidthPerPatternNameInTheTextAndLargePhotos)
     const ToolRun text = runTool(dir.file("big.png") + " --patt " + hiro + kanji + camera);
     EXPECT_NE(text.out.find("id 0 (patt.hiro)  dir 2"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("pose (width 80.0 mm"), std::string::npos) << text.out;
+}
+
+// A photo cut to another aspect is read with the camera file cut alike: the
+// same corners less the cut, the same pose. A strip no camera mode gives is
+// refused.
+TEST(ArDetectToolTest, CameraFileIsCroppedToThePhotosAspect)
+{
+    ScratchDir dir;
+    std::vector<unsigned char> raw(320 * 240 * 4);
+    FILE *fp = std::fopen(arTestData("320x240ABGR.raw").c_str(), "rb");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(std::fread(raw.data(), 1, raw.size(), fp), raw.size());
+    std::fclose(fp);
+    cv::Mat frame, big;
+    cv::cvtColor(cv::Mat(240, 320, CV_8UC4, raw.data()), frame, cv::COLOR_BGRA2BGR);
+    cv::resize(frame, big, cv::Size(1280, 960), 0, 0, cv::INTER_CUBIC);
+    ASSERT_TRUE(cv::imwrite(dir.file("big.png"), big));
+    ASSERT_TRUE(cv::imwrite(dir.file("square.png"), big(cv::Rect(160, 0, 960, 960))));
+    ASSERT_TRUE(cv::imwrite(dir.file("strip.png"), big(cv::Rect(0, 400, 1280, 150))));
+    const std::string args = " --patt " + arTestData("patt.hiro") + " --camera " + arTestData("camera_para.dat");
+
+    const ToolRun text = runTool(dir.file("square.png") + args);
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("  camera: camera file of 640x480 scaled by 2 to 1280x960 and cropped to 960x960 (160 "
+                            "columns cut at the left and at the right)\n"),
+              std::string::npos)
+        << text.out;
+    const ToolRun whole = runTool(dir.file("big.png") + args + " --json");
+    const ToolRun square = runTool(dir.file("square.png") + args + " --json");
+    // The Hiro read of each.
+    auto hiro = [](const std::string &out) {
+        for (const nlohmann::json &read : nlohmann::json::parse(out))
+            if (read["id"] == 0) return read;
+        return nlohmann::json();
+    };
+    const nlohmann::json a = hiro(whole.out), b = hiro(square.out);
+    ASSERT_FALSE(a.is_null()) << whole.out;
+    ASSERT_FALSE(b.is_null()) << square.out;
+    for (int k = 0; k < 4; k++) {
+        EXPECT_NEAR(b["vertex"][k][0].get<double>(), a["vertex"][k][0].get<double>() - 160.0, 0.05) << k;
+        EXPECT_NEAR(b["vertex"][k][1].get<double>(), a["vertex"][k][1].get<double>(), 0.05) << k;
+    }
+    for (int r = 0; r < 3; r++) EXPECT_NEAR(b["pose"][r][3].get<double>(), a["pose"][r][3].get<double>(), 0.5) << r;
+
+    EXPECT_EQ(runTool(dir.file("strip.png") + args).status, 1);
+    EXPECT_EQ(runTool(dir.file("strip.png") + args + " 2>&1 >/dev/null; true").out,
+              "ar-detect: " + dir.file("strip.png") +
+                  ": camera file of 640x480 refused for an image of 1280x150: cropped to that aspect it would keep 16 % "
+                  "of its height (at least 25 %); use a camera file made for this aspect\n");
 }
 
 TEST(ArDetectToolTest, RefusedReadSaysWhy)

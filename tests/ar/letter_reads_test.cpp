@@ -10,6 +10,7 @@
 #include "ar/detect.h"
 #include "ar/param.h"
 #include "ar_test_support.h"
+#include "harness/identify_baseline.h"
 #include "harness/identify_sets.h"
 #include "harness/letter_designs.h"
 
@@ -192,7 +193,8 @@ void tallyFrame(BenchFrame &f, double lo, double hi, Tally &t)
 }
 
 // Markers of letter set seed at lo..hi px in frames of the bench's kind
-// (seeded layouts through the virtual camera) under condition.
+// (seeded layouts through the virtual camera) under condition. The tests'
+// seeds stay below IDENTIFY_DRAWN_SEED_MIN, where ar-identify never draws.
 Tally smallReads(unsigned seed, const IdentifyCondition &condition, int count, double lo, double hi)
 {
     Tally t;
@@ -210,7 +212,7 @@ Tally smallReads(unsigned seed, const IdentifyCondition &condition, int count, d
 // no Gaussian footprint gives.
 TEST_F(LetterReadsTest, SmallMarkersReadFromATexturePyramidAreFound)
 {
-    const Tally t = smallReads(3u, IDENTIFY_CONDITIONS[0], 20, 12.0, 20.0);
+    const Tally t = smallReads(613u, IDENTIFY_CONDITIONS[0], 20, 12.0, 20.0);
     ASSERT_GT(t.placed, 60);
     EXPECT_EQ(t.wrong, 0);
     EXPECT_GE(t.found, t.placed * 7 / 8) << t.found << " of " << t.placed;
@@ -258,7 +260,7 @@ TEST_F(LetterReadsTest, FramesHalfInFocusGiveNoWrongIds)
 TEST_F(LetterReadsTest, BlurredBoresInDarkBlocksGiveNoRead)
 {
     std::vector<LetterDesign> designs;
-    ASSERT_TRUE(makeLetterSet(1u, 25, designs));
+    ASSERT_TRUE(makeLetterSet(617u, 25, designs));
     ASSERT_TRUE(loadLetterPatterns(designs));
     std::vector<LetterDesign> blocks(25);
     std::mt19937 rng(5);

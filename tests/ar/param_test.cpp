@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,22 +84,74 @@ TEST_F(ParamTest, DispPrintsTheToolkitText)
               "--------------------------------------\n");
 }
 
-TEST_F(ParamTest, ChangeSizeScalesByTheWidthRatio)
+TEST_F(ParamTest, ChangeSizeScalesAlikeAndCropsAboutTheCentre)
 {
-    ARParam half;
-    ASSERT_EQ(arParamChangeSize(&sample, 320, 240, &half), 0);
-    EXPECT_EQ(half.xsize, 320);
-    EXPECT_EQ(half.ysize, 240);
-    EXPECT_DOUBLE_EQ(half.dist_factor[2], 104.8);
-    EXPECT_DOUBLE_EQ(half.dist_factor[0], 159.25);
-    EXPECT_DOUBLE_EQ(half.mat[0][0], sample.mat[0][0] / 2);
-    EXPECT_DOUBLE_EQ(half.mat[1][2], 241.5 / 2);
-    EXPECT_DOUBLE_EQ(half.mat[2][2], 1.0);
-    EXPECT_DOUBLE_EQ(half.dist_factor[3], sample.dist_factor[3]);
-    ARParam bad = sample;
+    const struct {
+        const char *name;
+        int w, h;
+        int kind;
+        double scale, cropX, cropY;
+        const char *text;
+    } cases[] = {
+        {"same size", 640, 480, AR_FIT_AS_IS, 1.0, 0.0, 0.0, "camera file of 640x480 used as is"},
+        {"same aspect", 320, 240, AR_FIT_SCALED, 0.5, 0.0, 0.0, "camera file of 640x480 scaled by 0.5 to 320x240"},
+        {"other aspect", 1280, 720, AR_FIT_CROPPED, 2.0, 0.0, 120.0,
+         "camera file of 640x480 scaled by 2 to 1280x960 and cropped to 1280x720 (120 rows cut at the top and at the "
+         "bottom)"},
+        {"portrait photo", 1920, 3800, AR_FIT_CROPPED, 3800.0 / 480.0, (640.0 * 3800.0 / 480.0 - 1920.0) / 2.0, 0.0,
+         "camera file of 640x480 scaled by 7.917 to 5066.7x3800 and cropped to 1920x3800 (1573.3 columns cut at the "
+         "left and at the right)"},
+        {"panorama strip", 4000, 600, AR_FIT_REFUSED, 6.25, 0.0, 0.0,
+         "camera file of 640x480 refused for an image of 4000x600: cropped to that aspect it would keep 20 % of its "
+         "height (at least 25 %); use a camera file made for this aspect"},
+        {"no size", 0, 480, AR_FIT_REFUSED, 0.0, 0.0, 0.0, "camera file of 640x480 cannot serve an image of 0x480"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ARParamFit fit = arParamFit(&sample, c.w, c.h);
+        EXPECT_EQ(fit.kind, c.kind);
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        EXPECT_EQ(arParamFitText(&sample, c.w, c.h), c.text);
+        ARParam out = {};
+        if (c.kind == AR_FIT_REFUSED) {
+            EXPECT_EQ(arParamChangeSize(&sample, c.w, c.h, &out), -1);
+            EXPECT_EQ(out.xsize, 0) << "left untouched";
+            continue;
+        }
+        EXPECT_NEAR(fit.cropX, c.cropX, 1e-9);
+        EXPECT_NEAR(fit.cropY, c.cropY, 1e-9);
+        ASSERT_EQ(arParamChangeSize(&sample, c.w, c.h, &out), 0);
+        EXPECT_EQ(out.xsize, c.w);
+        EXPECT_EQ(out.ysize, c.h);
+        // Never stretched: one focal scale on both axes.
+        EXPECT_DOUBLE_EQ(out.mat[0][0], sample.mat[0][0] * c.scale);
+        EXPECT_DOUBLE_EQ(out.mat[1][1], sample.mat[1][1] * c.scale);
+        EXPECT_DOUBLE_EQ(out.mat[2][2], 1.0);
+        EXPECT_DOUBLE_EQ(out.dist_factor[3], sample.dist_factor[3]);
+        // Every ideal point lands where the scaled record puts it, less the crop.
+        for (double ix : {0.0, 316.5, 640.0})
+            for (double iy : {0.0, 241.5, 480.0}) {
+                double sx, sy, fx, fy;
+                arParamIdeal2Observ(sample.dist_factor, ix, iy, &sx, &sy);
+                arParamIdeal2Observ(out.dist_factor, ix * c.scale - c.cropX, iy * c.scale - c.cropY, &fx, &fy);
+                EXPECT_NEAR(fx, sx * c.scale - c.cropX, 1e-6 * c.scale) << ix << "," << iy;
+                EXPECT_NEAR(fy, sy * c.scale - c.cropY, 1e-6 * c.scale) << ix << "," << iy;
+            }
+        // The image lies inside the record's field, so the lens model is never
+        // used beyond the radius it was calibrated to.
+        const double x0 = sample.dist_factor[0], y0 = sample.dist_factor[1];
+        const double field = std::hypot(std::max(x0, 640.0 - x0), std::max(y0, 480.0 - y0));
+        for (double x : {0.0, (double)c.w})
+            for (double y : {0.0, (double)c.h})
+                EXPECT_LE(std::hypot(x - out.dist_factor[0], y - out.dist_factor[1]) / c.scale, field + 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(arParamFit(&sample, 320, 240).cropX, 0.0);
+    ARParam same;
+    ASSERT_EQ(arParamChangeSize(&sample, 640, 480, &same), 0);
+    EXPECT_EQ(std::memcmp(&same, &sample, sizeof same), 0) << "the trainer's own size: the record itself";
+    ARParam bad = sample, out;
     bad.xsize = 0;
-    EXPECT_EQ(arParamChangeSize(&bad, 320, 240, &half), -1);
-    EXPECT_EQ(arParamChangeSize(&sample, 0, 240, &half), -1);
+    EXPECT_EQ(arParamChangeSize(&bad, 320, 240, &out), -1);
 }
 
 TEST_F(ParamTest, ObservedAndIdealAreInverse)

@@ -265,6 +265,11 @@ TEST_F(VirtualCamera, OpeningFailsClearly)
         {[](Scene *s) { s->blur = 9.0; }, "Virtual camera: bad scene: blur outside 0..5\n"},
         {[](Scene *s) { s->xsize = 0; }, "Virtual camera: bad scene: frame size outside 16..4096\n"},
         {[](Scene *s) { s->marker[0].width = 0.0; }, "Virtual camera: bad scene: marker width outside 1..500 mm\n"},
+        // a frame no crop of the camera file gives: refused, not stretched
+        {[](Scene *s) { s->xsize = 4096, s->ysize = 600; },
+         "Virtual camera: \"" SCENE_DEFAULT_CAMERA_FILE "\": camera file of 640x480 refused for an image of 4096x600: "
+         "cropped to that aspect it would keep 20 % of its height (at least 25 %); use a camera file made for this "
+         "aspect\n"},
     };
     for (const Case &c : cases) {
         topViewScene(&scene, 1);

@@ -63,8 +63,10 @@ void buildApp(CLI::App &app, DetectOptions &o, std::string &raw)
                     "Runs the marker detector on still images and prints what it finds, as the trainer\n"
                     "accepts reads: a refused read has id -1 and says why. Patterns load in the order\n"
                     "given (ids 0, 1, ...); without --patt the 25 of the bench's marker table, each with\n"
-                    "its printed width. The camera file is resized to each image; images larger than\n"
-                    "640x480 are also read halved in turn, so large markers are found.");
+                    "its printed width. The camera file is scaled to each image and cropped about its\n"
+                    "centre to the image's aspect, never stretched (with --camera each image says\n"
+                    "how); images larger than 640x480 are also read halved in turn, so large markers\n"
+                    "are found.");
     app.footer("Example:\n"
                "  ar-detect photo.jpg --patt patt.hiro:80 --patt patt.kanji:80 --json\n"
                "    reads photo.jpg with two 80 mm markers (ids 0 and 1), one JSON array of reads\n"
@@ -113,6 +115,7 @@ int parseDetectOptions(int argc, char **argv, DetectOptions &o)
     const int status = commandLineParse(app, argc, argv);
     if (status >= 0)
         return status;
+    given.cameraGiven = app.count("--camera") > 0;
     if (!raw.empty())
         parseRaw(raw, given);
     for (std::string &p : given.patterns) {

@@ -14,6 +14,7 @@ struct DetectOptions {
     std::vector<std::string> patterns;
     std::vector<double> patternWidths;  // per pattern, mm; 0 when not given
     std::string camera;
+    bool cameraGiven = false;  // --camera given: each image says how the file was fitted to it
     int thresh = 100;
     double width = 0.0;        // 0: per pattern
     bool tableWidths = false;  // the marker table's patterns and widths

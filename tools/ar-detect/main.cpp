@@ -94,9 +94,11 @@ std::string jsonText(const std::string &text)
 }
 
 
-void printText(const std::string &name, const std::vector<ARStillRead> &reads, const std::vector<ARStillPose> &poses, const DetectOptions &o)
+void printText(const std::string &name, const std::string &camera, const std::vector<ARStillRead> &reads,
+               const std::vector<ARStillPose> &poses, const DetectOptions &o)
 {
     std::printf("%s: %zu detection%s\n", name.c_str(), reads.size(), reads.size() == 1 ? "" : "s");
+    if (!camera.empty()) std::printf("  camera: %s\n", camera.c_str());
     for (size_t i = 0; i < reads.size(); i++) {
         const ARStillRead &r = reads[i];
         const ARMarkerInfo &m = r.info;
@@ -160,6 +162,12 @@ int detectImage(const std::string &name, const DetectOptions &o, const ARParam &
         std::fprintf(stderr, "ar-detect: %s: image of %dx%d is too small\n", name.c_str(), image.cols, image.rows);
         return 1;
     }
+    const std::string fit = arParamFitText(&camera, image.cols, image.rows);
+    if (arParamFit(&camera, image.cols, image.rows).kind == AR_FIT_REFUSED) {
+        std::fprintf(stderr, "ar-detect: %s: %s\n", name.c_str(), fit.c_str());
+        return 1;
+    }
+    if (o.cameraGiven && o.json) std::fprintf(stderr, "ar-detect: %s: %s\n", name.c_str(), fit.c_str());
     if (arDetectStill(image.data, image.cols, image.rows, camera, o.thresh, reads) < 0) {
         std::fprintf(stderr, "ar-detect: detection failed on %s\n", name.c_str());
         return 1;
@@ -170,7 +178,7 @@ int detectImage(const std::string &name, const DetectOptions &o, const ARParam &
     if (o.json)
         printJson(reads, poses, o);
     else
-        printText(name, reads, poses, o);
+        printText(name, o.cameraGiven ? fit : "", reads, poses, o);
     return 0;
 }
 
