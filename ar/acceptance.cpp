@@ -13,9 +13,11 @@
 #include "ar/grid_decode.h"
 #include "ar/param.h"
 #include "ar/pixel_view.h"
+#include "ar/read_likelihood.h"
 #include "ar/read_templates.h"
 
 int arAcceptanceMode = 1;
+int arAcceptOneScore = 0;
 
 namespace {
 
@@ -131,9 +133,14 @@ float dot(const float *x, const float *t)
     return ((part[0] + part[4]) + (part[1] + part[5])) + ((part[2] + part[6]) + (part[3] + part[7]));
 }
 
+// The calibrated floor is the first marker-free square's ratio not let through.
+bool oneScoreTakes(double likelihood, double shortest)
+{
+    return likelihood > arReadLikelihoodMin(shortest);
+}
+
 // Small squares are compared pixel by pixel (ar/pixel_view.h).
 const double FOOTPRINT_MAX = 0.8;  // px: the most blur the footprint itself gives
-const int PIXEL_DOF = 4;           // fitted per comparison: offset, two gradients, gain
 
 // Best and runner-up over every active pattern and turn by score(k, h); kept
 // in check when better than what it holds.
@@ -171,9 +178,9 @@ const int ALIGN_CANDIDATES = 3;
 // residual per pixel, over pixels.
 double residualRatio(const ARReadCheck &c, double pixels)
 {
-    if (pixels <= PIXEL_DOF) return 0.0;
+    if (pixels <= AR_READ_FITTED) return 0.0;
     const double best = c.score * c.score, second = c.runnerUp * c.runnerUp;
-    return (pixels - PIXEL_DOF) * (best - second) / (2.0 * std::max(1e-9, 1.0 - best));
+    return (pixels - AR_READ_FITTED) * (best - second) / (2.0 * std::max(1e-9, 1.0 - best));
 }
 
 // A small square compared pixel by pixel may leave a gap to the runner-up
@@ -318,7 +325,9 @@ bool look(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &m, boo
     for (int l = lo; l <= hi; l++)
         bestAt(ctx.templates, [&](int k, int h) { return (double)dot(input, ctx.templates[k].level[l][h]); }, check);
     // Cells that already name one pattern clearly need no comparison pixel by pixel.
-    const bool clear = check.id == m.id && check.dir == m.dir && 1.0 - check.runnerUp >= P.misfitClear * (1.0 - check.score);
+    const bool clear = check.id == m.id && check.dir == m.dir &&
+                       (arAcceptOneScore ? oneScoreTakes(arReadLikelihood(check.score, check.runnerUp, AR_PATT_CELLS), shortest)
+                                         : 1.0 - check.runnerUp >= P.misfitClear * (1.0 - check.score));
     // A small square is compared on the corners its border's edges give.
     ARBorderFit edges;
     sq.small = !clear && side < P.pixelsBelow && check.id >= 0;
@@ -435,7 +444,17 @@ int readPattern(ARAcceptContext &ctx, const ARUint8 *image, const ARMarkerInfo &
     // better: the detector's own view of it disagrees.
     const bool own = check.id != m.id || check.dir != m.dir;
     if (floorScore < 0.0) floorScore = check.score;
-    if (check.id < 0 || (own && floorScore < P.ownScoreMin) || (lensBlur >= P.blurredLens && check.score < P.blurredFitMin))
+    // A grid design is named by its code alone: a read of one is no template read.
+    const bool templateRead = check.id >= 0 && !ctx.grid[check.id];
+    check.likelihood = templateRead ? arReadLikelihood(check.score, check.runnerUp, pixels > 0 ? pixels : AR_PATT_CELLS) : 0.0;
+    if (arAcceptOneScore) {
+        if (check.id < 0)
+            check.verdict = AR_READ_WEAK;
+        else if (!oneScoreTakes(check.likelihood, shortest))
+            check.verdict = AR_READ_AMBIGUOUS;
+        else if (ctx.grid[check.id])
+            check.verdict = AR_READ_CELLS;
+    } else if (check.id < 0 || (own && floorScore < P.ownScoreMin) || (lensBlur >= P.blurredLens && check.score < P.blurredFitMin))
         check.verdict = AR_READ_WEAK;
     else if (((1.0 - check.runnerUp < P.misfitClear * (1.0 - check.score) &&
                (1.0 - check.runnerUp < P.misfitRatio * (1.0 - check.score) ||
@@ -534,7 +553,7 @@ int arAcceptMarkersWith(ARAcceptContext *ctx, const ARUint8 *image, ARMarkerInfo
     for (int i = 0; i < count; i++) {
         const ARMarkerInfo &m = info[i];
         ARReadCheck &c = check[i];
-        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, -1, 0, {}};
+        c = {m.id < 0 ? AR_READ_UNMATCHED : AR_READ_ACCEPTED, m.id, m.dir, 0.0, 0.0, 0.0, -1, 0, {}};
         if (!arAcceptanceMode || m.id >= AR_PATT_NUM_MAX) continue;
         const Remembered *r = m.id >= 0 ? &ctx->remembered[m.id] : nullptr;
         if (r && r->valid && r->cf == m.cf && sameVertices(*r, m)) {
@@ -553,7 +572,8 @@ int arAcceptMarkersWith(ARAcceptContext *ctx, const ARUint8 *image, ARMarkerInfo
     // The frame's imaging, from the reads accepted pixel by pixel; the small
     // squares left unclear are compared again under it alone.
     Imaging imaging;
-    if (arAcceptanceMode && frameImaging(evidence, count, P.imagingReads, &imaging))
+    // The one score decides a read as first compared: its threshold was set on those.
+    if (arAcceptanceMode && !arAcceptOneScore && frameImaging(evidence, count, P.imagingReads, &imaging))
         for (int i = 0; i < count; i++) {
             const bool unclear = check[i].verdict == AR_READ_AMBIGUOUS || check[i].verdict == AR_READ_WEAK;
             if (!compared[i] || !unclear) continue;

@@ -53,6 +53,7 @@ struct ARReadCheck {
     double score;     // its area-sampled match (0 when not reached; a decoded read
                       // the detector made too: the detector's cf)
     double runnerUp;  // best match of any other pattern or turn
+    double likelihood;  // a compared read: its arReadLikelihood over the runner-up (0: none)
     int errors;       // a decoded grid read: the cells corrected; -1 for a compared one
     int refined;      // 1: vertex holds the corners the border's edges fit
     double vertex[4][2];  // those corners (ideal pixels, the detector's order)
@@ -60,6 +61,11 @@ struct ARReadCheck {
 
 // 1 (default): arAcceptMarkers judges; 0: every read passes unchanged.
 extern int arAcceptanceMode;
+// 1: a template read is decided by its likelihood ratio alone
+// (ar/read_likelihood.h), with no second look; 0 (default): by the rules of
+// ARAcceptParams. The one score is measured beside the rules (ar-identify
+// --one-score); at 14-20 px under blur it still finds far fewer markers.
+extern int arAcceptOneScore;
 
 // "accepted", "unmatched", "shape", "border", "margin", "weak", "ambiguous",
 // "cells", "duplicate".

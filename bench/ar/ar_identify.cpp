@@ -35,6 +35,7 @@
 #include "ar/param.h"
 #include "ar/pattern.h"
 #include "ar/pose.h"
+#include "ar/read_likelihood.h"
 #include "ar/table_plane.h"
 #include "harness/bench_detect.h"
 #include "harness/identify_baseline.h"
@@ -233,6 +234,67 @@ long scoreNegatives(std::vector<BenchFrame> &frames, const std::vector<std::vect
         *frameCount += any;
     }
     return phantoms;
+}
+
+// Shortest side of a read, in observed pixels as the acceptance takes it.
+double shortestObserved(const ARMarkerInfo &m)
+{
+    double x[4], y[4], shortest = 1e300;
+    for (int k = 0; k < 4; k++) arParamIdeal2Observ(arParam.dist_factor, m.vertex[k][0], m.vertex[k][1], &x[k], &y[k]);
+    for (int k = 0; k < 4; k++) shortest = std::min(shortest, std::hypot(x[(k + 1) % 4] - x[k], y[(k + 1) % 4] - y[k]));
+    return shortest;
+}
+
+// The threshold table: every template comparison on the marker-free frames of
+// the seeds, by band, whatever the acceptance then decided.
+int calibrate(int layouts, const std::vector<SeedRange> &ranges, double rate)
+{
+    static ARReadCheck checks[AR_SQUARE_MAX + AR_PATT_NUM_MAX];
+    std::vector<double> seen[AR_READ_BANDS];
+    for (const SeedRange &range : ranges)
+        for (unsigned set = range.first; set <= range.last; set++)
+            for (int c = 0; c < IDENTIFY_CONDITION_COUNT; c++) {
+                std::vector<BenchFrame> frames;
+                std::vector<std::vector<int>> kind;
+                if (!makeNegativeFrames(IDENTIFY_CONDITIONS[c], layouts, set, frames, kind)) return 1;
+                for (int p = 0; p < 2; p++) {
+                    std::vector<LetterDesign> designs;
+                    if (p == 0 ? !(makeLetterSet(set, MARKER_COUNT, designs) && loadLetterPatterns(designs))
+                               : !loadBenchPatterns())
+                        return 1;
+                    for (BenchFrame &f : frames) {
+                        ARMarkerInfo *info;
+                        const int count = readFrame(f.pixels.data(), &info, checks);
+                        for (int i = 0; i < count; i++)
+                            if (checks[i].errors < 0 && checks[i].likelihood > 0.0)
+                                seen[arReadBand(shortestObserved(info[i]))].push_back(checks[i].likelihood);
+                    }
+                }
+            }
+    std::printf("marker-free frames of seeds %s, %d layouts per seed and condition%s; rate %g\n\n",
+                seedRangesText(ranges).c_str(), layouts, identifySamples > 1 ? ", 4 x 4 samples a pixel" : "", rate);
+    std::printf("| band | squares with evidence | highest | least ratio kept |\n|---|---|---|---|\n");
+    // At most rate of a band's squares pass: the first one not allowed sets
+    // its floor. A band that held none takes the highest floor of the others.
+    double floors[AR_READ_BANDS], highest = 0.0;
+    for (int b = 0; b < AR_READ_BANDS; b++) {
+        std::vector<double> &v = seen[b];
+        std::sort(v.begin(), v.end(), std::greater<double>());
+        const size_t allowed = (size_t)(rate * v.size());
+        floors[b] = allowed < v.size() ? v[allowed] : 0.0;
+        highest = std::max(highest, floors[b]);
+    }
+    for (int b = 0; b < AR_READ_BANDS; b++) {
+        const std::vector<double> &v = seen[b];
+        char band[24];
+        if (b + 1 < AR_READ_BANDS)
+            std::snprintf(band, sizeof band, "%.0f-%.0f px", AR_READ_BAND_FROM[b], AR_READ_BAND_FROM[b + 1]);
+        else
+            std::snprintf(band, sizeof band, ">= %.0f px", AR_READ_BAND_FROM[b]);
+        std::printf("| %s | %zu | %.1f | %.1f%s |\n", band, v.size(), v.empty() ? 0.0 : v[0], v.empty() ? highest : floors[b],
+                    v.empty() ? " (none seen)" : "");
+    }
+    return 0;
 }
 
 // Median ms per frame of each way of reading, taken in turn frame by frame:
@@ -599,7 +661,8 @@ struct Options {
     int layouts = 50;
     int sets = 4;  // seeds of a drawn range
     std::string seeds;
-    bool area = false, quick = false, photosOnly = false, writeBaseline = false;
+    bool area = false, quick = false, photosOnly = false, writeBaseline = false, oneScore = false;
+    double calibrate = 0.0;  // the rate of a calibration run
     std::string photos = sourceDir() + "/../shared/testdata/real-photos";
     std::string baseline = sourceDir() + "/bench/ar/baseline.tsv";
 };
@@ -730,6 +793,18 @@ int parseOptions(int argc, char **argv, Options &o)
         ->type_name("DIR");
     app.add_option("--baseline", o.baseline, "the baseline table (default bench/ar/baseline.tsv)")->type_name("FILE");
     app.add_flag("--write-baseline", o.writeBaseline, "write this run's goal rows into the baseline instead of comparing");
+    app.add_flag("--one-score", o.oneScore,
+                 "decide template reads by their likelihood ratio alone (ar/read_likelihood.h), to measure\n"
+                 "it beside the rules")
+        ->excludes("--write-baseline");
+    app.add_option("--calibrate", o.calibrate,
+                   "print, per size band, the least template likelihood ratio that at most RATE of the\n"
+                   "squares with evidence on the seeds' marker-free frames reach, with either pattern set")
+        ->type_name("RATE")
+        ->check(CLI::Range(1e-9, 1.0))
+        ->excludes("--quick")
+        ->excludes("--write-baseline")
+        ->excludes("--real-photos");
     app.add_flag("--verbose", gVerbose, "every found, missed, wrong and phantom read on standard error");
     app.get_option("--quick")->excludes("--write-baseline")->excludes("--real-photos");
     const int status = commandLineParse(app, argc, argv);
@@ -755,14 +830,17 @@ int main(int argc, char **argv)
     else
         parseSeedRanges(o.seeds, ranges);
     identifySamples = o.area ? 4 : 1;
+    if (o.calibrate > 0.0) return calibrate(o.layouts, ranges, o.calibrate);
+    arAcceptOneScore = o.oneScore;
     const std::string rendering = o.area ? "area" : "pixel";
     const std::string seeds = seedRangesText(ranges);
     long setCount = 0;
     for (const SeedRange &r : ranges) setCount += r.last - r.first + 1;
-    std::printf("%ld letter set%s of 25 designs (seeds %s%s), %d layouts each per condition; edges = shortest side in px%s\n"
+    std::printf("%ld letter set%s of 25 designs (seeds %s%s), %d layouts each per condition; edges = shortest side in px%s%s\n"
                 "(repeat with --seeds %s%s)\n\n",
                 setCount, setCount == 1 ? "" : "s", seeds.c_str(), o.seeds.empty() ? ", drawn at random" : "", o.layouts,
-                o.area ? "; rendered with 4 x 4 samples a pixel" : "", seeds.c_str(), o.quick ? " --quick" : "");
+                o.area ? "; rendered with 4 x 4 samples a pixel" : "",
+                o.oneScore ? "; template reads decided by the one score" : "", seeds.c_str(), o.quick ? " --quick" : "");
 
     const bool withLetters = !o.quick;
     std::vector<RangeTally> tallies(ranges.size());

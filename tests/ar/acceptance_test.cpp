@@ -13,8 +13,12 @@
 
 #include "ar/acceptance.h"
 #include "ar/detect.h"
+#include "ar/param.h"
 #include "ar/pattern.h"
+#include "ar/read_likelihood.h"
 #include "ar_test_support.h"
+#include "harness/identify_sets.h"
+#include "harness/letter_designs.h"
 #include "markers/marker_table.h"
 #include "tests/support/scratch_dir.h"
 
@@ -245,6 +249,112 @@ TEST(AcceptanceNames, EveryVerdictHasAName)
 {
     for (int v = 0; v < AR_READ_VERDICT_COUNT; v++) EXPECT_STRNE(arReadVerdictName(v), "unknown") << v;
     EXPECT_STREQ(arReadVerdictName(AR_READ_VERDICT_COUNT), "unknown");
+}
+
+// The one score of a template read, log p(pixels | best) - log p(pixels |
+// alternative) under Gaussian residuals of unknown level.
+TEST(ReadLikelihood, RatioOfResidualsOverTheFreeSamples)
+{
+    struct Case {
+        double best, alternative;
+        int samples;
+        double ratio;
+    } const cases[] = {
+        {0.9, 0.8, 104, 50.0 * std::log(0.36 / 0.19)},
+        {0.9, 0.0, 104, 50.0 * std::log(0.5 / 0.19)},   // no marker leaves half the variance
+        {0.9, -0.4, 104, 50.0 * std::log(0.5 / 0.19)},  // fits worse than a flat square: as no marker
+        {0.6, 0.0, 104, 0.0},                           // a loose fit is no evidence of a design
+        {0.6, 0.9, 104, 0.0},                           // the alternative fits better: no evidence
+        {0.9, 0.8, AR_READ_FITTED, 0.0},                // nothing left once the fit is made
+        {1.0, 0.0, 6, std::log(0.5e6)},                 // a perfect fit stays finite
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(arReadLikelihood(c.best, c.alternative, c.samples), c.ratio, 1e-6)
+            << c.best << " over " << c.alternative << ", " << c.samples << " samples";
+}
+
+TEST(ReadLikelihood, EveryBandHasItsCalibratedFloor)
+{
+    const double sides[] = {8.0, 13.9, 14.0, 19.9, 20.0, 31.9, 32.0, 55.9, 56.0, 300.0};
+    const int bands[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+    for (int i = 0; i < 10; i++) {
+        EXPECT_EQ(arReadBand(sides[i]), bands[i]) << sides[i];
+        EXPECT_GT(arReadLikelihoodMin(sides[i]), 0.0) << sides[i];
+    }
+}
+
+// Reads of the identification bench's frames, by the rules and by the one score.
+class OneScoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetAr(); }
+    void TearDown() override
+    {
+        arAcceptOneScore = 0;
+        resetAr();
+    }
+    // The accepted read near truth's centre, or null.
+    static const ARMarkerInfo *readAt(const Frame &f, const BenchTruth &truth)
+    {
+        double tx = 0.0, ty = 0.0;
+        for (int k = 0; k < 4; k++) tx += truth.vertex[k][0] / 4.0, ty += truth.vertex[k][1] / 4.0;
+        for (int i = 0; i < f.count; i++) {
+            if (f.info[i].id < 0) continue;
+            double cx = 0.0, cy = 0.0;
+            for (int k = 0; k < 4; k++) {
+                double ox, oy;
+                arParamIdeal2Observ(arParam.dist_factor, f.info[i].vertex[k][0], f.info[i].vertex[k][1], &ox, &oy);
+                cx += ox / 4.0, cy += oy / 4.0;
+            }
+            if (std::hypot(cx - tx, cy - ty) <= truth.shortestEdge / 2.0) return &f.info[i];
+        }
+        return nullptr;
+    }
+};
+
+// A square of another kind of fiducial (marker-free frame 48 of seed 401)
+// fits letter design 21 of set 401 at 0.956, the runner-up at 0.871: the
+// rules take it, its likelihood ratio stays below its band's floor.
+// (Without the ratio every template read would be refused, and the marker
+// of the next case with it.)
+TEST_F(OneScoreTest, AnotherFiducialTheRulesTakeIsRefused)
+{
+    std::vector<LetterDesign> designs;
+    ASSERT_TRUE(makeLetterSet(401u, MARKER_COUNT, designs));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    std::vector<BenchFrame> frames;
+    std::vector<std::vector<int>> kind;
+    ASSERT_TRUE(makeNegativeFrames(IDENTIFY_CONDITIONS[0], 49, 401u, frames, kind));
+    ASSERT_TRUE(loadLetterPatterns(designs));  // the camera made current again
+    Frame rules = detectAndAccept(frames[48].pixels);
+    int phantom = -1;
+    for (int i = 0; i < rules.count; i++)
+        if (rules.info[i].id >= 0) phantom = i;
+    ASSERT_GE(phantom, 0) << "the rules take no square of the frame any more";
+    EXPECT_EQ(rules.info[phantom].id, 21);
+
+    arAcceptOneScore = 1;
+    const Frame one = detectAndAccept(frames[48].pixels);
+    for (int i = 0; i < one.count; i++) EXPECT_EQ(one.info[i].id, -1) << "square " << i << " verdict " << arReadVerdictName(one.checks[i].verdict);
+}
+
+// Marker 3 of set 401 at 17.2 px under a 1 px blur (frame 0 of its blurred
+// frames): its likelihood ratio clears the 14-20 px floor.
+TEST_F(OneScoreTest, SmallBlurredLetterMarkerIsKept)
+{
+    std::vector<LetterDesign> designs;
+    std::vector<BenchFrame> frames;
+    ASSERT_TRUE(makeLetterSet(401u, MARKER_COUNT, designs));
+    ASSERT_TRUE(loadLetterPatterns(designs));
+    ASSERT_TRUE(makeLetterFrames(designs, IDENTIFY_CONDITIONS[1], 1, 401u, frames));
+    const BenchTruth &truth = frames[0].truth[3];
+    ASSERT_TRUE(truth.inView);
+    ASSERT_GE(truth.shortestEdge, 14.0);
+    ASSERT_LT(truth.shortestEdge, 20.0);
+    arAcceptOneScore = 1;
+    const Frame f = detectAndAccept(frames[0].pixels);
+    const ARMarkerInfo *read = readAt(f, truth);
+    ASSERT_NE(read, nullptr) << "marker 3 at " << truth.shortestEdge << " px is not kept";
+    EXPECT_EQ(read->id, 3);
 }
 
 }  // namespace
