@@ -18,22 +18,15 @@ warmup=${WARMUP:-3}
 sizes=${SIZES:-"640x480 1920x1080"}
 sources=${SOURCES:-"synthetic file"}
 root=$(pwd)
+. "$root/bench/unpaced_data.sh"
 recorder="$(dirname "$binary")/../tools/record-scene/record-scene"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rate=30   # the scenes' and the clips' frames/s
 
-# WORK/Data/SIZE: the shipped data with a paced configuration of that size.
+# WORK/SIZE/Data: the shipped data with a paced configuration of that size.
 data_for() {
-    size=$1 dir="$work/$1"
-    [ -d "$dir/Data" ] && return
-    mkdir -p "$dir/Data/_WDM_camera"
-    for entry in "$root"/Data/*; do
-        [ "$(basename "$entry")" = _WDM_camera ] || ln -s "$entry" "$dir/Data/"
-    done
-    sed -e "s|<width>[0-9]*</width>|<width>${size%x*}</width>|" -e "s|<height>[0-9]*</height>|<height>${size#*x}</height>|" \
-        -e 's|<paced>0</paced>|<paced>1</paced>|' \
-        "$root/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" >"$dir/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
+    [ -d "$work/$1/Data" ] || sized_data "$root" "$work/$1" "${1%x*}" "${1#*x}" 1
 }
 
 # A clip of the default bench at SIZE, Motion-JPEG as webcams deliver it.

@@ -18,20 +18,10 @@ runs=${RUNS:-3}
 seconds=${PACED_SECONDS:-10}
 cores=${CORES:-}
 root=$(pwd)
+. "$root/bench/unpaced_data.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# data FOLDER W H PACED: FOLDER/Data as the shipped data, with a video
-# configuration of frames W x H, paced (1) or as fast as asked (0).
-data() {
-    mkdir -p "$1/Data/_WDM_camera"
-    for entry in "$root"/Data/*; do
-        [ "$(basename "$entry")" = _WDM_camera ] || ln -s "$entry" "$1/Data/"
-    done
-    sed -e "s|<width>640</width>|<width>$2</width>|" -e "s|<height>480</height>|<height>$3</height>|" \
-        -e "s|<paced>1</paced>|<paced>$4</paced>|" \
-        "$root/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" > "$1/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
-}
 
 # Clips of 150 frames (5 s, looped by the file source) at each size.
 for size in 640x480 1280x720 1920x1080; do
@@ -39,9 +29,9 @@ for size in 640x480 1280x720 1920x1080; do
     sed "s/^size 640 480/size $w $h/" "$root/Data/Scenes/denisyuk.scene" > "$work/den_$h.scene"
     (cd "$root" && "$build/tools/record-scene/record-scene" "$work/den_$h.scene" "$work/clip_$h.avi" --frames 150 \
         > /dev/null)
-    data "$work/unpaced_$h" "$w" "$h" 0
+    sized_data "$root" "$work/unpaced_$h" "$w" "$h" 0
 done
-data "$work/paced_1080" 1920 1080 1
+sized_data "$root" "$work/paced_1080" 1920 1080 1
 
 # run FOLDER CLIP COMMAND...: the command in FOLDER on a virtual display, filming CLIP.
 run() {
