@@ -6,10 +6,13 @@ sized_data() {
     for entry in "$1"/Data/*; do
         [ "$(basename "$entry")" = _WDM_camera ] || ln -s "$entry" "$2/Data/"
     done
-    local size=()
-    [ -n "$3" ] && size=(-e "s|<width>[0-9]*</width>|<width>$3</width>|" -e "s|<height>[0-9]*</height>|<height>$4</height>|")
-    sed "${size[@]}" -e "s|<paced>[01]</paced>|<paced>$5</paced>|" \
-        "$1/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml" > "$2/Data/_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml"
+    config=_WDM_camera/WDM_camera_flipV_WebcamPro9000.xml
+    if [ -n "$3" ]; then
+        sed -e "s|<width>[0-9]*</width>|<width>$3</width>|" -e "s|<height>[0-9]*</height>|<height>$4</height>|" \
+            -e "s|<paced>[01]</paced>|<paced>$5</paced>|" "$1/Data/$config" > "$2/Data/$config"
+    else
+        sed "s|<paced>[01]</paced>|<paced>$5</paced>|" "$1/Data/$config" > "$2/Data/$config"
+    fi
 }
 
 # unpaced_data ROOT WORK: WORK/Data at the shipped size, not paced.
