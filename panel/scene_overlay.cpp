@@ -169,8 +169,8 @@ void drawSceneOverlay()
     drawSceneTexts();
     drawExposureStatus(origin.x, origin.y, sceneWidth);
     drawRecordingMark(origin.x, origin.y, sceneWidth);
-    drawTableOverlay(origin.x, origin.y, sceneWidth, platform::clock());
-    drawNotices(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
+    const float pauseHint = drawTableOverlay(origin.x, origin.y, sceneWidth, platform::clock());
+    drawNotices(origin.x, origin.y + pauseHint, sceneWidth, static_cast<float>(viewport[3]));
     ImFontAtlas *fonts = ImGui::GetIO().Fonts;
     drawHelpOverlay(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]));
     drawCaptions(origin.x, origin.y, sceneWidth, static_cast<float>(viewport[3]),

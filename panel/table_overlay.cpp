@@ -53,8 +53,8 @@ ImU32 heldColour()
     return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, 1.0f));
 }
 
-// A text on a dark box, its top centre at (x, y).
-void boxedText(float x, float y, const char *text, ImU32 border)
+// A text on a dark box, its top centre at (x, y); the box's bottom.
+float boxedText(float x, float y, const char *text, ImU32 border)
 {
     ImDrawList *list = ImGui::GetForegroundDrawList();
     const ImVec2 size = ImGui::CalcTextSize(text);
@@ -64,6 +64,7 @@ void boxedText(float x, float y, const char *text, ImU32 border)
     if (border)
         list->AddRect(a, b, border, pad, 0, scaledPixels(1.5f));
     list->AddText(ImVec2(a.x + pad, a.y + pad), IM_COL32(255, 255, 255, 255), text);
+    return b.y;
 }
 
 // The held print's square on the table, as the camera sees it.
@@ -118,14 +119,15 @@ bool heldPartLabel(bool translated, long nowMs, char *out, int size)
     return true;
 }
 
-void drawTableOverlay(float x, float y, float width, long nowMs)
+float drawTableOverlay(float x, float y, float width, long nowMs)
 {
+    float top = 0.0f;
     if (!cameraCaptureFlg)
-        boxedText(x + width * 0.5f, y + scaledPixels(8.0f), _(PAUSED_HINT), 0);
+        top = boxedText(x + width * 0.5f, y + scaledPixels(8.0f), _(PAUSED_HINT), 0) - y;
     HeldPart held;
     char label[128];
     if (!vtableActive() || !shownPart(nowMs, held) || !heldPartLabel(true, nowMs, label, sizeof label))
-        return;
+        return top;
     const ImU32 colour = heldColour();
     drawHeldOutline(held, colour);
     // Beside the print, below it: the cursor and the model stand above it.
@@ -137,4 +139,5 @@ void drawTableOverlay(float x, float y, float width, long nowMs)
         wy += scaledPixels(22.0f);
     }
     boxedText(wx, wy, label, colour);
+    return top;
 }

@@ -6,7 +6,9 @@
 
 // Into the current ImGui frame of the scene overlay (window pixels); the
 // scene area's top left corner and width; now on the clock noteTableTurn gets.
-void drawTableOverlay(float x, float y, float width, long nowMs);
+// Returns the height it took at the top centre (the pause hint), 0 for none,
+// so that the notices go below it.
+float drawTableOverlay(float x, float y, float width, long nowMs);
 
 // The wheel turned part at nowMs (ms): its place shows for a moment.
 void noteTableTurn(int part, long nowMs);
