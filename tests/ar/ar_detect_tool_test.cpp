@@ -86,19 +86,26 @@ double poseZ(const std::string &json)
     return std::stod(third.substr(third.rfind(',') + 1));
 }
 
-TEST(ArDetectToolTest, WidthPerPatternNameInTheTextAndLargePhotos)
+// The toolkit's real frame scaled up 4 times, as a large photo (1280 x 960).
+void bigToolkitFrame(cv::Mat &big)
 {
-    // The toolkit's real frame scaled up 4 times: its marker's region (some
-    // 255 000 px) is beyond the toolkit's area bound, as in a large photo.
-    ScratchDir dir;
     std::vector<unsigned char> raw(320 * 240 * 4);
     FILE *fp = std::fopen(arTestData("320x240ABGR.raw").c_str(), "rb");
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(std::fread(raw.data(), 1, raw.size(), fp), raw.size());
     std::fclose(fp);
-    cv::Mat frame, big;
+    cv::Mat frame;
     cv::cvtColor(cv::Mat(240, 320, CV_8UC4, raw.data()), frame, cv::COLOR_BGRA2BGR);
     cv::resize(frame, big, cv::Size(1280, 960), 0, 0, cv::INTER_CUBIC);
+}
+
+TEST(ArDetectToolTest, WidthPerPatternNameInTheTextAndLargePhotos)
+{
+    // The toolkit's real frame scaled up 4 times: its marker's region (some
+    // 255 000 px) is beyond the toolkit's area bound, as in a large photo.
+    ScratchDir dir;
+    cv::Mat big;
+    ASSERT_NO_FATAL_FAILURE(bigToolkitFrame(big));
     ASSERT_TRUE(cv::imwrite(dir.file("big.png"), big));
     const std::string camera = " --camera " + arTestData("camera_para.dat");
     const std::string hiro = arTestData("patt.hiro"), kanji = " --patt " + arTestData("patt.kanji");
@@ -123,14 +130,8 @@ TEST(ArDetectToolTest, WidthPerPatternNameInTheTextAndLargePhotos)
 TEST(ArDetectToolTest, CameraFileIsCroppedToThePhotosAspect)
 {
     ScratchDir dir;
-    std::vector<unsigned char> raw(320 * 240 * 4);
-    FILE *fp = std::fopen(arTestData("320x240ABGR.raw").c_str(), "rb");
-    ASSERT_NE(fp, nullptr);
-    ASSERT_EQ(std::fread(raw.data(), 1, raw.size(), fp), raw.size());
-    std::fclose(fp);
-    cv::Mat frame, big;
-    cv::cvtColor(cv::Mat(240, 320, CV_8UC4, raw.data()), frame, cv::COLOR_BGRA2BGR);
-    cv::resize(frame, big, cv::Size(1280, 960), 0, 0, cv::INTER_CUBIC);
+    cv::Mat big;
+    ASSERT_NO_FATAL_FAILURE(bigToolkitFrame(big));
     ASSERT_TRUE(cv::imwrite(dir.file("big.png"), big));
     ASSERT_TRUE(cv::imwrite(dir.file("square.png"), big(cv::Rect(160, 0, 960, 960))));
     ASSERT_TRUE(cv::imwrite(dir.file("strip.png"), big(cv::Rect(0, 400, 1280, 150))));
